@@ -1,0 +1,62 @@
+#include "masterUnlockCode.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSettings>
+
+const char* const MasterUnlockCode::kSaltKey = "Lock/MasterCodeSalt";
+const char* const MasterUnlockCode::kHashKey = "Lock/MasterCodeHash";
+
+namespace {
+
+// Runs in time independent of where the first difference lies.
+bool equalBytes(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
+    return diff == 0;
+}
+
+}
+
+bool MasterUnlockCode::isValidCode(const QString& code)
+{
+    static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
+    return sixDigits.match(code).hasMatch();
+}
+
+QByteArray MasterUnlockCode::derive(const QString& code, const QByteArray& salt)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, code.toUtf8(), salt,
+                                              kIterations, kHashBytes);
+}
+
+bool MasterUnlockCode::matches(const QString& code)
+{
+    const QSettings settings(QSettings::SystemScope, QStringLiteral("Verrin"), QStringLiteral("Quelmo"));
+    return matches(settings, code);
+}
+
+bool MasterUnlockCode::matches(const QSettings& settings, const QString& code)
+{
+    const QByteArray salt = QByteArray::fromHex(settings.value(kSaltKey).toString().toLatin1());
+    const QByteArray hash = QByteArray::fromHex(settings.value(kHashKey).toString().toLatin1());
+    if (salt.size() < kSaltBytes || hash.size() != kHashBytes || !isValidCode(code))
+        return false;
+    return equalBytes(derive(code, salt), hash);
+}
+
+void MasterUnlockCode::provision(QSettings& settings, const QString& code)
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator* rng = QRandomGenerator::system();
+    for (char& byte : salt)
+        byte = static_cast<char>(rng->bounded(256));
+    settings.setValue(kSaltKey, QString::fromLatin1(salt.toHex()));
+    settings.setValue(kHashKey, QString::fromLatin1(derive(code, salt).toHex()));
+}
