@@ -1,0 +1,90 @@
+#include "messageQueue.h"
+
+#include "protocol.h"
+
+#include <QMutexLocker>
+
+bool Message::isSameFrame(const Message &other) const
+{
+    return !isNull() && m_frame.constData() == other.m_frame.constData();
+}
+
+void MessageQueue::enqueue(const Message &message)
+{
+    QMutexLocker lock(&m_mutex);
+    m_list.append(message);
+}
+
+Message MessageQueue::head() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_list.isEmpty() ? Message() : m_list.first();
+}
+
+void MessageQueue::removeHead()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_list.isEmpty())
+        m_list.removeFirst();
+}
+
+bool MessageQueue::removeHeadIf(const Message &sent)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_list.isEmpty() || !m_list.first().isSameFrame(sent))
+        return false;
+    m_list.removeFirst();
+    return true;
+}
+
+void MessageQueue::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_list.clear();
+}
+
+int MessageQueue::size() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_list.size();
+}
+
+template<typename Match>
+void MessageQueue::removeLaterMatches(Match match)
+{
+    QMutexLocker lock(&m_mutex);
+    bool firstSeen = false;
+    for (auto it = m_list.begin(); it != m_list.end();) {
+        const Message &m = *it;
+        const bool matches = m.size() > Protocol::DataIdOffset && match(m.data());
+        if (matches && firstSeen) {
+            it = m_list.erase(it);
+            continue;
+        }
+        firstSeen = firstSeen || matches;
+        ++it;
+    }
+}
+
+void MessageQueue::OutputRemoveDuplicates(uint8_t channel, uint8_t block)
+{
+    removeLaterMatches([=](const uint8_t *f) {
+        return f[Protocol::DataTypeOffset] == OutputData && f[Protocol::ChannelIdOffset] == channel
+            && f[Protocol::DataIdOffset] == block;
+    });
+}
+
+void MessageQueue::SystemRemoveDuplicates(uint8_t systemId)
+{
+    removeLaterMatches([=](const uint8_t *f) {
+        return f[Protocol::DataTypeOffset] == SystemData && f[Protocol::ChannelIdOffset] == systemId;
+    });
+}
+
+void MessageQueue::InputRemoveDuplicates(uint8_t channel, uint8_t block)
+{
+    removeLaterMatches([=](const uint8_t *f) {
+        return f[Protocol::DataTypeOffset] == InputData && f[Protocol::ChannelIdOffset] == channel
+            && f[Protocol::DataIdOffset] == block;
+    });
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QMutex>
+
+#include <cstdint>
+
+// One encoded frame, header to trailer. The bytes are implicitly shared, so a
+// copy (from MessageQueue::head, or through a queued signal) stays valid
+// whatever happens to the queue afterwards.
+class Message
+{
+public:
+    Message() = default;
+    explicit Message(const QByteArray &frame) : m_frame(frame) {}
+
+    const uint8_t *data() const
+    {
+        return m_frame.isEmpty() ? nullptr : reinterpret_cast<const uint8_t *>(m_frame.constData());
+    }
+    int size() const { return m_frame.size(); }
+    bool isNull() const { return m_frame.isEmpty(); }
+    const QByteArray &bytes() const { return m_frame; }
+
+    // True when both refer to the same enqueued frame, not merely equal bytes.
+    bool isSameFrame(const Message &other) const;
+
+private:
+    QByteArray m_frame;
+};
+
+Q_DECLARE_METATYPE(Message)
+
+// The frames waiting to be sent, oldest first, shared by a message model and
+// its sending thread. Every operation holds the lock for its whole duration
+// and calls nothing outside while holding it.
+class MessageQueue
+{
+public:
+    void enqueue(const Message &message);
+    Message head() const; // a null Message when the queue is empty
+    void removeHead();
+    // Removes the head only when it is the frame given (as handed out by head).
+    bool removeHeadIf(const Message &sent);
+    void clear();
+    int size() const;
+
+    // Drop every queued frame of the block except the first one: that one
+    // may be in flight. FrameType and UserId take no part in the match.
+    void OutputRemoveDuplicates(uint8_t channel, uint8_t block);
+    void SystemRemoveDuplicates(uint8_t systemId);
+    void InputRemoveDuplicates(uint8_t channel, uint8_t block);
+
+private:
+    template<typename Match>
+    void removeLaterMatches(Match match);
+
+    QList<Message> m_list;
+    mutable QMutex m_mutex;
+};
