@@ -1,0 +1,230 @@
+#include "usbThread.h"
+
+#include "hidapiGlobal.h"
+
+#include <hidapi/hidapi.h>
+
+#include <QDebug>
+
+#include <cstring>
+
+namespace {
+
+// How often a closed device is reopened and an idle one checked for loss.
+constexpr std::chrono::milliseconds CheckInterval(500);
+// Pause after an empty read; short enough that an answer is picked up
+// within a couple of milliseconds, long enough not to keep a core busy.
+constexpr std::chrono::milliseconds IdlePause(1);
+
+constexpr int StringLength = 64;
+constexpr int ProbeLength = 16;
+
+QString readString(int (*get)(hid_device *, wchar_t *, size_t), hid_device *device, int length)
+{
+    wchar_t text[StringLength + 1] = {};
+    if (get(device, text, size_t(length)) != 0)
+        return QString();
+    text[StringLength] = 0;
+    return QString::fromWCharArray(text);
+}
+
+}
+
+UsbThread::UsbThread(QObject *parent)
+    : QThread(parent)
+    , m_lastCheck(Clock::now())
+{
+}
+
+UsbThread::~UsbThread()
+{
+    stopWork();
+    closeDevice();
+    qDebug() << "~UsbThread()";
+}
+
+bool UsbThread::OpenUsb()
+{
+    setState(1);
+    closeDevice();
+
+    QString product;
+    QString serial;
+    {
+        std::lock_guard<std::mutex> stateLock(m_stateMutex);
+        QString error;
+        hid_device *device = HidapiGlobal::open(m_vendorId, m_productId, &error);
+        if (!device) {
+            qDebug() << "USB设备打开失败" << error;
+            return false;
+        }
+        // hidapi calls on one handle race each other: everything done with
+        // the new handle happens under the device lock before anyone may use it.
+        std::lock_guard<std::mutex> deviceLock(m_deviceMutex);
+        hid_set_nonblocking(device, 1);
+        product = readString(hid_get_product_string, device, StringLength);
+        serial = readString(hid_get_serial_number_string, device, StringLength);
+        m_device = device;
+        m_state = 0;
+    }
+    qDebug() << "USB设备打开成功";
+    qDebug() << product;
+    qDebug() << serial;
+    emit sig_UsbConnect(product);
+    return true;
+}
+
+bool UsbThread::SendData(const uint8_t *data, int size)
+{
+    qDebug() << "UsbThread::SendData in Thread:" << QThread::currentThreadId();
+    if (state() != 0 || !data || size <= 0 || size > Protocol::ReportSize)
+        return false;
+
+    unsigned char report[Protocol::OutputReportSize] = {};
+    std::memcpy(report + 1, data, size_t(size));
+    int written;
+    {
+        std::lock_guard<std::mutex> deviceLock(m_deviceMutex);
+        if (!m_device)
+            return false;
+        written = hid_write(m_device, report, sizeof report);
+    }
+    if (written != -1)
+        return true;
+    setState(1);
+    emit sig_UsbSendError();
+    qDebug() << " emit sig_UsbSendError();";
+    return false;
+}
+
+void UsbThread::startWork()
+{
+    if (state() == 1 && !OpenUsb())
+        return;
+    std::unique_lock<std::mutex> stateLock(m_stateMutex);
+    if (m_running)
+        return;
+    // A loop told to stop from inside itself may still be on its way out.
+    if (QThread::currentThread() != this) {
+        stateLock.unlock();
+        wait();
+        stateLock.lock();
+        if (m_running)
+            return;
+    }
+    m_running = true;
+    start(QThread::InheritPriority);
+}
+
+void UsbThread::stopWork()
+{
+    qDebug() << "UsbThread::stopWork()";
+    {
+        std::lock_guard<std::mutex> stateLock(m_stateMutex);
+        if (!m_running)
+            return;
+        m_running = false;
+        m_stopCondition.notify_all();
+    }
+    quit();
+    if (QThread::currentThread() != this)
+        wait();
+    emit sig_UsbDisconnect();
+    setState(1);
+    closeDevice();
+    qDebug() << "UsbThread 线程停止2";
+}
+
+void UsbThread::setState(int state)
+{
+    std::lock_guard<std::mutex> stateLock(m_stateMutex);
+    m_state = state;
+}
+
+int UsbThread::state() const
+{
+    std::lock_guard<std::mutex> stateLock(m_stateMutex);
+    return m_state;
+}
+
+void UsbThread::run()
+{
+    qDebug() << "UsbWorkerThread started.";
+    qDebug() << "UsbThread::run in Thread:" << QThread::currentThreadId();
+    for (;;) {
+        int current;
+        {
+            std::unique_lock<std::mutex> stateLock(m_stateMutex);
+            if (!m_running) {
+                qDebug() << "UsbWorkerThread stopped.";
+                return;
+            }
+            current = m_state;
+        }
+
+        if (current == 1) {
+            const auto due = m_lastCheck + CheckInterval;
+            if (Clock::now() < due) {
+                pause(due - Clock::now());
+                continue;
+            }
+            m_lastCheck = Clock::now();
+            OpenUsb();
+            continue;
+        }
+        if (current != 0) {
+            pause(IdlePause);
+            continue;
+        }
+
+        QByteArray report;
+        switch (readReport(&report)) {
+        case ReadResult::Report:
+            emit sig_DataReceived(report);
+            break;
+        case ReadResult::Lost:
+            setState(1);
+            emit sig_UsbDisconnect();
+            break;
+        case ReadResult::Empty:
+            pause(IdlePause);
+            break;
+        }
+    }
+}
+
+// hidraw keeps the serial number cached, so after an unplug the probe still
+// succeeds while every read returns -1: either counts as the loss. Both are
+// looked at only once per CheckInterval of empty reads.
+UsbThread::ReadResult UsbThread::readReport(QByteArray *report)
+{
+    std::lock_guard<std::mutex> deviceLock(m_deviceMutex);
+    if (!m_device)
+        return ReadResult::Empty;
+    const int read = hid_read(m_device, m_readBuffer, Protocol::ReportSize);
+    if (read == Protocol::ReportSize) {
+        *report = QByteArray(reinterpret_cast<const char *>(m_readBuffer), Protocol::ReportSize);
+        return ReadResult::Report;
+    }
+    const auto now = Clock::now();
+    if (now - m_lastCheck < CheckInterval)
+        return ReadResult::Empty;
+    m_lastCheck = now;
+    wchar_t serial[ProbeLength] = {};
+    const bool lost = read < 0 || hid_get_serial_number_string(m_device, serial, ProbeLength) != 0;
+    return lost ? ReadResult::Lost : ReadResult::Empty;
+}
+
+void UsbThread::pause(Clock::duration timeout)
+{
+    std::unique_lock<std::mutex> stateLock(m_stateMutex);
+    m_stopCondition.wait_for(stateLock, timeout, [this] { return !m_running; });
+}
+
+void UsbThread::closeDevice()
+{
+    std::lock_guard<std::mutex> deviceLock(m_deviceMutex);
+    if (m_device)
+        hid_close(m_device);
+    m_device = nullptr;
+}
