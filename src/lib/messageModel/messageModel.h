@@ -1,0 +1,137 @@
+#pragma once
+
+#include "deviceRecords.h"
+#include "frameAssembler.h"
+#include "messageQueue.h"
+#include "protocol.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+
+class MessageSendingThread;
+class UsbThread;
+
+// The device link of the main window: owns the device records, the queue and
+// both link threads, turns requests into frames and answers into records.
+//
+// Everything here, the receive path included, runs in the thread that owns
+// the model (the GUI thread): the transport hands its reports over queued.
+// Records therefore have a single owner and every data signal reaches its
+// receivers before the next answer is decoded.
+class MessageModel : public QObject
+{
+    Q_OBJECT
+public:
+    MessageModel(QString modelName, QObject *parent = nullptr);
+    ~MessageModel() override;
+
+    bool start();
+    void stop();
+    void LoadDefaultData();
+
+    // The frame builder behind every request. Queues nothing while the
+    // device is not open.
+    void EnqueueFrame(FrameType frameType, UserId userId, DataType dataType, ChannelId channelId,
+                      DataID dataId, const uint8_t *data, uint16_t size);
+
+    void ReadOutput(uint8_t channel);
+    void ReadSystemBlock(ChannelId id, const uint8_t *data = nullptr, uint16_t size = 0);
+    void ReadUserGroupNames();
+    void ReadSoundEffect(uint8_t userId, bool withInputs = false);
+    void RecallSoundEffect(uint8_t userId, bool withInputs = false);
+
+    void WriteOutputBlock(uint8_t channel, DataID block, const uint8_t *data, uint16_t size,
+                          bool flag = false);
+    void WriteInputBlock(uint8_t channel, DataID block, const uint8_t *data, uint16_t size);
+    void WriteOutputEq(uint8_t channel);
+    void WriteOutputBlock31(uint8_t channel, bool flag = false);
+    void WriteOutputBlock32(uint8_t channel);
+    void WriteOutputBlock35(uint8_t channel, bool skipDedup = false);
+    void SetOutputCrossover(uint8_t channel, uint16_t hFreq, uint16_t lFreq, uint8_t hLevel,
+                            uint8_t lLevel, int currentIndex);
+
+    void WriteSoundEffect(uint8_t userId, bool withInputs = false);
+    void WriteSoundEffectOutputs(uint8_t userId, const QVector<output> &outputs);
+    void UpdateOutputs();
+
+    void WriteSystemBlock(ChannelId id, const uint8_t *data, uint16_t size);
+    void WriteSystemBlock144();
+    void WriteSystemBlock146();
+    void WriteSystemBlock151();
+    void WriteSystemData();
+
+    void WriteUserGroupName(uint8_t userId, const uint8_t *name);
+    void UpdateUserGroupName(uint8_t userId, const QString &name);
+    // False when no factory-reset guard byte is configured: nothing is sent.
+    bool FactoryReset();
+    void WriteMusicCommand(ChannelId id, const uint8_t *data);
+
+    void RefreshOutputData(uint8_t channel);
+    void RefreshInputData(uint8_t channel);
+
+    int find_DirIndex_by_id(int id);
+
+    QString m_version;
+    System *m_system = nullptr;
+    QMap<uint8_t, output *> m_outputMap;
+    QMap<uint8_t, input *> m_inputMap;
+    LightData *m_lightData = nullptr;
+    bool m_running = false;
+    bool m_storeIntoModel = true;
+    QJsonObject m_songList;
+    uint16_t m_songCount = 1;
+    uint8_t m_songListLoaded = 0;
+    int m_taskCount = 0;
+    MessageQueue m_queue;
+
+signals:
+    void sig_UsbConnect();
+    void sig_VersionError();
+    void sig_UsbDisconnect();
+    void sig_OutputData1ValueChange(uint8_t channelId, const output *outputData, bool type = false);
+    void sig_ReceivedOutPutData(uint8_t channelId, const output *outputData);
+    void sig_OutputData3ValueChange(uint8_t channelId, const output *outputData, int currentIndex);
+    void sig_InPutDataValueChange(uint8_t channelId, const input *data, bool type = false);
+    void sig_ReceivedInPutData(uint8_t channelId, const input *data);
+    void sig_SystemData1ValueChange(const System *systemData);
+    void sig_SystemData2ValueChange(const System *systemData);
+    void sig_SystemData5ValueChange(const System *systemData);
+    void Sig_LightDataValueChange(const LightData *lightData);
+    void sig_TaskProgress(int val);
+    void sig_MissionCompleted();
+    void sig_CorrectResponse();
+    void sig_ErrorResponse(FrameType frameType);
+    void sig_StartReadingSongs();
+    void sig_MusicDirUpdate(QString DirName);
+    void sig_MusicFileUpdate(int FileID, QString FileName, QString DirName);
+    void sig_OutputMessageResponse(uint8_t channelId, uint8_t *data, uint16_t size);
+    void sig_SystemMessageResponse(ChannelId channelId, uint8_t *data, uint16_t size, uint8_t userId);
+
+public slots:
+    void slot_UsbReceiveData(QByteArray data);
+    void slot_Usbconnect(QString dev_str);
+    void slot_UsbDisconnect();
+    void slot_UsbSendFailed();
+    void slot_OutputMessageResponse(uint8_t channelId, const uint8_t *data, uint16_t size);
+    void slot_InputMessageResponse(uint8_t channelId, uint8_t *data, uint16_t size);
+    void slot_SystemMessageResponse(ChannelId channelId, const uint8_t *data, uint16_t size,
+                                    int8_t userId);
+
+private:
+    void queueStatusPoll();
+    output *outputRecord(uint8_t channel) const;
+    void writeSystemRange(ChannelId id, bool dropDuplicates);
+
+    QString m_modelName;
+    UsbThread *m_usbThread = nullptr;
+    MessageSendingThread *m_sendingThread = nullptr;
+    FrameAssembler m_assembler;
+    output m_output {};
+    input m_input {};
+};

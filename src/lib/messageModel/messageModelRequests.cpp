@@ -1,0 +1,289 @@
+// The request side of MessageModel: every operation builds frames and queues them.
+
+#include "messageModel.h"
+
+#include "usbThread.h"
+#include "userGroupName.h"
+
+#include <QDebug>
+#include <QJsonArray>
+
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t MaxChannel = Records::OutputChannels - 1;
+constexpr int MusicCommandSize = 12;
+constexpr int EqBands = 31;
+
+const uint8_t *bytesOf(const void *record)
+{
+    return static_cast<const uint8_t *>(record);
+}
+
+}
+
+void MessageModel::EnqueueFrame(FrameType frameType, UserId userId, DataType dataType, ChannelId channelId,
+                                DataID dataId, const uint8_t *data, uint16_t size)
+{
+    if ((data == nullptr) != (size == 0) || !m_usbThread || !m_sendingThread)
+        return;
+    const QByteArray frame = Protocol::buildFrame(frameType, userId, dataType, channelId, dataId, data, size);
+    if (frame.isEmpty() || m_usbThread->state() != 0)
+        return;
+    m_queue.enqueue(Message(frame));
+    ++m_taskCount;
+}
+
+output *MessageModel::outputRecord(uint8_t channel) const
+{
+    return m_outputMap.value(channel, nullptr);
+}
+
+void MessageModel::ReadOutput(uint8_t channel)
+{
+    EnqueueFrame(ReadFrame, LiveUser, OutputData, ChannelId(channel), ReadMark, nullptr, 0);
+}
+
+void MessageModel::ReadSystemBlock(ChannelId id, const uint8_t *data, uint16_t size)
+{
+    EnqueueFrame(ReadFrame, LiveUser, SystemData, id, WholeRecord, data, size);
+}
+
+void MessageModel::ReadUserGroupNames()
+{
+    for (int group = UserGroup1; group <= UserGroup6; ++group)
+        EnqueueFrame(ReadFrame, UserId(group), SystemData, SysUserGroupName, WholeRecord, nullptr, 0);
+}
+
+void MessageModel::ReadSoundEffect(uint8_t userId, bool withInputs)
+{
+    for (uint8_t channel = 0; channel <= MaxChannel; ++channel)
+        EnqueueFrame(ReadFrame, UserId(userId), OutputData, ChannelId(channel), ReadMark, nullptr, 0);
+    if (withInputs) {
+        for (uint8_t channel = 0; channel <= MaxChannel; ++channel)
+            EnqueueFrame(ReadFrame, UserId(userId), InputData, ChannelId(channel), ReadMark, nullptr, 0);
+    }
+}
+
+void MessageModel::RecallSoundEffect(uint8_t userId, bool withInputs)
+{
+    for (uint8_t channel = 0; channel <= MaxChannel; ++channel)
+        EnqueueFrame(ReadFrame, UserId(userId), OutputData, ChannelId(channel), WholeRecord, nullptr, 0);
+    if (withInputs) {
+        for (uint8_t channel = 0; channel <= MaxChannel; ++channel)
+            EnqueueFrame(ReadFrame, UserId(userId), InputData, ChannelId(channel), WholeRecord, nullptr, 0);
+    }
+}
+
+void MessageModel::WriteOutputBlock(uint8_t channel, DataID block, const uint8_t *data, uint16_t size, bool)
+{
+    EnqueueFrame(WriteFrame, LiveUser, OutputData, ChannelId(channel), block, data, size);
+}
+
+void MessageModel::WriteInputBlock(uint8_t channel, DataID block, const uint8_t *data, uint16_t size)
+{
+    EnqueueFrame(WriteFrame, LiveUser, InputData, ChannelId(channel), block, data, size);
+}
+
+void MessageModel::WriteOutputEq(uint8_t channel)
+{
+    const output *record = outputRecord(channel);
+    if (!record)
+        return;
+    for (int band = 0; band < EqBands; ++band)
+        WriteOutputBlock(channel, DataID(band), record->block(band), Records::BlockSize);
+}
+
+void MessageModel::WriteOutputBlock31(uint8_t channel, bool)
+{
+    const output *record = outputRecord(channel);
+    if (!record)
+        return;
+    m_queue.OutputRemoveDuplicates(channel, OutputLevelBlock);
+    WriteOutputBlock(channel, OutputLevelBlock, record->block(OutputLevelBlock), Records::BlockSize);
+}
+
+void MessageModel::WriteOutputBlock32(uint8_t channel)
+{
+    const output *record = outputRecord(channel);
+    if (!record)
+        return;
+    m_queue.OutputRemoveDuplicates(channel, OutputCrossoverBlock);
+    WriteOutputBlock(channel, OutputCrossoverBlock, record->block(OutputCrossoverBlock), Records::BlockSize);
+}
+
+void MessageModel::WriteOutputBlock35(uint8_t channel, bool skipDedup)
+{
+    const output *record = outputRecord(channel);
+    if (!record)
+        return;
+    if (!skipDedup)
+        m_queue.OutputRemoveDuplicates(channel, OutputMixAllPassBlock);
+    WriteOutputBlock(channel, OutputMixAllPassBlock, record->block(OutputMixAllPassBlock), Records::BlockSize);
+}
+
+void MessageModel::SetOutputCrossover(uint8_t channel, uint16_t hFreq, uint16_t lFreq, uint8_t hLevel,
+                                      uint8_t lLevel, int currentIndex)
+{
+    output *record = outputRecord(channel);
+    if (!record)
+        return;
+    constexpr uint8_t Butterworth = 2;
+    record->hFreq = hFreq;
+    record->hFilter = Butterworth;
+    record->hLevel = hLevel;
+    record->lFreq = lFreq;
+    record->lFilter = Butterworth;
+    record->lLevel = lLevel;
+    WriteOutputBlock32(channel);
+    emit sig_OutputData3ValueChange(channel, record, currentIndex);
+}
+
+void MessageModel::WriteSoundEffect(uint8_t userId, bool withInputs)
+{
+    for (uint8_t channel = 0; channel <= MaxChannel; ++channel) {
+        if (const output *record = outputRecord(channel))
+            EnqueueFrame(WriteFrame, UserId(userId), OutputData, ChannelId(channel), WholeRecord,
+                         bytesOf(record), sizeof *record);
+    }
+    if (withInputs) {
+        for (uint8_t channel = 0; channel <= MaxChannel; ++channel) {
+            if (const input *record = m_inputMap.value(channel, nullptr))
+                EnqueueFrame(WriteFrame, UserId(userId), InputData, ChannelId(channel), WholeRecord,
+                             bytesOf(record), sizeof *record);
+        }
+    }
+}
+
+void MessageModel::WriteSoundEffectOutputs(uint8_t userId, const QVector<output> &outputs)
+{
+    if (outputs.size() < Records::OutputChannels) {
+        qWarning() << "WriteSoundEffectOutputs: 需要十个通道" << outputs.size();
+        return;
+    }
+    for (uint8_t channel = 0; channel <= MaxChannel; ++channel)
+        EnqueueFrame(WriteFrame, UserId(userId), OutputData, ChannelId(channel), WholeRecord,
+                     bytesOf(&outputs[channel]), sizeof(output));
+}
+
+void MessageModel::UpdateOutputs()
+{
+    for (uint8_t channel = 0; channel <= MaxChannel; ++channel) {
+        const output *record = outputRecord(channel);
+        if (!record)
+            continue;
+        emit sig_OutputData1ValueChange(channel, record, true);
+        WriteOutputBlock(channel, WholeRecord, bytesOf(record), sizeof *record);
+    }
+}
+
+void MessageModel::WriteSystemBlock(ChannelId id, const uint8_t *data, uint16_t size)
+{
+    EnqueueFrame(WriteFrame, LiveUser, SystemData, id, WholeRecord, data, size);
+}
+
+void MessageModel::writeSystemRange(ChannelId id, bool dropDuplicates)
+{
+    const Records::SystemBlock block = Records::systemBlock(id);
+    if (dropDuplicates)
+        m_queue.SystemRemoveDuplicates(id);
+    WriteSystemBlock(id, bytesOf(m_system) + block.offset, uint16_t(block.size));
+}
+
+void MessageModel::WriteSystemBlock144()
+{
+    writeSystemRange(SysData1, true);
+}
+
+void MessageModel::WriteSystemBlock146()
+{
+    writeSystemRange(SysData3, true);
+}
+
+void MessageModel::WriteSystemBlock151()
+{
+    writeSystemRange(SysData5, true);
+}
+
+void MessageModel::WriteSystemData()
+{
+    emit sig_SystemData1ValueChange(m_system);
+    emit sig_SystemData2ValueChange(m_system);
+    emit sig_SystemData5ValueChange(m_system);
+    writeSystemRange(SysData1, true);
+    writeSystemRange(SysData2, false);
+    writeSystemRange(SysData3, true);
+    writeSystemRange(SysData4, true);
+    writeSystemRange(SysData5, true);
+}
+
+void MessageModel::WriteUserGroupName(uint8_t userId, const uint8_t *name)
+{
+    if (userId < UserGroup1 || userId > UserGroup6)
+        return;
+    EnqueueFrame(WriteFrame, UserId(userId), SystemData, SysUserGroupName, WholeRecord, name,
+                 name ? UserGroupName::SlotSize : 0);
+}
+
+void MessageModel::UpdateUserGroupName(uint8_t userId, const QString &name)
+{
+    uint8_t *slot = Records::groupName(*m_system, userId);
+    if (!slot)
+        return;
+    const QByteArray bytes = UserGroupName::encode(name);
+    std::memset(slot, 0, UserGroupName::SlotSize);
+    std::memcpy(slot, bytes.constData(), size_t(bytes.size()));
+    if (m_running)
+        WriteUserGroupName(userId, slot);
+}
+
+bool MessageModel::FactoryReset()
+{
+    const std::optional<uint8_t> key = Protocol::factoryResetKey();
+    if (!key) {
+        qWarning() << "未设置恢复出厂设置的校验字节";
+        return false;
+    }
+    const uint8_t zeros[Protocol::FactoryResetPayloadSize] = {};
+    EnqueueFrame(WriteFrame, LiveUser, SystemData, SysFactoryReset, DataID(*key), zeros, sizeof zeros);
+    return true;
+}
+
+void MessageModel::WriteMusicCommand(ChannelId id, const uint8_t *data)
+{
+    EnqueueFrame(WriteFrame, LiveUser, SystemData, id, WholeRecord, data, data ? MusicCommandSize : 0);
+}
+
+void MessageModel::RefreshOutputData(uint8_t channel)
+{
+    if (const output *record = outputRecord(channel))
+        emit sig_OutputData1ValueChange(channel, record, false);
+}
+
+void MessageModel::RefreshInputData(uint8_t channel)
+{
+    if (const input *record = m_inputMap.value(channel, nullptr))
+        emit sig_InPutDataValueChange(channel, record, false);
+}
+
+int MessageModel::find_DirIndex_by_id(int id)
+{
+    if (!m_songList.contains(QLatin1String("Files")))
+        return -1;
+    const QJsonObject folders = m_songList.value(QLatin1String("Files")).toObject();
+    int index = 0;
+    for (auto it = folders.constBegin(); it != folders.constEnd(); ++it, ++index) {
+        const QJsonArray files = it.value().toArray();
+        for (const QJsonValue &value : files) {
+            const QJsonObject file = value.toObject();
+            if (file.isEmpty())
+                break;
+            qDebug() << "find_DirIndex_by_id" << file;
+            const QJsonValue fileId = file.value(QLatin1String("FileID"));
+            if (fileId.isDouble() && fileId.toDouble() == id)
+                return index;
+        }
+    }
+    return -1;
+}
