@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QList>
+
+class QButtonGroup;
+class QComboBox;
+class QCustomPlot;
+class QDoubleSpinBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QMainWindow;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpacerItem;
+class QVBoxLayout;
+class QWidget;
+
+class QSpinBox;
+
+namespace Ui {
+
+// The main window's widget tree. The object names are what the style sheet
+// and the handlers rely on; the strip, EQ and plot code builds into
+// ChannelWidget, widget_Eq and CurvePlot.
+class MainWindow
+{
+public:
+    void setupUi(QMainWindow *window);
+    void retranslateUi(QMainWindow *window);
+
+    QWidget *centralwidget;
+    QGridLayout *gridLayout_3;
+    QWidget *mainWidget;
+    QVBoxLayout *verticalLayout_3;
+
+    QWidget *TitleBar;
+    QHBoxLayout *horizontalLayout;
+    QPushButton *LinkButton;
+    QLabel *Volume_label;
+    QDoubleSpinBox *Main_Vol_SpinBox;
+    QSlider *Main_Vol_Slider;
+    QPushButton *MainMuteButton;
+    QLabel *Main_Sour_label;
+    QComboBox *Main_Sour_comboBox;
+    QSpacerItem *horizontalSpacer;
+    QLabel *Titlelabel;
+    QSpacerItem *horizontalSpacer_2;
+    QPushButton *jointButton;
+    QPushButton *InEqButton;
+    QPushButton *FileButton;
+    QPushButton *LockButton;
+    QPushButton *ResetButton;
+    QPushButton *MixerButton;
+    QPushButton *SetUpButton;
+    QPushButton *MinButton;
+    QPushButton *MaxButton;
+    QPushButton *CoseButton;
+
+    QWidget *bodyWidget;
+    QVBoxLayout *verticalLayout_7;
+    QWidget *ChannelWidget;
+    QWidget *centerwidget;
+    QGridLayout *gridLayout_4;
+    QVBoxLayout *verticalLayout_6;
+
+    QWidget *HightAndLowPassesWidget;
+    QGridLayout *gridLayout;
+    QLabel *Hight_label;
+    QLabel *Low_label;
+    QLabel *Frequency_label;
+    QLabel *Type_label;
+    QLabel *Slope_label;
+    QSpinBox *HPF_Hz_spinBox;
+    QSpinBox *LPF_Hz_spinBox;
+    QComboBox *HPF_Type_comboBox;
+    QComboBox *LPF_Type_comboBox;
+    QComboBox *HPF_Oct_comboBox;
+    QComboBox *LPF_Oct_comboBox;
+    QLabel *Titlelabel_2;
+
+    QWidget *CarWidgetBG;
+    QVBoxLayout *verticalLayout_4;
+    QWidget *CarWidget;
+    // Car positions 1..22 in position order (index 0 is position 1).
+    QList<QPushButton *> delayButtons;
+    QList<QDoubleSpinBox *> delaySpinBoxes;
+    QPushButton *EqLinkButton_2;
+    QHBoxLayout *horizontalLayout_12;
+    QRadioButton *CM_radioButton;
+    QRadioButton *MM_radioButton;
+    QRadioButton *Inch_radioButton;
+
+    QWidget *Balanced_widget;
+    QGridLayout *gridLayout_2;
+    QPushButton *Reset_Eq_Button;
+    QPushButton *Restore_Eq_Button;
+    QRadioButton *IllustrationButton;
+    QRadioButton *ParameterButton;
+
+    QWidget *ChartBGWidget;
+    QHBoxLayout *horizontalLayout_10;
+    QCustomPlot *CurvePlot;
+    QWidget *JointDebuggingWidget;
+    QVBoxLayout *verticalLayout_2;
+    // CH1_Line_Button .. CH10_Line_Button, top to bottom.
+    QList<QPushButton *> lineButtons;
+
+    QWidget *widget_k;
+    QVBoxLayout *verticalLayout_5;
+    QWidget *widget_Eq;
+};
+
+}

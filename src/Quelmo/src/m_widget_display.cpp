@@ -1,0 +1,5 @@
+#include "m_widget.h"
+
+void m_widget::ControlDataReception()
+{
+}

@@ -1,0 +1,341 @@
+#include "m_widget_form.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpacerItem>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+namespace {
+
+struct CarPosition {
+    QPoint button;
+    QPoint spinBox;
+};
+
+// Top-left corners inside CarWidget of the delay button and delay box of
+// positions 1..22: left side odd, right side even, front 13..15, rear
+// 16..18, middle 21 and 22.
+const CarPosition kCarPositions[22] = {
+    {{42, 40}, {2, 40}},    {{158, 40}, {178, 40}},  {{42, 64}, {2, 64}},
+    {{158, 64}, {178, 64}}, {{42, 88}, {2, 88}},     {{158, 88}, {178, 88}},
+    {{42, 112}, {2, 112}},  {{158, 112}, {178, 112}}, {{42, 136}, {2, 136}},
+    {{158, 136}, {178, 136}}, {{42, 160}, {2, 160}}, {{158, 160}, {178, 160}},
+    {{60, 21}, {50, 1}},    {{140, 21}, {130, 1}},   {{100, 21}, {90, 1}},
+    {{60, 184}, {50, 204}}, {{100, 184}, {90, 204}}, {{140, 184}, {130, 204}},
+    {{42, 184}, {2, 184}},  {{158, 184}, {178, 184}}, {{70, 102}, {62, 122}},
+    {{126, 102}, {116, 122}},
+};
+
+template <typename T>
+T *named(QWidget *parent, const char *name)
+{
+    T *w = new T(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QFont pointFont(const QWidget *w, int points)
+{
+    QFont f = w->font();
+    f.setPointSize(points);
+    return f;
+}
+
+}
+
+namespace Ui {
+
+void MainWindow::setupUi(QMainWindow *window)
+{
+    if (window->objectName().isEmpty())
+        window->setObjectName(QStringLiteral("MainWindow"));
+    window->resize(1200, 690);
+
+    centralwidget = named<QWidget>(window, "centralwidget");
+    gridLayout_3 = new QGridLayout(centralwidget);
+    gridLayout_3->setObjectName(QStringLiteral("gridLayout_3"));
+    gridLayout_3->setSpacing(0);
+    gridLayout_3->setContentsMargins(0, 0, 0, 0);
+
+    mainWidget = named<QWidget>(centralwidget, "mainWidget");
+    mainWidget->setMinimumWidth(1200);
+    verticalLayout_3 = new QVBoxLayout(mainWidget);
+    verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
+    verticalLayout_3->setSpacing(2);
+    verticalLayout_3->setContentsMargins(2, 2, 2, 2);
+    gridLayout_3->addWidget(mainWidget, 0, 0);
+
+    // Title bar.
+    TitleBar = named<QWidget>(mainWidget, "TitleBar");
+    TitleBar->setMinimumHeight(35);
+    horizontalLayout = new QHBoxLayout(TitleBar);
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setSpacing(4);
+    horizontalLayout->setContentsMargins(0, 0, 2, 0);
+
+    LinkButton = named<QPushButton>(TitleBar, "LinkButton");
+    LinkButton->setMinimumSize(128, 28);
+    horizontalLayout->addWidget(LinkButton);
+    Volume_label = named<QLabel>(TitleBar, "Volume_label");
+    horizontalLayout->addWidget(Volume_label);
+    Main_Vol_SpinBox = named<QDoubleSpinBox>(TitleBar, "Main_Vol_SpinBox");
+    Main_Vol_SpinBox->setAlignment(Qt::AlignCenter);
+    horizontalLayout->addWidget(Main_Vol_SpinBox);
+    Main_Vol_Slider = named<QSlider>(TitleBar, "Main_Vol_Slider");
+    Main_Vol_Slider->setOrientation(Qt::Horizontal);
+    Main_Vol_Slider->setMinimumWidth(120);
+    horizontalLayout->addWidget(Main_Vol_Slider);
+    MainMuteButton = named<QPushButton>(TitleBar, "MainMuteButton");
+    MainMuteButton->setMinimumSize(43, 19);
+    horizontalLayout->addWidget(MainMuteButton);
+    Main_Sour_label = named<QLabel>(TitleBar, "Main_Sour_label");
+    horizontalLayout->addWidget(Main_Sour_label);
+    Main_Sour_comboBox = named<QComboBox>(TitleBar, "Main_Sour_comboBox");
+    horizontalLayout->addWidget(Main_Sour_comboBox);
+    horizontalSpacer = new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    horizontalLayout->addItem(horizontalSpacer);
+    Titlelabel = named<QLabel>(TitleBar, "Titlelabel");
+    Titlelabel->setMinimumWidth(160);
+    horizontalLayout->addWidget(Titlelabel);
+    horizontalSpacer_2 = new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    horizontalLayout->addItem(horizontalSpacer_2);
+
+    QPushButton **toolButtons[] = {&jointButton, &InEqButton, &FileButton, &LockButton,
+                                   &ResetButton, &MixerButton, &SetUpButton};
+    const char *toolNames[] = {"jointButton", "InEqButton", "FileButton", "LockButton",
+                               "ResetButton", "MixerButton", "SetUpButton"};
+    for (int i = 0; i < 7; ++i) {
+        *toolButtons[i] = named<QPushButton>(TitleBar, toolNames[i]);
+        (*toolButtons[i])->setMinimumSize(60, 28);
+        horizontalLayout->addWidget(*toolButtons[i]);
+    }
+    QPushButton **windowButtons[] = {&MinButton, &MaxButton, &CoseButton};
+    const char *windowNames[] = {"MinButton", "MaxButton", "CoseButton"};
+    for (int i = 0; i < 3; ++i) {
+        *windowButtons[i] = named<QPushButton>(TitleBar, windowNames[i]);
+        (*windowButtons[i])->setFixedSize(13, 13);
+        horizontalLayout->addWidget(*windowButtons[i]);
+    }
+    verticalLayout_3->addWidget(TitleBar);
+
+    // Body: channel strip above, editors and plot below.
+    bodyWidget = named<QWidget>(mainWidget, "bodyWidget");
+    verticalLayout_7 = new QVBoxLayout(bodyWidget);
+    verticalLayout_7->setObjectName(QStringLiteral("verticalLayout_7"));
+    verticalLayout_7->setSpacing(2);
+    verticalLayout_7->setContentsMargins(0, 0, 0, 0);
+
+    ChannelWidget = named<QWidget>(bodyWidget, "ChannelWidget");
+    ChannelWidget->setMinimumHeight(140);
+    ChannelWidget->setMaximumHeight(260);
+    verticalLayout_7->addWidget(ChannelWidget, 1);
+
+    centerwidget = named<QWidget>(bodyWidget, "centerwidget");
+    gridLayout_4 = new QGridLayout(centerwidget);
+    gridLayout_4->setObjectName(QStringLiteral("gridLayout_4"));
+    gridLayout_4->setSpacing(2);
+    gridLayout_4->setContentsMargins(0, 0, 0, 0);
+    verticalLayout_7->addWidget(centerwidget, 3);
+
+    verticalLayout_6 = new QVBoxLayout();
+    verticalLayout_6->setObjectName(QStringLiteral("verticalLayout_6"));
+    verticalLayout_6->setSpacing(2);
+    gridLayout_4->addLayout(verticalLayout_6, 0, 0, 2, 1);
+
+    // Crossover editor.
+    HightAndLowPassesWidget = named<QWidget>(centerwidget, "HightAndLowPassesWidget");
+    HightAndLowPassesWidget->setFixedWidth(220);
+    gridLayout = new QGridLayout(HightAndLowPassesWidget);
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setHorizontalSpacing(0);
+    gridLayout->setVerticalSpacing(6);
+    gridLayout->setContentsMargins(10, 0, 10, 2);
+
+    Hight_label = named<QLabel>(HightAndLowPassesWidget, "Hight_label");
+    Low_label = named<QLabel>(HightAndLowPassesWidget, "Low_label");
+    Frequency_label = named<QLabel>(HightAndLowPassesWidget, "Frequency_label");
+    Type_label = named<QLabel>(HightAndLowPassesWidget, "Type_label");
+    Slope_label = named<QLabel>(HightAndLowPassesWidget, "Slope_label");
+    for (QLabel *l : {Hight_label, Low_label, Frequency_label, Type_label, Slope_label})
+        l->setAlignment(Qt::AlignCenter);
+    Hight_label->setFont(pointFont(Hight_label, 15));
+    Low_label->setFont(pointFont(Low_label, 15));
+    gridLayout->addWidget(Hight_label, 0, 0);
+    gridLayout->addWidget(Low_label, 0, 2);
+    gridLayout->addWidget(Frequency_label, 1, 1);
+    gridLayout->addWidget(Type_label, 2, 1);
+    gridLayout->addWidget(Slope_label, 3, 1);
+
+    HPF_Hz_spinBox = named<QSpinBox>(HightAndLowPassesWidget, "HPF_Hz_spinBox");
+    LPF_Hz_spinBox = named<QSpinBox>(HightAndLowPassesWidget, "LPF_Hz_spinBox");
+    for (QSpinBox *s : {HPF_Hz_spinBox, LPF_Hz_spinBox}) {
+        s->setMinimumWidth(80);
+        s->setMaximumHeight(21);
+        s->setRange(20, 20000);
+        s->setFont(pointFont(s, 7));
+    }
+    gridLayout->addWidget(HPF_Hz_spinBox, 1, 0);
+    gridLayout->addWidget(LPF_Hz_spinBox, 1, 2);
+
+    HPF_Type_comboBox = named<QComboBox>(HightAndLowPassesWidget, "HPF_Type_comboBox");
+    LPF_Type_comboBox = named<QComboBox>(HightAndLowPassesWidget, "LPF_Type_comboBox");
+    HPF_Oct_comboBox = named<QComboBox>(HightAndLowPassesWidget, "HPF_Oct_comboBox");
+    LPF_Oct_comboBox = named<QComboBox>(HightAndLowPassesWidget, "LPF_Oct_comboBox");
+    for (QComboBox *c : {HPF_Type_comboBox, LPF_Type_comboBox, HPF_Oct_comboBox, LPF_Oct_comboBox}) {
+        c->setMinimumWidth(80);
+        c->setMaximumHeight(21);
+        c->setFont(pointFont(c, 8));
+    }
+    gridLayout->addWidget(HPF_Type_comboBox, 2, 0);
+    gridLayout->addWidget(LPF_Type_comboBox, 2, 2);
+    gridLayout->addWidget(HPF_Oct_comboBox, 3, 0);
+    gridLayout->addWidget(LPF_Oct_comboBox, 3, 2);
+
+    Titlelabel_2 = named<QLabel>(HightAndLowPassesWidget, "Titlelabel_2");
+    Titlelabel_2->setMinimumHeight(23);
+    gridLayout->addWidget(Titlelabel_2, 4, 0, 1, 3);
+    verticalLayout_6->addWidget(HightAndLowPassesWidget);
+
+    // Car picture with the per-position delays.
+    CarWidgetBG = named<QWidget>(centerwidget, "CarWidgetBG");
+    verticalLayout_4 = new QVBoxLayout(CarWidgetBG);
+    verticalLayout_4->setObjectName(QStringLiteral("verticalLayout_4"));
+    verticalLayout_4->setSpacing(6);
+
+    CarWidget = named<QWidget>(CarWidgetBG, "CarWidget");
+    CarWidget->setFixedWidth(220);
+    CarWidget->setMinimumHeight(230);
+    for (int n = 1; n <= 22; ++n) {
+        auto *button = new QPushButton(CarWidget);
+        button->setObjectName(QStringLiteral("CH%1_Delay_Button").arg(n));
+        button->setFixedSize(20, 20);
+        button->move(kCarPositions[n - 1].button);
+        delayButtons.append(button);
+
+        auto *spinBox = new QDoubleSpinBox(CarWidget);
+        spinBox->setObjectName(QStringLiteral("CH%1_Delay_SpinBox").arg(n));
+        spinBox->setMaximumSize(40, 20);
+        spinBox->setGeometry(QRect(kCarPositions[n - 1].spinBox, QSize(40, 20)));
+        spinBox->setAlignment(Qt::AlignCenter);
+        delaySpinBoxes.append(spinBox);
+    }
+    EqLinkButton_2 = named<QPushButton>(CarWidget, "EqLinkButton_2");
+    EqLinkButton_2->setFixedSize(43, 23);
+    EqLinkButton_2->move(174, 2);
+    verticalLayout_4->addWidget(CarWidget);
+
+    horizontalLayout_12 = new QHBoxLayout();
+    horizontalLayout_12->setObjectName(QStringLiteral("horizontalLayout_12"));
+    horizontalLayout_12->setSpacing(0);
+    CM_radioButton = named<QRadioButton>(CarWidgetBG, "CM_radioButton");
+    MM_radioButton = named<QRadioButton>(CarWidgetBG, "MM_radioButton");
+    Inch_radioButton = named<QRadioButton>(CarWidgetBG, "Inch_radioButton");
+    for (QRadioButton *r : {CM_radioButton, MM_radioButton, Inch_radioButton}) {
+        r->setFixedHeight(20);
+        horizontalLayout_12->addWidget(r);
+    }
+    verticalLayout_4->addLayout(horizontalLayout_12);
+    verticalLayout_6->addWidget(CarWidgetBG);
+
+    // EQ mode buttons.
+    Balanced_widget = named<QWidget>(centerwidget, "Balanced_widget");
+    Balanced_widget->setMaximumSize(220, 58);
+    gridLayout_2 = new QGridLayout(Balanced_widget);
+    gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+    gridLayout_2->setSpacing(0);
+    gridLayout_2->setContentsMargins(0, 0, 0, 0);
+    Reset_Eq_Button = named<QPushButton>(Balanced_widget, "Reset_Eq_Button");
+    Reset_Eq_Button->setMaximumHeight(28);
+    gridLayout_2->addWidget(Reset_Eq_Button, 0, 0, 1, 2);
+    Restore_Eq_Button = named<QPushButton>(Balanced_widget, "Restore_Eq_Button");
+    Restore_Eq_Button->setMinimumHeight(28);
+    gridLayout_2->addWidget(Restore_Eq_Button, 0, 3, 1, 2);
+    IllustrationButton = named<QRadioButton>(Balanced_widget, "IllustrationButton");
+    gridLayout_2->addWidget(IllustrationButton, 1, 1);
+    ParameterButton = named<QRadioButton>(Balanced_widget, "ParameterButton");
+    gridLayout_2->addWidget(ParameterButton, 1, 3);
+    verticalLayout_6->addWidget(Balanced_widget);
+
+    // Response plot with the curve-visibility buttons.
+    ChartBGWidget = named<QWidget>(centerwidget, "ChartBGWidget");
+    horizontalLayout_10 = new QHBoxLayout(ChartBGWidget);
+    horizontalLayout_10->setObjectName(QStringLiteral("horizontalLayout_10"));
+    horizontalLayout_10->setSpacing(0);
+    horizontalLayout_10->setContentsMargins(2, 2, 2, 2);
+    CurvePlot = named<QCustomPlot>(ChartBGWidget, "CurvePlot");
+    horizontalLayout_10->addWidget(CurvePlot);
+    JointDebuggingWidget = named<QWidget>(ChartBGWidget, "JointDebuggingWidget");
+    verticalLayout_2 = new QVBoxLayout(JointDebuggingWidget);
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    verticalLayout_2->setSpacing(2);
+    verticalLayout_2->setContentsMargins(2, 2, 2, 2);
+    for (int n = 1; n <= 10; ++n) {
+        auto *button = new QPushButton(JointDebuggingWidget);
+        button->setObjectName(QStringLiteral("CH%1_Line_Button").arg(n));
+        button->setMinimumSize(38, 10);
+        verticalLayout_2->addWidget(button);
+        lineButtons.append(button);
+    }
+    horizontalLayout_10->addWidget(JointDebuggingWidget);
+    gridLayout_4->addWidget(ChartBGWidget, 0, 1);
+
+    // EQ band controls.
+    widget_k = named<QWidget>(centerwidget, "widget_k");
+    verticalLayout_5 = new QVBoxLayout(widget_k);
+    verticalLayout_5->setObjectName(QStringLiteral("verticalLayout_5"));
+    verticalLayout_5->setSpacing(0);
+    verticalLayout_5->setContentsMargins(0, 0, 0, 0);
+    widget_Eq = named<QWidget>(widget_k, "widget_Eq");
+    verticalLayout_5->addWidget(widget_Eq);
+    gridLayout_4->addWidget(widget_k, 1, 1, 1, 2);
+
+    verticalLayout_3->addWidget(bodyWidget);
+    window->setCentralWidget(centralwidget);
+
+    // Set once here, outside the retranslated texts; the title bar sets it
+    // translated.
+    InEqButton->setText(QStringLiteral("输入EQ"));
+    retranslateUi(window);
+    QMetaObject::connectSlotsByName(window);
+}
+
+void MainWindow::retranslateUi(QMainWindow *window)
+{
+    window->setWindowTitle(QCoreApplication::translate("MainWindow", "MainWindow"));
+    LinkButton->setText(QCoreApplication::translate("MainWindow", "未连接"));
+    Volume_label->setText(QCoreApplication::translate("MainWindow", "总音量:"));
+    Main_Sour_label->setText(QCoreApplication::translate("MainWindow", "主音源:"));
+    Titlelabel->setText(QCoreApplication::translate("MainWindow", "KORVUN"));
+    jointButton->setText(QCoreApplication::translate("MainWindow", "联调"));
+    FileButton->setText(QCoreApplication::translate("MainWindow", "文件"));
+    LockButton->setText(QCoreApplication::translate("MainWindow", "加密"));
+    ResetButton->setText(QCoreApplication::translate("MainWindow", "重置"));
+    MixerButton->setText(QCoreApplication::translate("MainWindow", "混音"));
+    SetUpButton->setText(QCoreApplication::translate("MainWindow", "设置"));
+    Frequency_label->setText(QCoreApplication::translate("MainWindow", "频率"));
+    Low_label->setText(QCoreApplication::translate("MainWindow", "低通"));
+    Hight_label->setText(QCoreApplication::translate("MainWindow", "高通"));
+    Slope_label->setText(QCoreApplication::translate("MainWindow", "斜率"));
+    Type_label->setText(QCoreApplication::translate("MainWindow", "类型"));
+    EqLinkButton_2->setText(QCoreApplication::translate("MainWindow", "延时组"));
+    CM_radioButton->setText(QCoreApplication::translate("MainWindow", "厘米"));
+    MM_radioButton->setText(QCoreApplication::translate("MainWindow", "毫秒"));
+    Inch_radioButton->setText(QCoreApplication::translate("MainWindow", "英寸"));
+    ParameterButton->setText(QCoreApplication::translate("MainWindow", "参量均衡"));
+    Reset_Eq_Button->setText(QCoreApplication::translate("MainWindow", "重置均衡"));
+    IllustrationButton->setText(QCoreApplication::translate("MainWindow", "图示均衡"));
+    Restore_Eq_Button->setText(QCoreApplication::translate("MainWindow", "恢复均衡"));
+}
+
+}

@@ -1,0 +1,164 @@
+#include "m_widget.h"
+#include "warningguard.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLayout>
+#include <QtTest>
+
+// The window's form: the object names, classes, sizes and source-language
+// texts the style sheet and the handlers rely on.
+class TestMainWindowForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QuelmoTest::installWarningGuard(); }
+    void init() { m_window = new m_widget(1); }
+    void cleanup() { delete m_window; }
+
+    void minimumSize()
+    {
+        QCOMPARE(m_window->minimumSize(), QSize(1200, 690));
+        m_window->resize(800, 400);
+        QCOMPARE(m_window->size(), QSize(1200, 690));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Quelmo"));
+    }
+
+    void namedWidgets_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("parentName");
+        QTest::addColumn<QString>("text");
+        auto row = [](const char *name, const char *cls, const char *parent, const char *text = "") {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(cls)
+                                << QString::fromLatin1(parent) << QString::fromUtf8(text);
+        };
+        row("centralwidget", "QWidget", "MainWindow");
+        row("mainWidget", "QWidget", "centralwidget");
+        row("TitleBar", "QWidget", "mainWidget");
+        row("LinkButton", "QPushButton", "TitleBar", "未连接");
+        row("Volume_label", "QLabel", "TitleBar", "总音量:");
+        row("Main_Vol_SpinBox", "QDoubleSpinBox", "TitleBar");
+        row("Main_Vol_Slider", "QSlider", "TitleBar");
+        row("MainMuteButton", "QPushButton", "TitleBar");
+        row("Main_Sour_label", "QLabel", "TitleBar", "主音源:");
+        row("Main_Sour_comboBox", "QComboBox", "TitleBar");
+        row("Titlelabel", "QLabel", "TitleBar");
+        row("jointButton", "QPushButton", "TitleBar", "联调");
+        row("InEqButton", "QPushButton", "TitleBar", "输入EQ");
+        row("FileButton", "QPushButton", "TitleBar", "文件");
+        row("LockButton", "QPushButton", "TitleBar", "加密");
+        row("ResetButton", "QPushButton", "TitleBar", "重置");
+        row("MixerButton", "QPushButton", "TitleBar", "混音");
+        row("SetUpButton", "QPushButton", "TitleBar", "设置");
+        row("MinButton", "QPushButton", "TitleBar");
+        row("MaxButton", "QPushButton", "TitleBar");
+        row("CoseButton", "QPushButton", "TitleBar");
+        row("bodyWidget", "QWidget", "mainWidget");
+        row("ChannelWidget", "QWidget", "bodyWidget");
+        row("centerwidget", "QWidget", "bodyWidget");
+        row("HightAndLowPassesWidget", "QWidget", "centerwidget");
+        row("Hight_label", "QLabel", "HightAndLowPassesWidget", "高通");
+        row("Low_label", "QLabel", "HightAndLowPassesWidget", "低通");
+        row("Frequency_label", "QLabel", "HightAndLowPassesWidget", "频率");
+        row("Type_label", "QLabel", "HightAndLowPassesWidget", "类型");
+        row("Slope_label", "QLabel", "HightAndLowPassesWidget", "斜率");
+        row("HPF_Hz_spinBox", "QSpinBox", "HightAndLowPassesWidget");
+        row("LPF_Hz_spinBox", "QSpinBox", "HightAndLowPassesWidget");
+        row("HPF_Type_comboBox", "QComboBox", "HightAndLowPassesWidget");
+        row("LPF_Type_comboBox", "QComboBox", "HightAndLowPassesWidget");
+        row("HPF_Oct_comboBox", "QComboBox", "HightAndLowPassesWidget");
+        row("LPF_Oct_comboBox", "QComboBox", "HightAndLowPassesWidget");
+        row("Titlelabel_2", "QLabel", "HightAndLowPassesWidget");
+        row("CarWidgetBG", "QWidget", "centerwidget");
+        row("CarWidget", "QWidget", "CarWidgetBG");
+        row("EqLinkButton_2", "QPushButton", "CarWidget", "延时组");
+        row("CM_radioButton", "QRadioButton", "CarWidgetBG", "厘米");
+        row("MM_radioButton", "QRadioButton", "CarWidgetBG", "毫秒");
+        row("Inch_radioButton", "QRadioButton", "CarWidgetBG", "英寸");
+        row("Balanced_widget", "QWidget", "centerwidget");
+        row("Reset_Eq_Button", "QPushButton", "Balanced_widget", "重置均衡");
+        row("Restore_Eq_Button", "QPushButton", "Balanced_widget", "恢复均衡");
+        row("IllustrationButton", "QRadioButton", "Balanced_widget", "图示均衡");
+        row("ParameterButton", "QRadioButton", "Balanced_widget", "参量均衡");
+        row("ChartBGWidget", "QWidget", "centerwidget");
+        row("CurvePlot", "QCustomPlot", "ChartBGWidget");
+        row("JointDebuggingWidget", "QWidget", "ChartBGWidget");
+        row("widget_k", "QWidget", "centerwidget");
+        row("widget_Eq", "QWidget", "widget_k");
+    }
+
+    void namedWidgets()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, className);
+        QFETCH(QString, parentName);
+        QFETCH(QString, text);
+        auto *w = m_window->findChild<QWidget *>(name);
+        QVERIFY2(w, qPrintable(name));
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
+        QCOMPARE(w->parentWidget()->objectName(), parentName);
+        if (auto *button = qobject_cast<QAbstractButton *>(w); button && !text.isEmpty())
+            QCOMPARE(button->text(), text);
+        if (auto *label = qobject_cast<QLabel *>(w); label && !text.isEmpty())
+            QCOMPARE(label->text(), text);
+    }
+
+    void carPositions_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QPoint>("button");
+        QTest::addColumn<QPoint>("spinBox");
+        QTest::newRow("1 left") << 1 << QPoint(42, 40) << QPoint(2, 40);
+        QTest::newRow("12 right") << 12 << QPoint(158, 160) << QPoint(178, 160);
+        QTest::newRow("15 front") << 15 << QPoint(100, 21) << QPoint(90, 1);
+        QTest::newRow("18 rear") << 18 << QPoint(140, 184) << QPoint(130, 204);
+        QTest::newRow("20 right") << 20 << QPoint(158, 184) << QPoint(178, 184);
+        QTest::newRow("22 middle") << 22 << QPoint(126, 102) << QPoint(116, 122);
+    }
+
+    void carPositions()
+    {
+        QFETCH(int, n);
+        QFETCH(QPoint, button);
+        QFETCH(QPoint, spinBox);
+        auto *car = m_window->findChild<QWidget *>(QStringLiteral("CarWidget"));
+        auto *b = car->findChild<QWidget *>(QStringLiteral("CH%1_Delay_Button").arg(n));
+        auto *s = car->findChild<QWidget *>(QStringLiteral("CH%1_Delay_SpinBox").arg(n));
+        QVERIFY(b && s);
+        QCOMPARE(b->geometry(), QRect(button, QSize(20, 20)));
+        QCOMPARE(s->geometry(), QRect(spinBox, QSize(40, 20)));
+        QCOMPARE(car->findChildren<QAbstractButton *>(QRegularExpression("^CH\\d+_Delay_Button$")).size(), 22);
+    }
+
+    void lineButtonsTopToBottom()
+    {
+        auto *box = m_window->findChild<QWidget *>(QStringLiteral("JointDebuggingWidget"));
+        QLayout *layout = box->layout();
+        QCOMPARE(layout->count(), 10);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(layout->itemAt(i)->widget()->objectName(), QStringLiteral("CH%1_Line_Button").arg(i + 1));
+    }
+
+    void titleBarOrder()
+    {
+        const QStringList expected = {"LinkButton", "Volume_label", "Main_Vol_SpinBox", "Main_Vol_Slider",
+                                      "MainMuteButton", "Main_Sour_label", "Main_Sour_comboBox", "",
+                                      "Titlelabel", "", "jointButton", "InEqButton", "FileButton",
+                                      "LockButton", "ResetButton", "MixerButton", "SetUpButton",
+                                      "MinButton", "MaxButton", "CoseButton"};
+        QLayout *layout = m_window->findChild<QWidget *>(QStringLiteral("TitleBar"))->layout();
+        QStringList names;
+        for (int i = 0; i < layout->count(); ++i)
+            names << (layout->itemAt(i)->widget() ? layout->itemAt(i)->widget()->objectName() : QString());
+        QCOMPARE(names, expected);
+    }
+
+private:
+    m_widget *m_window = nullptr;
+};
+
+QTEST_MAIN(TestMainWindowForm)
+#include "tst_mainwindowForm.moc"
