@@ -4,6 +4,20 @@
 
 #include <QPushButton>
 
+namespace {
+const char kDeviceIds[] = "VID_0483&PID_5750";
+}
+
+bool m_widget::matchDevicePath(const QString &interfaceName, QString *instance)
+{
+    const QStringList parts = interfaceName.toUpper().split(QLatin1Char('#'));
+    if (parts.size() < 3 || parts.at(1) != QLatin1String(kDeviceIds))
+        return false;
+    if (instance)
+        *instance = parts.at(2);
+    return true;
+}
+
 void m_widget::on_LinkButton_clicked()
 {
 }
