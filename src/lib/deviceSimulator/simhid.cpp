@@ -1,0 +1,375 @@
+#include "simhid.h"
+
+#include "simState.h"
+
+#include <cstring>
+
+using namespace simhid::detail;
+
+namespace simhid {
+
+namespace {
+
+using Lock = std::lock_guard<std::mutex>;
+
+bool validChannel(int channel)
+{
+    return channel >= 0 && channel < Records::OutputChannels;
+}
+
+bool validGroup(int group)
+{
+    return group >= 0 && group <= Records::PresetGroups;
+}
+
+SimulatedDevice::Firmware family(Firmware f)
+{
+    return f == Firmware::Dsp ? SimulatedDevice::Firmware::Dsp : SimulatedDevice::Firmware::Ctrl;
+}
+
+} // namespace
+
+void reset()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.device = SimulatedDevice();
+    s.plugged = true;
+    s.strings = defaultStrings();
+    s.faults = Faults();
+    s.log.clear();
+    s.misuses.clear();
+    s.dropped = 0;
+    s.changed.notify_all();
+}
+
+void plug()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.plugged = true;
+}
+
+void unplug()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.plugged = false;
+    s.device.resetAssembly();
+    for (hid_device *dev : s.open) {
+        dev->gone = true;
+        dev->inbox.clear();
+    }
+    s.changed.notify_all();
+}
+
+bool isPlugged()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.plugged;
+}
+
+int openHandleCount()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return int(s.open.size());
+}
+
+void failNextOpens(int n)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.faults.failOpens = n;
+}
+
+void setVersion(const QByteArray &text)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.device.version = text;
+}
+
+QByteArray version()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.device.version;
+}
+
+void setProductString(const QString &text)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.strings.product = text.toStdWString();
+}
+
+void setSerialNumber(const QString &text)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.strings.serial = text.toStdWString();
+}
+
+void setFactoryResetKey(uint8_t key)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.device.factoryResetKey = key;
+}
+
+void clearFactoryResetKey()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.device.factoryResetKey.reset();
+}
+
+int factoryResetCount()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.device.factoryResets;
+}
+
+output outputRecord(int channel, int group)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return validChannel(channel) && validGroup(group) ? s.device.outputRecord(channel, group) : output {};
+}
+
+void setOutputRecord(int channel, const output &record, int group)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    if (validChannel(channel) && validGroup(group))
+        s.device.outputRecord(channel, group) = record;
+}
+
+input inputRecord(int channel, int group)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return validChannel(channel) && validGroup(group) ? s.device.inputRecord(channel, group) : input {};
+}
+
+void setInputRecord(int channel, const input &record, int group)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    if (validChannel(channel) && validGroup(group))
+        s.device.inputRecord(channel, group) = record;
+}
+
+System systemRecord()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.device.system();
+}
+
+void setSystemRecord(const System &record)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.device.system() = record;
+}
+
+QByteArray groupName(int group)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    const uint8_t *slot = Records::groupName(s.device.system(), group);
+    return slot ? QByteArray(reinterpret_cast<const char *>(slot), Records::GroupNameSize) : QByteArray();
+}
+
+void setGroupName(int group, const QByteArray &name)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    uint8_t *slot = Records::groupName(s.device.system(), group);
+    if (!slot)
+        return;
+    std::memset(slot, 0, Records::GroupNameSize);
+    std::memcpy(slot, name.constData(), size_t(qMin(name.size(), int(Records::GroupNameSize))));
+}
+
+QByteArray lastMusicCommand()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.device.lastMusicCommand;
+}
+
+void setDeviceVolume(uint16_t mainVolCode)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.device.system().mainVol = mainVolCode;
+}
+
+void setDeviceMute(bool muted)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.device.system().MainvolMuteFlg = muted ? 0 : 1;
+}
+
+void setDeviceSource(uint8_t inputSource)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.device.system().inputSource = inputSource;
+}
+
+QByteArray firmwareImage(Firmware f)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.device.transfer(family(f)).image;
+}
+
+int firmwareChunks(Firmware f)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.device.transfer(family(f)).chunks;
+}
+
+bool firmwareFinished(Firmware f)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.device.transfer(family(f)).finished;
+}
+
+QVector<LoggedFrame> frameLog()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.log;
+}
+
+void clearFrameLog()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.log.clear();
+}
+
+bool waitForFrames(int count, int timeoutMs)
+{
+    State &s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return s.log.size() >= count; });
+}
+
+void rejectNextFrames(int n)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.faults.reject = n;
+}
+
+void corruptNextChecksum(int n)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.faults.corruptChecksum = n;
+}
+
+void corruptNextTrailer(int n)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.faults.corruptTrailer = n;
+}
+
+void delayNextAnswers(int ms, int n)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.faults.delayMs = ms;
+    s.faults.delayCount = n;
+}
+
+void dropNextAnswers(int n)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.faults.drop = n;
+}
+
+void resizeNextAnswer(int payloadBytes)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.faults.resizePayload = payloadBytes;
+}
+
+void failNextWrites(int n)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.faults.failWrites = n;
+}
+
+void injectFrame(const QByteArray &frame)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    deliver(s, frame, Clock::now());
+}
+
+void injectReport(const QByteArray &report)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    deliverReport(s, report, Clock::now());
+}
+
+int droppedReports()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.dropped;
+}
+
+int misuseCount()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.misuses.size();
+}
+
+QStringList misuses()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.misuses;
+}
+
+void clearMisuse()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.misuses.clear();
+}
+
+int initCount()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.inits;
+}
+
+int exitCount()
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    return s.exits;
+}
+
+} // namespace simhid
