@@ -1,0 +1,122 @@
+#include "delay_DoubleSpinBox_control.h"
+
+#include "spinboxevents.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double SamplesPerMs = 48;
+constexpr double MetresPerMs = (331 + 15) / 1000.0;
+constexpr double FeetPerMetre = 3.2808;
+constexpr double InchesPerFoot = 12;
+
+// The largest shown values, reached at code 960.
+constexpr double MaxCm = 692;
+constexpr double MaxMs = 20;
+constexpr double MaxInch = 272;
+
+// Integer part of a displayed length. The products are exact in decimal but
+// not in binary (480 samples are 346 cm, computed as 345.99999...).
+double wholeUnits(double x)
+{
+    return std::floor(x + 1e-9);
+}
+
+}
+
+delay_DoubleSpinBox_control::delay_DoubleSpinBox_control(QWidget *parent)
+    : QDoubleSpinBox(parent)
+    , m_clickTimer(new QTimer(this))
+{
+    // Fires once after a click, when the line edit has placed its cursor.
+    m_clickTimer->setInterval(1);
+    connect(m_clickTimer, &QTimer::timeout, this, &delay_DoubleSpinBox_control::on_timer);
+    installEventFilter(this);
+    lineEdit()->installEventFilter(this);
+    setValue(0);
+}
+
+bool delay_DoubleSpinBox_control::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && SpinBoxEvents::isLeftPress(event)) {
+        m_clickTimer->start();
+        emit sig_Clicked();
+    }
+    return QDoubleSpinBox::eventFilter(watched, event);
+}
+
+void delay_DoubleSpinBox_control::keyPressEvent(QKeyEvent *event)
+{
+    if (SpinBoxEvents::isCommitKey(event)) {
+        emit editingFinished(value());
+        event->accept();
+        return;
+    }
+    QDoubleSpinBox::keyPressEvent(event);
+}
+
+void delay_DoubleSpinBox_control::focusOutEvent(QFocusEvent *event)
+{
+    emit editingFinished(value());
+    QDoubleSpinBox::focusOutEvent(event);
+}
+
+void delay_DoubleSpinBox_control::stepBy(int steps)
+{
+    const double code = value() + steps * singleStep();
+    if (code >= MinCode && code <= MaxCode)
+        emit editingFinished(code);
+}
+
+double delay_DoubleSpinBox_control::valueFromText(const QString &text) const
+{
+    const double x = locale().toDouble(text);
+    double code;
+    switch (m_unit) {
+    case DelayUnitCm:
+        code = std::min(x, MaxCm) * SamplesPerMs / MetresPerMs / 100;
+        break;
+    case DelayUnitMs:
+        code = std::min(x, MaxMs) * SamplesPerMs;
+        break;
+    case DelayUnitInch:
+        code = std::min(x, MaxInch) * SamplesPerMs / MetresPerMs / FeetPerMetre / InchesPerFoot;
+        break;
+    default:
+        code = x;
+        break;
+    }
+    // Round to the box's resolution first: 692 cm must give 960, not 960.0000001.
+    code = std::round(code * 1000) / 1000;
+    if (code > MaxCode || code < MinCode)
+        return value();
+    return code;
+}
+
+QString delay_DoubleSpinBox_control::textFromValue(double value) const
+{
+    const double ms = int(value) / SamplesPerMs;
+    switch (m_unit) {
+    case DelayUnitCm:
+        return locale().toString(wholeUnits(ms * MetresPerMs * 100), 'f', 0);
+    case DelayUnitMs:
+        return locale().toString(ms, 'f', 3);
+    case DelayUnitInch:
+        return locale().toString(wholeUnits(MetresPerMs * ms * FeetPerMetre * InchesPerFoot), 'f', 0);
+    default:
+        return locale().toString(value, 'f', 0);
+    }
+}
+
+void delay_DoubleSpinBox_control::on_timer()
+{
+    emit sig_Clicked();
+    selectAll();
+    setSuffix(QString());
+    m_clickTimer->stop();
+}

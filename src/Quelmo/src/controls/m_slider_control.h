@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+class m_slider_control;
+}
+
+// A slider coupled with a number box, 0..100. Either one moving emits
+// ValueChange once.
+class m_slider_control : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit m_slider_control(QWidget *parent = nullptr);
+    ~m_slider_control() override;
+
+    int getValue() const;
+    void setValue(int value);
+
+signals:
+    void ValueChange(int val);
+
+private:
+    void couple(int value);
+
+    Ui::m_slider_control *ui;
+};

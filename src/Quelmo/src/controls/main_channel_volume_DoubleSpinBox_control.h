@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDoubleSpinBox>
+
+class QTimer;
+
+// Main volume. The value is the device code 0..120, shown as -60.0..0.0 dB
+// in 0.5 dB steps. Unlike the other boxes it takes a step itself before
+// reporting it, so the title bar's slider can follow the box.
+class main_channel_volume_DoubleSpinBox_control : public QDoubleSpinBox
+{
+    Q_OBJECT
+
+public:
+    explicit main_channel_volume_DoubleSpinBox_control(QWidget *parent = nullptr);
+
+    static constexpr int MinCode = 0;
+    static constexpr int MaxCode = 120;
+
+signals:
+    void editingFinished(double val);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void stepBy(int steps) override;
+    double valueFromText(const QString &text) const override;
+    QString textFromValue(double value) const override;
+
+private slots:
+    void on_timer();
+
+private:
+    QTimer *m_clickTimer;
+};
