@@ -583,6 +583,7 @@ void TestSimhid::concurrentCallsOnOneHandleAreMisuse()
         hid_get_product_string(m_dev, text, 64);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    simhid::injectReport("wake"); // end the reader's wait
     reader.join();
     QVERIFY(simhid::misuseCount() >= 1);
     QVERIFY(simhid::misuses().first().contains(QLatin1String("another call")));
