@@ -1,0 +1,279 @@
+#include "eventLog.h"
+#include "protocol.h"
+#include "simhid.h"
+#include "usbThread.h"
+#include "warningguard.h"
+
+#include <hidapi/hidapi.h>
+
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::mutex g_openMutex;
+std::vector<Clock::time_point> g_openAttempts;
+
+std::vector<Clock::time_point> openAttempts()
+{
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    return g_openAttempts;
+}
+
+void clearOpenAttempts()
+{
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    g_openAttempts.clear();
+}
+
+QByteArray report(char fill)
+{
+    return QByteArray(Protocol::ReportSize, fill);
+}
+
+const QByteArray StatusRead = Protocol::buildFrame(ReadFrame, LiveUser, SystemData, SysLightData,
+                                                   WholeRecord, nullptr, 0);
+
+bool sendFrame(UsbThread &usb, const QByteArray &frame)
+{
+    return usb.SendData(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size());
+}
+
+}
+
+extern "C" {
+hid_device *__real_hid_open(unsigned short vendorId, unsigned short productId, const wchar_t *serial);
+
+hid_device *__wrap_hid_open(unsigned short vendorId, unsigned short productId, const wchar_t *serial)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_openMutex);
+        g_openAttempts.push_back(Clock::now());
+    }
+    return __real_hid_open(vendorId, productId, serial);
+}
+}
+
+class TestUsbThread : public QObject
+{
+    Q_OBJECT
+
+private:
+    void configure(UsbThread &usb, EventLog &log)
+    {
+        usb.m_vendorId = Protocol::VendorId;
+        usb.m_productId = Protocol::ProductId;
+        log.watch(&usb, &UsbThread::sig_UsbConnect, "connect");
+        log.watch(&usb, &UsbThread::sig_UsbDisconnect, "disconnect");
+        log.watch(&usb, &UsbThread::sig_UsbSendError, "sendError");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QuelmoTest::installWarningGuard();
+    }
+
+    void init()
+    {
+        simhid::reset();
+        clearOpenAttempts();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(simhid::misuseCount() == 0, qPrintable(simhid::misuses().join('\n')));
+        QCOMPARE(simhid::openHandleCount(), 0);
+    }
+
+    void absentDeviceStartsNothing()
+    {
+        simhid::unplug();
+        UsbThread usb;
+        EventLog log;
+        configure(usb, log);
+
+        usb.startWork();
+        QVERIFY(!usb.isRunning());
+        QCOMPARE(usb.state(), 1);
+        QVERIFY(!sendFrame(usb, StatusRead));
+        usb.stopWork();
+        QCoreApplication::processEvents();
+        QCOMPARE(log.events, QStringList());
+    }
+
+    void startOpensOnceAndStopCloses()
+    {
+        simhid::setProductString("Simulated DSP");
+        UsbThread usb;
+        EventLog log;
+        configure(usb, log);
+        QStringList products;
+        connect(&usb, &UsbThread::sig_UsbConnect, this, [&](const QString &name) { products << name; });
+
+        usb.startWork();
+        usb.startWork();
+        QVERIFY(usb.isRunning());
+        QCOMPARE(usb.state(), 0);
+        QCOMPARE(products, QStringList{"Simulated DSP"});
+        QCOMPARE(simhid::openHandleCount(), 1);
+
+        usb.stopWork();
+        QVERIFY(usb.isFinished());
+        QCOMPARE(usb.state(), 1);
+        QCOMPARE(log.events, (QStringList{"connect", "disconnect"}));
+        usb.stopWork();
+        QCOMPARE(log.count("disconnect"), 1);
+    }
+
+    void sendDataRefusesBadArguments_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("size");
+        QTest::newRow("device closed") << false << StatusRead << int(StatusRead.size());
+        QTest::newRow("no data") << true << QByteArray() << 16;
+        QTest::newRow("empty") << true << StatusRead << 0;
+        QTest::newRow("more than a report") << true << QByteArray(65, 'x') << 65;
+    }
+
+    void sendDataRefusesBadArguments()
+    {
+        QFETCH(bool, open);
+        QFETCH(QByteArray, data);
+        QFETCH(int, size);
+        UsbThread usb;
+        EventLog log;
+        configure(usb, log);
+        if (open)
+            QVERIFY(usb.OpenUsb());
+        const auto *bytes = data.isNull() ? nullptr : reinterpret_cast<const uint8_t *>(data.constData());
+        QVERIFY(!usb.SendData(bytes, size));
+        QCoreApplication::processEvents();
+        QCOMPARE(log.count("sendError"), 0);
+        QVERIFY(simhid::frameLog().isEmpty());
+    }
+
+    void reportsArriveInOrder()
+    {
+        UsbThread usb;
+        EventLog log;
+        configure(usb, log);
+        QVector<QByteArray> received;
+        connect(&usb, &UsbThread::sig_DataReceived, this, [&](const QByteArray &data) { received << data; });
+        usb.startWork();
+
+        QVector<QByteArray> sent;
+        for (char fill = 'a'; fill < 'a' + 20; ++fill) {
+            sent << report(fill);
+            simhid::injectReport(sent.last());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), sent.size(), 5000);
+        QCOMPARE(received, sent);
+    }
+
+    // hidraw keeps serving the cached serial number after an unplug, so the
+    // loss must be seen through the failing reads.
+    void unplugIsNoticedAndReplugReconnects()
+    {
+        UsbThread usb;
+        EventLog log;
+        configure(usb, log);
+        usb.startWork();
+        QCOMPARE(log.events, QStringList{"connect"});
+
+        simhid::unplug();
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("disconnect"), 1, 5000);
+        QCOMPARE(usb.state(), 1);
+        QVERIFY(usb.isRunning());
+
+        clearOpenAttempts();
+        QTRY_VERIFY_WITH_TIMEOUT(openAttempts().size() >= 3, 10000);
+        const auto attempts = openAttempts();
+        for (size_t i = 1; i < attempts.size(); ++i)
+            QVERIFY2(attempts[i] - attempts[i - 1] >= std::chrono::milliseconds(490),
+                     "reopen attempts closer than 500 ms");
+
+        simhid::plug();
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("connect"), 2, 5000);
+        QCOMPARE(usb.state(), 0);
+        QVERIFY(sendFrame(usb, StatusRead));
+        QVERIFY(simhid::waitForFrames(1, 5000));
+    }
+
+    void failedWriteReopensWithoutDisconnect()
+    {
+        UsbThread usb;
+        EventLog log;
+        configure(usb, log);
+        usb.startWork();
+
+        simhid::failNextWrites(1);
+        QVERIFY(!sendFrame(usb, StatusRead));
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("connect"), 2, 5000);
+        QCOMPARE(log.events, (QStringList{"connect", "sendError", "connect"}));
+        QTRY_VERIFY_WITH_TIMEOUT(sendFrame(usb, StatusRead), 5000);
+        QVERIFY(simhid::waitForFrames(1, 5000));
+        QCOMPARE(simhid::openHandleCount(), 1);
+    }
+
+    // The message model stops the link from a slot that may run in the
+    // transport's own thread.
+    void stopFromOwnThread()
+    {
+        UsbThread usb;
+        EventLog log;
+        configure(usb, log);
+        connect(&usb, &UsbThread::sig_DataReceived, &usb, [&usb] { usb.stopWork(); }, Qt::DirectConnection);
+        usb.startWork();
+
+        simhid::injectReport(report('s'));
+        QTRY_VERIFY_WITH_TIMEOUT(usb.isFinished(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("disconnect"), 1, 5000);
+        QCOMPARE(usb.state(), 1);
+
+        usb.startWork();
+        QVERIFY(usb.isRunning());
+        QCOMPARE(log.count("connect"), 2);
+    }
+
+    // Writes from another thread, reports coming in and the loss check all
+    // share the handle; the simulator records any call that overlaps another.
+    void cyclesKeepHidapiUseClean()
+    {
+        for (int cycle = 0; cycle < 10; ++cycle) {
+            simhid::clearFrameLog();
+            auto usb = std::make_unique<UsbThread>();
+            EventLog log;
+            configure(*usb, log);
+            usb->startWork();
+            QVERIFY(usb->isRunning());
+            std::atomic<bool> writing{true};
+            std::thread writer([&] {
+                while (writing)
+                    sendFrame(*usb, StatusRead);
+            });
+            for (int i = 0; i < 5; ++i)
+                simhid::injectReport(report(char('0' + i)));
+            QVERIFY(simhid::waitForFrames(5, 5000));
+            if (cycle % 2)
+                usb->stopWork();
+            writing = false;
+            writer.join();
+            usb.reset();
+        }
+        QCOMPARE(simhid::initCount(), 1);
+        QCOMPARE(simhid::exitCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUsbThread)
+#include "test_usbThread.moc"
