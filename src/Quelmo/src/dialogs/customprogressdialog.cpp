@@ -1,0 +1,80 @@
+#include "customprogressdialog.h"
+
+#include <QDebug>
+#include <QPainter>
+
+CustomProgressDialog::CustomProgressDialog(const QString &labelText, int minimum, int maximum,
+                                           QWidget *parent)
+    : QProgressDialog(labelText, QString(), minimum, maximum, parent)
+{
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setObjectName("CustomProgressDialog");
+    setAutoReset(true);
+    setMinimumWidth(400);
+    setMinimumHeight(40);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_taskTotal = 0;
+    connect(this, &CustomProgressDialog::sig_Start, this, &CustomProgressDialog::slot_Start);
+    connect(this, &CustomProgressDialog::sig_Stop, this, &CustomProgressDialog::slot_Stop);
+    // Hides the dialog and stops the base class's timer that would show it
+    // on its own after the minimum duration.
+    reset();
+}
+
+void CustomProgressDialog::slot_Start()
+{
+    m_taskRemaining = m_taskTotal;
+    // Requests made while the device is closed are dropped and counted as
+    // nothing: no acknowledgement will come, so there is nothing to show.
+    if (m_taskTotal <= 0) {
+        m_taskTotal = 0;
+        hide();
+        return;
+    }
+    setValue(0);
+    show();
+}
+
+void CustomProgressDialog::slot_taskProgress(int val)
+{
+    // A report with nothing counted yet and an empty queue belongs to a frame
+    // answered before the task was started.
+    if ((value() == 0 && val == 0) || m_taskTotal == 0)
+        return;
+
+    --m_taskRemaining;
+    qDebug() << "slot_taskProgress val=" << m_taskRemaining;
+    int percent = (m_taskTotal - m_taskRemaining) * 100 / m_taskTotal;
+    qDebug() << "res=" << percent << "," << m_taskRemaining << " / " << m_taskTotal << "*" << "100"
+             << double(m_taskTotal - m_taskRemaining) / m_taskTotal * 100.0;
+
+    // An empty queue ends the task even when fewer answers came than were
+    // counted (queued writes of one block replace each other), so the dialog
+    // never waits for answers that cannot arrive.
+    if (val == 0 || percent > 100)
+        percent = 100;
+    setValue(percent);
+    if (percent == 100) {
+        m_taskTotal = 0;
+        hide();
+    }
+}
+
+void CustomProgressDialog::slot_Stop()
+{
+    m_taskTotal = 0;
+    hide();
+}
+
+void CustomProgressDialog::paintEvent(QPaintEvent *)
+{
+    // Opaque over the whole rectangle: the window has an alpha channel, and
+    // without a compositing window manager unpainted pixels would show black.
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x1a, 0x21, 0x30));
+    p.setPen(QColor(0, 160, 232));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}

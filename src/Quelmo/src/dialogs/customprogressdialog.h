@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProgressDialog>
+
+// The shared task progress dialog: a caller sets m_taskTotal to the number of
+// frames it queued and emits sig_Start; each acknowledgement reported by the
+// message model's sig_TaskProgress advances the bar, which hides at 100 %.
+class CustomProgressDialog : public QProgressDialog
+{
+    Q_OBJECT
+
+public:
+    CustomProgressDialog(const QString &labelText, int minimum, int maximum,
+                         QWidget *parent = nullptr);
+
+    // Acknowledgements the current task waits for; 0 means idle.
+    int m_taskTotal = 0;
+
+signals:
+    void sig_Start();
+    void sig_Stop();
+
+public slots:
+    // val: frames still queued after the acknowledged one.
+    void slot_taskProgress(int val);
+    void slot_Start();
+    void slot_Stop();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_taskRemaining = 0;
+};
