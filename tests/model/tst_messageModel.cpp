@@ -1,0 +1,425 @@
+#include "linkFixture.h"
+#include "messageModel.h"
+#include "simhid.h"
+#include "userGroupName.h"
+#include "warningguard.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+
+using LinkFixture::bytes;
+
+namespace {
+
+constexpr const char *ModelName = "NVX-462-24BD-K7";
+
+QByteArray frame(FrameType type, int user, DataType dataType, int channel, int dataId,
+                 const QByteArray &payload = {})
+{
+    const auto *data = payload.isEmpty() ? nullptr : reinterpret_cast<const uint8_t *>(payload.constData());
+    return Protocol::buildFrame(type, UserId(user), dataType, ChannelId(channel), DataID(dataId), data,
+                                uint16_t(payload.size()));
+}
+
+QByteArray outputBytes(const MessageModel &m, int channel)
+{
+    return bytes(m.m_outputMap.value(uint8_t(channel)), sizeof(output));
+}
+
+QByteArray blockBytes(const MessageModel &m, int channel, int block)
+{
+    return bytes(m.m_outputMap.value(uint8_t(channel))->block(block), Records::BlockSize);
+}
+
+QByteArray systemBytes(const MessageModel &m, ChannelId id)
+{
+    const Records::SystemBlock block = Records::systemBlock(id);
+    return bytes(reinterpret_cast<const char *>(m.m_system) + block.offset, block.size);
+}
+
+output patternedOutput(int seed)
+{
+    output record {};
+    auto *b = reinterpret_cast<uint8_t *>(&record);
+    for (size_t i = 0; i < sizeof record; ++i)
+        b[i] = uint8_t(seed * 31 + i * 7);
+    return record;
+}
+
+struct RequestCase {
+    const char *name;
+    std::function<void(MessageModel &)> run;
+    std::function<QVector<QByteArray>(const MessageModel &)> frames;
+};
+
+QVector<RequestCase> requestCases()
+{
+    static const QByteArray musicCommand = QByteArray::fromHex("a10500000000000000000000");
+    return {
+        {"ReadOutput", [](MessageModel &m) { m.ReadOutput(3); },
+         [](const MessageModel &) { return QVector<QByteArray> {frame(ReadFrame, 0, OutputData, 3, ReadMark)}; }},
+        {"ReadSystemBlock", [](MessageModel &m) { m.ReadSystemBlock(SysData2); },
+         [](const MessageModel &) { return QVector<QByteArray> {frame(ReadFrame, 0, SystemData, SysData2, 0)}; }},
+        {"ReadUserGroupNames", [](MessageModel &m) { m.ReadUserGroupNames(); },
+         [](const MessageModel &) {
+             QVector<QByteArray> f;
+             for (int g = 1; g <= 6; ++g)
+                 f << frame(ReadFrame, g, SystemData, SysUserGroupName, 0);
+             return f;
+         }},
+        {"ReadSoundEffect with inputs", [](MessageModel &m) { m.ReadSoundEffect(2, true); },
+         [](const MessageModel &) {
+             QVector<QByteArray> f;
+             for (int c = 0; c < 10; ++c)
+                 f << frame(ReadFrame, 2, OutputData, c, ReadMark);
+             for (int c = 0; c < 10; ++c)
+                 f << frame(ReadFrame, 2, InputData, c, ReadMark);
+             return f;
+         }},
+        {"RecallSoundEffect", [](MessageModel &m) { m.RecallSoundEffect(3, false); },
+         [](const MessageModel &) {
+             QVector<QByteArray> f;
+             for (int c = 0; c < 10; ++c)
+                 f << frame(ReadFrame, 3, OutputData, c, 0);
+             return f;
+         }},
+        {"WriteOutputBlock", [](MessageModel &m) { m.WriteOutputBlock(1, OutputLevelBlock, m.m_outputMap[1]->block(31), 8, true); },
+         [](const MessageModel &m) { return QVector<QByteArray> {frame(WriteFrame, 0, OutputData, 1, 31, blockBytes(m, 1, 31))}; }},
+        {"WriteInputBlock", [](MessageModel &m) { m.WriteInputBlock(4, InputBlock7, reinterpret_cast<const uint8_t *>("\1\2\3\4\5\6\7\10"), 8); },
+         [](const MessageModel &) { return QVector<QByteArray> {frame(WriteFrame, 0, InputData, 4, 7, QByteArray("\1\2\3\4\5\6\7\10"))}; }},
+        {"WriteOutputEq", [](MessageModel &m) { m.WriteOutputEq(4); },
+         [](const MessageModel &m) {
+             QVector<QByteArray> f;
+             for (int band = 0; band < 31; ++band)
+                 f << frame(WriteFrame, 0, OutputData, 4, band, blockBytes(m, 4, band));
+             return f;
+         }},
+        {"WriteOutputBlock31/32/35", [](MessageModel &m) { m.WriteOutputBlock31(0); m.WriteOutputBlock32(5); m.WriteOutputBlock35(9); },
+         [](const MessageModel &m) {
+             return QVector<QByteArray> {frame(WriteFrame, 0, OutputData, 0, 31, blockBytes(m, 0, 31)),
+                                         frame(WriteFrame, 0, OutputData, 5, 32, blockBytes(m, 5, 32)),
+                                         frame(WriteFrame, 0, OutputData, 9, 35, blockBytes(m, 9, 35))};
+         }},
+        {"SetOutputCrossover", [](MessageModel &m) {
+             m.m_outputMap[2]->hFilter = 0;
+             m.m_outputMap[2]->lFilter = 1;
+             m.SetOutputCrossover(2, 80, 20000, 3, 8, 5);
+         },
+         [](const MessageModel &) {
+             return QVector<QByteArray> {frame(WriteFrame, 0, OutputData, 2, 32, QByteArray::fromHex("50000203204e0208"))};
+         }},
+        {"WriteSoundEffect", [](MessageModel &m) { m.WriteSoundEffect(4, false); },
+         [](const MessageModel &m) {
+             QVector<QByteArray> f;
+             for (int c = 0; c < 10; ++c)
+                 f << frame(WriteFrame, 4, OutputData, c, 0, outputBytes(m, c));
+             return f;
+         }},
+        {"WriteSoundEffectOutputs", [](MessageModel &m) {
+             QVector<output> set;
+             for (int c = 0; c < 10; ++c)
+                 set << patternedOutput(c);
+             m.WriteSoundEffectOutputs(5, set);
+         },
+         [](const MessageModel &) {
+             QVector<QByteArray> f;
+             for (int c = 0; c < 10; ++c) {
+                 const output record = patternedOutput(c);
+                 f << frame(WriteFrame, 5, OutputData, c, 0, bytes(&record, sizeof record));
+             }
+             return f;
+         }},
+        {"UpdateOutputs", [](MessageModel &m) { m.UpdateOutputs(); },
+         [](const MessageModel &m) {
+             QVector<QByteArray> f;
+             for (int c = 0; c < 10; ++c)
+                 f << frame(WriteFrame, 0, OutputData, c, 0, outputBytes(m, c));
+             return f;
+         }},
+        {"WriteSystemBlock", [](MessageModel &m) { m.WriteSystemBlock(SysData2, reinterpret_cast<const uint8_t *>(m.m_system) + 8, 24); },
+         [](const MessageModel &m) { return QVector<QByteArray> {frame(WriteFrame, 0, SystemData, SysData2, 0, systemBytes(m, SysData2))}; }},
+        {"WriteSystemBlock144/146/151", [](MessageModel &m) { m.WriteSystemBlock144(); m.WriteSystemBlock146(); m.WriteSystemBlock151(); },
+         [](const MessageModel &m) {
+             return QVector<QByteArray> {frame(WriteFrame, 0, SystemData, SysData1, 0, systemBytes(m, SysData1)),
+                                         frame(WriteFrame, 0, SystemData, SysData3, 0, systemBytes(m, SysData3)),
+                                         frame(WriteFrame, 0, SystemData, SysData5, 0, systemBytes(m, SysData5))};
+         }},
+        {"WriteSystemData", [](MessageModel &m) { m.WriteSystemData(); },
+         [](const MessageModel &m) {
+             QVector<QByteArray> f;
+             for (ChannelId id : {SysData1, SysData2, SysData3, SysData4, SysData5})
+                 f << frame(WriteFrame, 0, SystemData, id, 0, systemBytes(m, id));
+             return f;
+         }},
+        {"WriteUserGroupName", [](MessageModel &m) { m.WriteUserGroupName(3, reinterpret_cast<const uint8_t *>("Sixteen bytes ok")); },
+         [](const MessageModel &) { return QVector<QByteArray> {frame(WriteFrame, 3, SystemData, SysUserGroupName, 0, "Sixteen bytes ok")}; }},
+        {"UpdateUserGroupName in GBK", [](MessageModel &m) { m.UpdateUserGroupName(6, QStringLiteral("低音炮")); },
+         [](const MessageModel &) {
+             return QVector<QByteArray> {frame(WriteFrame, 6, SystemData, SysUserGroupName, 0,
+                                               QByteArray::fromHex("b5cdd2f4c5da").leftJustified(16, '\0'))};
+         }},
+        {"FactoryReset", [](MessageModel &m) { QVERIFY(m.FactoryReset()); },
+         [](const MessageModel &) { return QVector<QByteArray> {frame(WriteFrame, 0, SystemData, SysFactoryReset, 0x5A, QByteArray(8, '\0'))}; }},
+        {"WriteMusicCommand", [](MessageModel &m) { m.WriteMusicCommand(SysMusicControl, reinterpret_cast<const uint8_t *>(musicCommand.constData())); },
+         [](const MessageModel &) { return QVector<QByteArray> {frame(WriteFrame, 0, SystemData, SysMusicControl, 0, musicCommand)}; }},
+        {"refused: payload pointer without size, bad group ids", [](MessageModel &m) {
+             m.EnqueueFrame(WriteFrame, LiveUser, OutputData, ChannelId(0), OutputLevelBlock, m.m_outputMap[0]->block(31), 0);
+             m.WriteUserGroupName(0, reinterpret_cast<const uint8_t *>("Sixteen bytes ok"));
+             m.UpdateUserGroupName(7, QStringLiteral("x"));
+         },
+         [](const MessageModel &) { return QVector<QByteArray> {}; }},
+    };
+}
+
+}
+
+class TestMessageModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QuelmoTest::installWarningGuard();
+        QVERIFY(m_settingsDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+        QSettings(QStringLiteral("Verrin"), QStringLiteral("Quelmo")).setValue("FactoryResetKey", 0x5A);
+    }
+
+    void init()
+    {
+        simhid::reset();
+        simhid::setFactoryResetKey(0x5A);
+    }
+
+    void cleanup() { QCOMPARE(simhid::misuses(), QStringList()); }
+
+    void versionRecognition_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<bool>("recognised");
+        QTest::newRow("model string after a firmware number") << QByteArray("FW 2.07b NVX-462-24BD-K7 rev3") << true;
+        QTest::newRow("model string in other letter case") << QByteArray("V1.0.3 nvx-462-24bd-k7") << false;
+        QTest::newRow("another model") << QByteArray("V1.0.3 NVX-460") << false;
+    }
+
+    void versionRecognition()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(bool, recognised);
+        simhid::setVersion(version);
+
+        MessageModel model(QString::fromLatin1(ModelName));
+        QSignalSpy connected(&model, &MessageModel::sig_UsbConnect);
+        QSignalSpy versionError(&model, &MessageModel::sig_VersionError);
+        QVERIFY(model.start());
+        QTRY_COMPARE_WITH_TIMEOUT(connected.count() + versionError.count(), 1, 10000);
+        QCOMPARE(connected.count(), recognised ? 1 : 0);
+        QCOMPARE(model.m_version, QString::fromLatin1(version));
+        QCOMPARE(model.m_running, recognised);
+        if (!recognised)
+            QCOMPARE(simhid::openHandleCount(), 0);
+    }
+
+    void readAllLeavesTheDeviceRecords()
+    {
+        for (int c = 0; c < 10; ++c)
+            simhid::setOutputRecord(c, patternedOutput(c + 1));
+        System system = simhid::systemRecord();
+        for (size_t i = 0; i < 56; ++i)
+            reinterpret_cast<uint8_t *>(&system)[i] = uint8_t(i + 3);
+        simhid::setSystemRecord(system);
+        for (int g = 1; g <= 6; ++g)
+            simhid::setGroupName(g, QByteArray("group ") + QByteArray::number(g));
+        System expected = simhid::systemRecord();
+
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        QSignalSpy completed(model.get(), &MessageModel::sig_MissionCompleted);
+        model->m_taskCount = 0;
+        for (ChannelId id : {SysData1, SysData3, SysData4, SysData5})
+            model->ReadSystemBlock(id);
+        model->ReadUserGroupNames();
+        for (uint8_t c = 0; c < 10; ++c)
+            model->ReadOutput(c);
+        model->ReadSystemBlock(SysData2);
+        QCOMPARE(model->m_taskCount, 21);
+        QVERIFY(LinkFixture::drain(*model));
+
+        for (int c = 0; c < 10; ++c) {
+            const output device = simhid::outputRecord(c);
+            QCOMPARE(outputBytes(*model, c), bytes(&device, sizeof device));
+        }
+        QCOMPARE(bytes(model->m_system, sizeof(System)), bytes(&expected, sizeof expected));
+        QCOMPARE(UserGroupName::decode(Records::groupName(*model->m_system, 4)), QStringLiteral("group 4"));
+        QVERIFY(completed.count() >= 1);
+    }
+
+    void requestFrames_data()
+    {
+        QTest::addColumn<int>("index");
+        const QVector<RequestCase> cases = requestCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].name) << i;
+    }
+
+    void requestFrames()
+    {
+        QFETCH(int, index);
+        const RequestCase request = requestCases().at(index);
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        simhid::clearFrameLog();
+
+        model->m_taskCount = 0;
+        request.run(*model);
+        const QVector<QByteArray> expected = request.frames(*model);
+        QCOMPARE(model->m_taskCount, expected.size());
+        QVERIFY(LinkFixture::drain(*model));
+        QCOMPARE(LinkFixture::requestFrames(), expected);
+    }
+
+    void requestsWhileClosedAreDropped()
+    {
+        MessageModel model(QString::fromLatin1(ModelName));
+        model.ReadOutput(0);
+        model.WriteSystemData();
+        model.UpdateUserGroupName(2, QStringLiteral("abc"));
+        QCOMPARE(model.m_taskCount, 0);
+        QCOMPARE(model.m_queue.size(), 0);
+        QCOMPARE(UserGroupName::decode(Records::groupName(*model.m_system, 2)), QStringLiteral("abc"));
+    }
+
+    void factoryResetNeedsItsGuardByte()
+    {
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        QSettings(QStringLiteral("Verrin"), QStringLiteral("Quelmo")).remove("FactoryResetKey");
+        model->m_taskCount = 0;
+        const bool sent = model->FactoryReset();
+        QSettings(QStringLiteral("Verrin"), QStringLiteral("Quelmo")).setValue("FactoryResetKey", 0x5A);
+        QVERIFY(!sent);
+        QCOMPARE(model->m_taskCount, 0);
+    }
+
+    void exportWithStoringOff()
+    {
+        for (int c = 0; c < 10; ++c)
+            simhid::setOutputRecord(c, patternedOutput(40 + c), 2);
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        QMap<QString, QByteArray> liveBefore;
+        for (int c = 0; c < 10; ++c)
+            liveBefore.insert(QString::number(c), outputBytes(*model, c));
+
+        // Every record is taken as it arrives: the signal carries the spare
+        // record, which the next answer overwrites.
+        QVector<QPair<int, QByteArray>> received;
+        connect(model.get(), &MessageModel::sig_ReceivedOutPutData, this,
+                [&](uint8_t c, const output *o) { received.append({c, bytes(o, sizeof *o)}); });
+        model->m_storeIntoModel = false;
+        model->ReadSoundEffect(2, false);
+        QVERIFY(LinkFixture::drain(*model));
+
+        QVector<QPair<int, QByteArray>> expected;
+        for (int c = 0; c < 10; ++c) {
+            const output record = patternedOutput(40 + c);
+            expected.append({c, bytes(&record, sizeof record)});
+        }
+        QCOMPARE(received, expected);
+        for (int c = 0; c < 10; ++c)
+            QCOMPARE(outputBytes(*model, c), liveBefore.value(QString::number(c)));
+    }
+
+    void recallReplacesTheLiveRecords()
+    {
+        for (int c = 0; c < 10; ++c)
+            simhid::setOutputRecord(c, patternedOutput(70 + c), 3);
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        QSignalSpy changed(model.get(), &MessageModel::sig_OutputData1ValueChange);
+        model->RecallSoundEffect(3, false);
+        QVERIFY(LinkFixture::drain(*model));
+        QCOMPARE(changed.count(), 10);
+        for (int c = 0; c < 10; ++c) {
+            const output record = patternedOutput(70 + c);
+            QCOMPARE(outputBytes(*model, c), bytes(&record, sizeof record));
+            QCOMPARE(changed.at(c).at(2).toBool(), true);
+        }
+    }
+
+    void dataSignalsReachReceiversInOtherThreads()
+    {
+        QThread thread;
+        QObject receiver;
+        receiver.moveToThread(&thread);
+        thread.start();
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        QAtomicInt delivered;
+        auto count = [&] { delivered.fetchAndAddOrdered(1); };
+        connect(model.get(), &MessageModel::sig_OutputData1ValueChange, &receiver, count);
+        connect(model.get(), &MessageModel::sig_SystemData1ValueChange, &receiver, count);
+        connect(model.get(), &MessageModel::Sig_LightDataValueChange, &receiver, count);
+        connect(model.get(), &MessageModel::sig_ErrorResponse, &receiver, count);
+        model->ReadOutput(0);
+        model->ReadSystemBlock(SysData1);
+        simhid::corruptNextChecksum();
+        model->ReadSystemBlock(SysLightData);
+        QVERIFY(LinkFixture::drain(*model));
+        QTRY_VERIFY(delivered.loadAcquire() >= 4);
+        thread.quit();
+        thread.wait();
+    }
+
+    void silenceStopsTheLink()
+    {
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        QSignalSpy disconnected(model.get(), &MessageModel::sig_UsbDisconnect);
+        simhid::dropNextAnswers(1);
+        model->ReadOutput(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->m_running, 15000);
+        QVERIFY(disconnected.count() >= 1);
+        QCOMPARE(model->m_queue.size(), 0);
+        QCOMPARE(simhid::openHandleCount(), 0);
+    }
+
+    void statusPollsDoNotPileUp()
+    {
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        model->m_taskCount = 0;
+        // Hold this thread while the idle sender asks for several polls.
+        QThread::msleep(500);
+        QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+        QVERIFY(model->m_taskCount <= 1);
+    }
+
+    void destroyingARunningLinkIsQuiet()
+    {
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        int emitted = 0;
+        connect(model.get(), &MessageModel::sig_UsbDisconnect, this, [&] { ++emitted; });
+        connect(model.get(), &MessageModel::sig_TaskProgress, this, [&] { ++emitted; });
+        for (uint8_t c = 0; c < 10; ++c)
+            model->ReadOutput(c);
+        QTRY_VERIFY(simhid::frameLog().size() > 2);
+        const int before = emitted;
+        model.reset();
+        QCOMPARE(emitted, before);
+        QCOMPARE(simhid::openHandleCount(), 0);
+    }
+
+private:
+    QTemporaryDir m_settingsDir;
+};
+
+QTEST_GUILESS_MAIN(TestMessageModel)
+#include "tst_messageModel.moc"
