@@ -1,4 +1,447 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总音量:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主音源:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KORVUN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>联调</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加密</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低通</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高通</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>斜率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时组</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参量均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图示均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MaskLayer</name>
+    <message>
+        <source>MaskLayer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据已加密</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>空</source>
+        <translation>Empty</translation>
+    </message>
+    <message>
+        <source>前左高频</source>
+        <translation>FL-Tweeter</translation>
+    </message>
+    <message>
+        <source>前左中频</source>
+        <translation>FL-Midrange</translation>
+    </message>
+    <message>
+        <source>前左低频</source>
+        <translation>FL-Woofer</translation>
+    </message>
+    <message>
+        <source>前左中高频</source>
+        <translation>FL-Midrange Tweeter</translation>
+    </message>
+    <message>
+        <source>前左中低频</source>
+        <translation>FL-Midrange Woofer</translation>
+    </message>
+    <message>
+        <source>前左全频</source>
+        <translation>FL-Full</translation>
+    </message>
+    <message>
+        <source>前右高频</source>
+        <translation>FR-Tweeter</translation>
+    </message>
+    <message>
+        <source>前右中频</source>
+        <translation>FR-Midrange</translation>
+    </message>
+    <message>
+        <source>前右低频</source>
+        <translation>FR-Woofer</translation>
+    </message>
+    <message>
+        <source>前右中高频</source>
+        <translation>FR-Midrange Tweeter</translation>
+    </message>
+    <message>
+        <source>前右中低频</source>
+        <translation>FR-Midrange Woofer</translation>
+    </message>
+    <message>
+        <source>前右全频</source>
+        <translation>FR-Full</translation>
+    </message>
+    <message>
+        <source>后左高频</source>
+        <translation>RL-Tweeter</translation>
+    </message>
+    <message>
+        <source>后左低频</source>
+        <translation>RL-Woofer</translation>
+    </message>
+    <message>
+        <source>后左全频</source>
+        <translation>RL-Full</translation>
+    </message>
+    <message>
+        <source>后右高频</source>
+        <translation>RR-Tweeter</translation>
+    </message>
+    <message>
+        <source>后右低频</source>
+        <translation>RR-Woofer</translation>
+    </message>
+    <message>
+        <source>后右全频</source>
+        <translation>RR-Full</translation>
+    </message>
+    <message>
+        <source>中置高频</source>
+        <translation>C-Tweeter</translation>
+    </message>
+    <message>
+        <source>中置中频</source>
+        <translation>C-Midrange</translation>
+    </message>
+    <message>
+        <source>中置中高频</source>
+        <translation>C-Midrange Tweeter</translation>
+    </message>
+    <message>
+        <source>左超低</source>
+        <translation>L-Subwoofer</translation>
+    </message>
+    <message>
+        <source>右超低</source>
+        <translation>R-Subwoofer</translation>
+    </message>
+    <message>
+        <source>超低</source>
+        <translation>Subwoofer</translation>
+    </message>
+    <message>
+        <source>高电平1</source>
+        <translation>High Level1</translation>
+    </message>
+    <message>
+        <source>高电平2</source>
+        <translation>High Level2</translation>
+    </message>
+    <message>
+        <source>高电平3</source>
+        <translation>High Level3</translation>
+    </message>
+    <message>
+        <source>高电平4</source>
+        <translation>High Level4</translation>
+    </message>
+    <message>
+        <source>高电平5</source>
+        <translation>High Level5</translation>
+    </message>
+    <message>
+        <source>高电平6</source>
+        <translation>High Level6</translation>
+    </message>
+    <message>
+        <source>高电平7</source>
+        <translation>High Level7</translation>
+    </message>
+    <message>
+        <source>高电平8</source>
+        <translation>High Level8</translation>
+    </message>
+    <message>
+        <source>蓝牙左</source>
+        <translation>BT-L</translation>
+    </message>
+    <message>
+        <source>蓝牙右</source>
+        <translation>BT-R</translation>
+    </message>
+    <message>
+        <source>数字左</source>
+        <translation>Digit-L</translation>
+    </message>
+    <message>
+        <source>数字右</source>
+        <translation>Digit-R</translation>
+    </message>
+    <message>
+        <source>播放器左</source>
+        <translation>Player-L</translation>
+    </message>
+    <message>
+        <source>播放器右</source>
+        <translation>Player-R</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>High Level</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>RCA</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>Optical</translation>
+    </message>
+    <message>
+        <source>同轴</source>
+        <translation>Coaxial</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>宁克锐</source>
+        <translation>Link_Ril</translation>
+    </message>
+    <message>
+        <source>贝塞尔</source>
+        <translation>Bessel</translation>
+    </message>
+    <message>
+        <source>巴特沃斯</source>
+        <translation>Butter_W</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>音源音量</source>
+        <translation>Source Volume</translation>
+    </message>
+    <message>
+        <source>开机延时</source>
+        <translation>Turn on delay</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>SingletonApplication</name>
+    <message>
+        <source>错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该应用程序已在运行。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VirtualFileBrowser</name>
+    <message>
+        <source>文件加载 %p%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件浏览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否更新歌曲列表?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>encryption_dialog</name>
+    <message>
+        <source>encryption_dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入密码:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入6位密码！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>m_PushButton</name>
+    <message>
+        <source>提示</source>
+        <translation>hint</translation>
+    </message>
+    <message>
+        <source>是否直通所有均衡?</source>
+        <translation>Whether ByPass All EQ?</translation>
+    </message>
+    <message>
+        <source>是否恢复所有均衡?</source>
+        <translation>Whether Restore All EQ?</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>恢复均衡</source>
+        <translation>Restroe EQ</translation>
+    </message>
+    <message>
+        <source>直通均衡</source>
+        <translation>Bypass</translation>
+    </message>
+</context>
+<context>
+    <name>m_slider_control</name>
+    <message>
+        <source>m_slider_control</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>m_widget</name>
+    <message>
+        <source>已连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,447 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总音量:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主音源:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KORVUN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>联调</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加密</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低通</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高通</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>斜率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时组</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参量均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图示均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MaskLayer</name>
+    <message>
+        <source>MaskLayer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据已加密</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>空</source>
+        <translation>空</translation>
+    </message>
+    <message>
+        <source>前左高频</source>
+        <translation>前左高頻</translation>
+    </message>
+    <message>
+        <source>前左中频</source>
+        <translation>前左中頻</translation>
+    </message>
+    <message>
+        <source>前左低频</source>
+        <translation>前左低頻</translation>
+    </message>
+    <message>
+        <source>前左中高频</source>
+        <translation>前左中高頻</translation>
+    </message>
+    <message>
+        <source>前左中低频</source>
+        <translation>前左中低頻</translation>
+    </message>
+    <message>
+        <source>前左全频</source>
+        <translation>前左全頻</translation>
+    </message>
+    <message>
+        <source>前右高频</source>
+        <translation>前右高頻</translation>
+    </message>
+    <message>
+        <source>前右中频</source>
+        <translation>前右中頻</translation>
+    </message>
+    <message>
+        <source>前右低频</source>
+        <translation>前右低頻</translation>
+    </message>
+    <message>
+        <source>前右中高频</source>
+        <translation>前右中高頻</translation>
+    </message>
+    <message>
+        <source>前右中低频</source>
+        <translation>前右中低頻</translation>
+    </message>
+    <message>
+        <source>前右全频</source>
+        <translation>前右全頻</translation>
+    </message>
+    <message>
+        <source>后左高频</source>
+        <translation>後左高頻</translation>
+    </message>
+    <message>
+        <source>后左低频</source>
+        <translation>後左低頻</translation>
+    </message>
+    <message>
+        <source>后左全频</source>
+        <translation>後左全頻</translation>
+    </message>
+    <message>
+        <source>后右高频</source>
+        <translation>後右高頻</translation>
+    </message>
+    <message>
+        <source>后右低频</source>
+        <translation>後右低頻</translation>
+    </message>
+    <message>
+        <source>后右全频</source>
+        <translation>後右全頻</translation>
+    </message>
+    <message>
+        <source>中置高频</source>
+        <translation>中置高頻</translation>
+    </message>
+    <message>
+        <source>中置中频</source>
+        <translation>中置中頻</translation>
+    </message>
+    <message>
+        <source>中置中高频</source>
+        <translation>中置中高頻</translation>
+    </message>
+    <message>
+        <source>左超低</source>
+        <translation>左超低</translation>
+    </message>
+    <message>
+        <source>右超低</source>
+        <translation>右超低</translation>
+    </message>
+    <message>
+        <source>超低</source>
+        <translation>超低</translation>
+    </message>
+    <message>
+        <source>高电平1</source>
+        <translation>高電平1</translation>
+    </message>
+    <message>
+        <source>高电平2</source>
+        <translation>高電平2</translation>
+    </message>
+    <message>
+        <source>高电平3</source>
+        <translation>高電平3</translation>
+    </message>
+    <message>
+        <source>高电平4</source>
+        <translation>高電平4</translation>
+    </message>
+    <message>
+        <source>高电平5</source>
+        <translation>高電平5</translation>
+    </message>
+    <message>
+        <source>高电平6</source>
+        <translation>高電平6</translation>
+    </message>
+    <message>
+        <source>高电平7</source>
+        <translation>高電平7</translation>
+    </message>
+    <message>
+        <source>高电平8</source>
+        <translation>高電平8</translation>
+    </message>
+    <message>
+        <source>蓝牙左</source>
+        <translation>藍芽左</translation>
+    </message>
+    <message>
+        <source>蓝牙右</source>
+        <translation>藍芽右</translation>
+    </message>
+    <message>
+        <source>数字左</source>
+        <translation>數字左</translation>
+    </message>
+    <message>
+        <source>数字右</source>
+        <translation>數字右</translation>
+    </message>
+    <message>
+        <source>播放器左</source>
+        <translation>播放器左</translation>
+    </message>
+    <message>
+        <source>播放器右</source>
+        <translation>播放器右</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>高電平</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>低電平</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>藍芽</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>光纖</translation>
+    </message>
+    <message>
+        <source>同轴</source>
+        <translation>同軸</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>播放器</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>宁克锐</source>
+        <translation>寧克銳</translation>
+    </message>
+    <message>
+        <source>贝塞尔</source>
+        <translation>貝塞爾</translation>
+    </message>
+    <message>
+        <source>巴特沃斯</source>
+        <translation>巴特沃斯</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>韌體更新</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>高階</translation>
+    </message>
+    <message>
+        <source>音源音量</source>
+        <translation>音源音量</translation>
+    </message>
+    <message>
+        <source>开机延时</source>
+        <translation>開機延時</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
+</context>
+<context>
+    <name>SingletonApplication</name>
+    <message>
+        <source>错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该应用程序已在运行。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VirtualFileBrowser</name>
+    <message>
+        <source>文件加载 %p%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件浏览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否更新歌曲列表?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>encryption_dialog</name>
+    <message>
+        <source>encryption_dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入密码:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入6位密码！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>m_PushButton</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>是否直通所有均衡?</source>
+        <translation>是否直通所有均衡?</translation>
+    </message>
+    <message>
+        <source>是否恢复所有均衡?</source>
+        <translation>是否恢復所有均衡?</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>恢复均衡</source>
+        <translation>恢復均衡</translation>
+    </message>
+    <message>
+        <source>直通均衡</source>
+        <translation>直通均衡</translation>
+    </message>
+</context>
+<context>
+    <name>m_slider_control</name>
+    <message>
+        <source>m_slider_control</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>m_widget</name>
+    <message>
+        <source>已连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

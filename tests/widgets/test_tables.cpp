@@ -2,6 +2,7 @@
 
 #include "warningguard.h"
 
+#include <QTranslator>
 #include <QtTest>
 
 #include <numeric>
@@ -112,6 +113,20 @@ private slots:
 
         QCOMPARE(g_currentChannel, quint8(1));
         QCOMPARE(g_previousChannel, quint8(1));
+    }
+
+    void translatedAtDisplay()
+    {
+        QTranslator english;
+        QVERIFY(english.load(":/translations/EN.qm"));
+        QCoreApplication::installTranslator(&english);
+        QCOMPARE(QObject::tr(g_speakerTypes[22].name.toUtf8()), QString("L-Subwoofer"));
+        QCOMPARE(QObject::tr(g_slopeNames[8].toUtf8()), QString("Close"));
+        QCOMPARE(QObject::tr(g_inputChannels[8].first.toUtf8()), QString("BT-L"));
+        QCOMPARE(QObject::tr(g_settingsMenuNames[0].toUtf8()), QString("Firmware update"));
+        // The tables keep the source text, usable as keys in every language.
+        QCOMPARE(g_speakerTypes[22].name, QString("左超低"));
+        QCoreApplication::removeTranslator(&english);
     }
 
     void frequencyAxis()
