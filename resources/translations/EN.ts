@@ -9,15 +9,15 @@
     </message>
     <message>
         <source>未连接</source>
-        <translation type="unfinished"></translation>
+        <translation>Not connected</translation>
     </message>
     <message>
         <source>总音量:</source>
-        <translation type="unfinished"></translation>
+        <translation>VOL:</translation>
     </message>
     <message>
         <source>主音源:</source>
-        <translation type="unfinished"></translation>
+        <translation>InPut:</translation>
     </message>
     <message>
         <source>KORVUN</source>
@@ -25,79 +25,79 @@
     </message>
     <message>
         <source>联调</source>
-        <translation type="unfinished"></translation>
+        <translation>Link</translation>
     </message>
     <message>
         <source>文件</source>
-        <translation type="unfinished"></translation>
+        <translation>File</translation>
     </message>
     <message>
         <source>加密</source>
-        <translation type="unfinished"></translation>
+        <translation>Lock</translation>
     </message>
     <message>
         <source>重置</source>
-        <translation type="unfinished"></translation>
+        <translation>Reset</translation>
     </message>
     <message>
         <source>混音</source>
-        <translation type="unfinished"></translation>
+        <translation>Mixer</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Set up</translation>
     </message>
     <message>
         <source>频率</source>
-        <translation type="unfinished"></translation>
+        <translation>Freq</translation>
     </message>
     <message>
         <source>低通</source>
-        <translation type="unfinished"></translation>
+        <translation>LPF</translation>
     </message>
     <message>
         <source>高通</source>
-        <translation type="unfinished"></translation>
+        <translation>HPF</translation>
     </message>
     <message>
         <source>斜率</source>
-        <translation type="unfinished"></translation>
+        <translation>Oct</translation>
     </message>
     <message>
         <source>类型</source>
-        <translation type="unfinished"></translation>
+        <translation>Type</translation>
     </message>
     <message>
         <source>延时组</source>
-        <translation type="unfinished"></translation>
+        <translation>Delay</translation>
     </message>
     <message>
         <source>厘米</source>
-        <translation type="unfinished"></translation>
+        <translation>cm</translation>
     </message>
     <message>
         <source>毫秒</source>
-        <translation type="unfinished"></translation>
+        <translation>ms</translation>
     </message>
     <message>
         <source>英寸</source>
-        <translation type="unfinished"></translation>
+        <translation>inch</translation>
     </message>
     <message>
         <source>参量均衡</source>
-        <translation type="unfinished"></translation>
+        <translation>P.EQ Mode</translation>
     </message>
     <message>
         <source>重置均衡</source>
-        <translation type="unfinished"></translation>
+        <translation>Reset EQ</translation>
     </message>
     <message>
         <source>图示均衡</source>
-        <translation type="unfinished"></translation>
+        <translation>G.EQ Mode</translation>
     </message>
     <message>
         <source>恢复均衡</source>
-        <translation type="unfinished"></translation>
+        <translation>Restroe EQ</translation>
     </message>
 </context>
 <context>
@@ -108,7 +108,7 @@
     </message>
     <message>
         <source>数据已加密</source>
-        <translation type="unfinished"></translation>
+        <translation>Data is encrypted</translation>
     </message>
 </context>
 <context>
@@ -334,38 +334,38 @@
     <name>SingletonApplication</name>
     <message>
         <source>错误</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>该应用程序已在运行。</source>
-        <translation type="unfinished"></translation>
+        <translation>The application is already running.</translation>
     </message>
 </context>
 <context>
     <name>VirtualFileBrowser</name>
     <message>
         <source>文件加载 %p%</source>
-        <translation type="unfinished"></translation>
+        <translation>File loading %p%</translation>
     </message>
     <message>
         <source>文件浏览</source>
-        <translation type="unfinished"></translation>
+        <translation>File browsing</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>prompt</translation>
     </message>
     <message>
         <source>是否更新歌曲列表?</source>
-        <translation type="unfinished"></translation>
+        <translation>Update the song list?</translation>
     </message>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>Yes</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -376,23 +376,23 @@
     </message>
     <message>
         <source>输入密码:</source>
-        <translation type="unfinished"></translation>
+        <translation>enter password:</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>Yes</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>hint</translation>
     </message>
     <message>
         <source>请输入6位密码！</source>
-        <translation type="unfinished"></translation>
+        <translation>Please enter a 6-digit password!</translation>
     </message>
 </context>
 <context>
@@ -437,11 +437,11 @@
     <name>m_widget</name>
     <message>
         <source>已连接</source>
-        <translation type="unfinished"></translation>
+        <translation>Connected</translation>
     </message>
     <message>
         <source>未连接</source>
-        <translation type="unfinished"></translation>
+        <translation>Not connected</translation>
     </message>
 </context>
 </TS>

@@ -9,15 +9,15 @@
     </message>
     <message>
         <source>未连接</source>
-        <translation type="unfinished"></translation>
+        <translation>未連線</translation>
     </message>
     <message>
         <source>总音量:</source>
-        <translation type="unfinished"></translation>
+        <translation>總音量:</translation>
     </message>
     <message>
         <source>主音源:</source>
-        <translation type="unfinished"></translation>
+        <translation>主音源:</translation>
     </message>
     <message>
         <source>KORVUN</source>
@@ -25,79 +25,79 @@
     </message>
     <message>
         <source>联调</source>
-        <translation type="unfinished"></translation>
+        <translation>聯調</translation>
     </message>
     <message>
         <source>文件</source>
-        <translation type="unfinished"></translation>
+        <translation>檔案</translation>
     </message>
     <message>
         <source>加密</source>
-        <translation type="unfinished"></translation>
+        <translation>加密</translation>
     </message>
     <message>
         <source>重置</source>
-        <translation type="unfinished"></translation>
+        <translation>重置</translation>
     </message>
     <message>
         <source>混音</source>
-        <translation type="unfinished"></translation>
+        <translation>混音</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished"></translation>
+        <translation>設定</translation>
     </message>
     <message>
         <source>频率</source>
-        <translation type="unfinished"></translation>
+        <translation>頻率</translation>
     </message>
     <message>
         <source>低通</source>
-        <translation type="unfinished"></translation>
+        <translation>低通</translation>
     </message>
     <message>
         <source>高通</source>
-        <translation type="unfinished"></translation>
+        <translation>高通</translation>
     </message>
     <message>
         <source>斜率</source>
-        <translation type="unfinished"></translation>
+        <translation>斜率</translation>
     </message>
     <message>
         <source>类型</source>
-        <translation type="unfinished"></translation>
+        <translation>類型</translation>
     </message>
     <message>
         <source>延时组</source>
-        <translation type="unfinished"></translation>
+        <translation>延時組</translation>
     </message>
     <message>
         <source>厘米</source>
-        <translation type="unfinished"></translation>
+        <translation>公分</translation>
     </message>
     <message>
         <source>毫秒</source>
-        <translation type="unfinished"></translation>
+        <translation>毫秒</translation>
     </message>
     <message>
         <source>英寸</source>
-        <translation type="unfinished"></translation>
+        <translation>英寸</translation>
     </message>
     <message>
         <source>参量均衡</source>
-        <translation type="unfinished"></translation>
+        <translation>參量均衡</translation>
     </message>
     <message>
         <source>重置均衡</source>
-        <translation type="unfinished"></translation>
+        <translation>重置均衡</translation>
     </message>
     <message>
         <source>图示均衡</source>
-        <translation type="unfinished"></translation>
+        <translation>圖示均衡</translation>
     </message>
     <message>
         <source>恢复均衡</source>
-        <translation type="unfinished"></translation>
+        <translation>恢復均衡</translation>
     </message>
 </context>
 <context>
@@ -108,7 +108,7 @@
     </message>
     <message>
         <source>数据已加密</source>
-        <translation type="unfinished"></translation>
+        <translation>資料已加密</translation>
     </message>
 </context>
 <context>
@@ -334,38 +334,38 @@
     <name>SingletonApplication</name>
     <message>
         <source>错误</source>
-        <translation type="unfinished"></translation>
+        <translation>錯誤</translation>
     </message>
     <message>
         <source>该应用程序已在运行。</source>
-        <translation type="unfinished"></translation>
+        <translation>該應用程式已在執行。</translation>
     </message>
 </context>
 <context>
     <name>VirtualFileBrowser</name>
     <message>
         <source>文件加载 %p%</source>
-        <translation type="unfinished"></translation>
+        <translation>檔案載入 %p%</translation>
     </message>
     <message>
         <source>文件浏览</source>
-        <translation type="unfinished"></translation>
+        <translation>檔案瀏覽</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>是否更新歌曲列表?</source>
-        <translation type="unfinished"></translation>
+        <translation>是否更新歌曲列表?</translation>
     </message>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>確認</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -376,23 +376,23 @@
     </message>
     <message>
         <source>输入密码:</source>
-        <translation type="unfinished"></translation>
+        <translation>輸入密碼:</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>確認</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>请输入6位密码！</source>
-        <translation type="unfinished"></translation>
+        <translation>請輸入6位密碼！</translation>
     </message>
 </context>
 <context>
@@ -437,11 +437,11 @@
     <name>m_widget</name>
     <message>
         <source>已连接</source>
-        <translation type="unfinished"></translation>
+        <translation>已連線</translation>
     </message>
     <message>
         <source>未连接</source>
-        <translation type="unfinished"></translation>
+        <translation>未連線</translation>
     </message>
 </context>
 </TS>
