@@ -156,6 +156,29 @@ QVector<RequestCase> requestCases()
                  f << frame(WriteFrame, 0, SystemData, id, 0, systemBytes(m, id));
              return f;
          }},
+        {"WriteSystemData drops older queued writes, but not of block 145", [](MessageModel &m) {
+             // Nothing is answered while this thread is busy here, so all of it is still queued.
+             m.m_system->mainVol = 10;
+             m.m_system->out1SpkType = 1;
+             m.WriteSystemBlock144();
+             m.WriteSystemBlock(SysData2, reinterpret_cast<const uint8_t *>(m.m_system) + 8, 24);
+             m.m_system->mainVol = 15;
+             m.WriteSystemBlock(SysData1, reinterpret_cast<const uint8_t *>(m.m_system), 8);
+             m.m_system->mainVol = 20;
+             m.m_system->out1SpkType = 5;
+             m.WriteSystemData();
+             m.m_taskCount -= 1; // the write of volume 15 left the queue again
+         },
+         [](const MessageModel &m) {
+             System old = *m.m_system;
+             old.mainVol = 10;
+             old.out1SpkType = 1;
+             QVector<QByteArray> f {frame(WriteFrame, 0, SystemData, SysData1, 0, bytes(&old, 8)),
+                                    frame(WriteFrame, 0, SystemData, SysData2, 0, bytes(reinterpret_cast<const char *>(&old) + 8, 24))};
+             for (ChannelId id : {SysData1, SysData2, SysData3, SysData4, SysData5})
+                 f << frame(WriteFrame, 0, SystemData, id, 0, systemBytes(m, id));
+             return f;
+         }},
         {"WriteUserGroupName", [](MessageModel &m) { m.WriteUserGroupName(3, reinterpret_cast<const uint8_t *>("Sixteen bytes ok")); },
          [](const MessageModel &) { return QVector<QByteArray> {frame(WriteFrame, 3, SystemData, SysUserGroupName, 0, "Sixteen bytes ok")}; }},
         {"UpdateUserGroupName in GBK", [](MessageModel &m) { m.UpdateUserGroupName(6, QStringLiteral("低音炮")); },
@@ -282,6 +305,16 @@ private slots:
         QCOMPARE(model->m_taskCount, expected.size());
         QVERIFY(LinkFixture::drain(*model));
         QCOMPARE(LinkFixture::requestFrames(), expected);
+    }
+
+    void linkFramesOfTheModelItself()
+    {
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        QCOMPARE(simhid::frameLog().value(0).frame.toHex(' '), QByteArray("a2 a2 a2 a3 b4 01 00 04 88 00 00 00 00 00 39 aa"));
+        simhid::clearFrameLog();
+        QTRY_VERIFY_WITH_TIMEOUT(!simhid::frameLog().isEmpty(), 10000);
+        QCOMPARE(simhid::frameLog().value(0).frame.toHex(' '), QByteArray("a2 a2 a2 a3 b4 01 00 04 03 00 00 00 00 00 b2 aa"));
     }
 
     void requestsWhileClosedAreDropped()
