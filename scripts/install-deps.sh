@@ -9,6 +9,7 @@ PACKAGES=(
   libqcustomplot-dev
   libhidapi-dev libudev-dev
   libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth fonts-wqy-microhei
 )
 

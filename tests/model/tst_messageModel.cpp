@@ -311,6 +311,7 @@ private slots:
     {
         auto model = LinkFixture::connectedModel();
         QVERIFY(model);
+        QVERIFY(!model->start());
         QCOMPARE(simhid::frameLog().value(0).frame.toHex(' '), QByteArray("a2 a2 a2 a3 b4 01 00 04 88 00 00 00 00 00 39 aa"));
         simhid::clearFrameLog();
         QTRY_VERIFY_WITH_TIMEOUT(!simhid::frameLog().isEmpty(), 10000);
