@@ -11,11 +11,19 @@
 
 namespace {
 
+// Like the main window, a subclass with an event filter of its own that
+// hands nothing on to the base.
+class OwnFilterWindow : public CFramelessWindow
+{
+protected:
+    bool eventFilter(QObject *, QEvent *) override { return false; }
+};
+
 // A frameless window with a title bar holding a label (ignored: drags the
 // window), a button and empty space, above a body.
 struct TestWindow
 {
-    CFramelessWindow window;
+    OwnFilterWindow window;
     QWidget *titleBar;
     QLabel *title;
     QPushButton *button;
@@ -47,8 +55,8 @@ struct TestWindow
 
     QWindow *handle() { return window.windowHandle(); }
     QPoint emptyCaption() const { return QPoint(150, 15); }
-    QPoint buttonCentre() const { return button->mapTo(&const_cast<CFramelessWindow &>(window), button->rect().center()); }
-    QPoint titleCentre() const { return title->mapTo(&const_cast<CFramelessWindow &>(window), title->rect().center()); }
+    QPoint buttonCentre() const { return button->mapTo(&window, button->rect().center()); }
+    QPoint titleCentre() const { return title->mapTo(&window, title->rect().center()); }
 
     void show()
     {

@@ -4,12 +4,36 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <functional>
+
+namespace {
+
+// Hands the native window's events to the frameless window. A separate
+// object, so that subclasses are free to override eventFilter.
+class WindowEventFilter : public QObject
+{
+public:
+    WindowEventFilter(QObject *parent, std::function<bool(QEvent *)> handler)
+        : QObject(parent)
+        , m_handler(std::move(handler))
+    {
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override { return m_handler(event); }
+
+private:
+    std::function<bool(QEvent *)> m_handler;
+};
+
+}
+
 CFramelessWindow::CFramelessWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowFlags(windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
                                      | Qt::WindowMaximizeButtonHint));
+    m_windowFilter = new WindowEventFilter(this, [this](QEvent *event) { return windowEvent(event); });
     // Creates the native window, whose events the resize and move handling watches.
     winId();
     watchWindow();
@@ -77,13 +101,11 @@ bool CFramelessWindow::event(QEvent *event)
 void CFramelessWindow::watchWindow()
 {
     if (QWindow *window = windowHandle())
-        window->installEventFilter(this);
+        window->installEventFilter(m_windowFilter);
 }
 
-bool CFramelessWindow::eventFilter(QObject *watched, QEvent *event)
+bool CFramelessWindow::windowEvent(QEvent *event)
 {
-    if (watched != windowHandle())
-        return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         return mousePress(static_cast<QMouseEvent *>(event));

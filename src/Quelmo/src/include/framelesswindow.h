@@ -36,13 +36,14 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     enum class Drag { None, Move, Resize };
 
     void watchWindow();
+    // Mouse events of the native window, before any widget sees them.
+    bool windowEvent(QEvent *event);
     bool isResizable() const;
     Qt::Edges edgesAt(const QPoint &pos) const;
     bool isCaption(const QPoint &pos) const;
@@ -51,6 +52,7 @@ private:
     void followDrag(const QPoint &globalPos);
     void updateCursor(const QPoint &pos);
 
+    QObject *m_windowFilter;
     QWidget *m_titleBar = nullptr;
     QList<QWidget *> m_ignoreWidgets;
     int m_borderWidth = 5;
