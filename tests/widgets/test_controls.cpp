@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <functional>
@@ -238,6 +239,28 @@ private slots:
         QVERIFY(label.alignment() & Qt::AlignVCenter);
         label.resize(50, 300);
         QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(50, 50));
+    }
+
+    void imageLabelLetsTheWindowShrinkBack()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *label = new ResizableImageLabel(&window);
+        label->setMinimumWidth(160);
+        layout->addWidget(label);
+        window.resize(200, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPixmap picture(400, 100);
+        picture.fill(Qt::blue);
+        label->setPixmap(picture);
+        window.resize(1600, 800);
+        QApplication::processEvents();
+        QVERIFY(label->pixmap(Qt::ReturnByValue).height() > 300);
+        window.resize(200, 60);
+        QApplication::processEvents();
+        QCOMPARE(window.size(), QSize(200, 60));
+        QVERIFY(label->pixmap(Qt::ReturnByValue).height() <= label->height());
     }
 };
 

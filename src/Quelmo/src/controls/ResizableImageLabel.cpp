@@ -13,6 +13,11 @@ void ResizableImageLabel::setPixmap(const QPixmap &pixmap)
     rescale();
 }
 
+QSize ResizableImageLabel::minimumSizeHint() const
+{
+    return m_pixmap.isNull() ? QLabel::minimumSizeHint() : QSize(0, 0);
+}
+
 void ResizableImageLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);

@@ -12,6 +12,9 @@ public:
     explicit ResizableImageLabel(QWidget *parent = nullptr);
 
     void setPixmap(const QPixmap &pixmap);
+    // A picture that follows the label's size must not hold the label at
+    // the size it last had: after growing, the window could not shrink back.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
