@@ -5,6 +5,7 @@
 #include "frequency_spinbox_control.h"
 #include "m_PushButton.h"
 #include "m_slider_control.h"
+#include "modalbox.h"
 
 #include "warningguard.h"
 
@@ -16,24 +17,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <functional>
-
 namespace {
-
-// Runs `answer` on the next modal box the code under test opens.
-void answerNextModal(std::function<void(QWidget *)> answer)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            answer(modal);
-        }
-    });
-    poll->start();
-}
 
 void clickButtonText(QWidget *box, const QString &text)
 {
@@ -171,19 +155,20 @@ private slots:
         QSignalSpy toggled(&button, &QAbstractButton::toggled);
         QSignalSpy clicked(&button, &QAbstractButton::clicked);
         QString asked;
-        answerNextModal([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
-            asked = box->text();
-            QCOMPARE(box->windowTitle(), QString("提示"));
-            QCOMPARE(box->icon(), QMessageBox::Question);
-            QCOMPARE(box->buttons().size(), 2);
-            if (answer.isEmpty())
-                QTest::keyClick(box, Qt::Key_Escape);
-            else
-                clickButtonText(box, answer);
+        int boxes = 0;
+        // An empty answer leaves the box unanswered: closed, as with Escape.
+        ModalBox::setHook([&](QMessageBox &box) {
+            ++boxes;
+            asked = box.text();
+            QCOMPARE(box.windowTitle(), QString("提示"));
+            QCOMPARE(box.icon(), QMessageBox::Question);
+            QCOMPARE(box.buttons().size(), 2);
+            if (!answer.isEmpty())
+                clickButtonText(&box, answer);
         });
         button.click();
+        ModalBox::clearHook();
+        QCOMPARE(boxes, 1);
         QCOMPARE(asked, question);
         QCOMPARE(button.isChecked(), checkedAfter);
         QCOMPARE(button.text(), textAfter);

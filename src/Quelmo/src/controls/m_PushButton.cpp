@@ -1,5 +1,7 @@
 #include "m_PushButton.h"
 
+#include "modalbox.h"
+
 #include <QMessageBox>
 
 m_PushButton::m_PushButton(QWidget *parent)
@@ -17,7 +19,7 @@ void m_PushButton::nextCheckState()
     box.addButton(tr("是"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(tr("否"), QMessageBox::NoRole);
     box.setEscapeButton(no);
-    box.exec();
+    ModalBox::exec(box);
     if (box.clickedButton() == no)
         return;
     setText(bypassing ? tr("恢复均衡") : tr("直通均衡"));
