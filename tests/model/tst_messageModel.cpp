@@ -318,6 +318,18 @@ private slots:
         QCOMPARE(simhid::frameLog().value(0).frame.toHex(' '), QByteArray("a2 a2 a2 a3 b4 01 00 04 03 00 00 00 00 00 b2 aa"));
     }
 
+    void aStaleHalfFrameDoesNotSpoilTheNextConnection()
+    {
+        MessageModel model(QString::fromLatin1(ModelName));
+        const QByteArray stale = frame(DataResponse, 0, OutputData, 0, 0, QByteArray(296, '\1')).left(64);
+        model.slot_UsbReceiveData(stale);
+        QSignalSpy connected(&model, &MessageModel::sig_UsbConnect);
+        QSignalSpy error(&model, &MessageModel::sig_ErrorResponse);
+        QVERIFY(model.start());
+        QVERIFY(connected.wait(10000));
+        QCOMPARE(error.count(), 0);
+    }
+
     void requestsWhileClosedAreDropped()
     {
         MessageModel model(QString::fromLatin1(ModelName));

@@ -101,6 +101,9 @@ void FirmwareMessageModel::EnqueueFrame(FrameType frameType, UserId userId, Data
 void FirmwareMessageModel::slot_Usbconnect(QString dev_str)
 {
     m_running = true;
+    // Reports of an earlier connection may still have been queued after its
+    // reset; a new connection starts with no partial frame.
+    m_assembler.reset();
     qDebug() << "设备名称:" << dev_str;
     emit sig_UsbConnect();
 }

@@ -136,6 +136,9 @@ void MessageModel::LoadDefaultData()
 void MessageModel::slot_Usbconnect(QString dev_str)
 {
     m_running = true;
+    // Reports of an earlier connection may still have been queued after its
+    // reset; a new connection starts with no partial frame.
+    m_assembler.reset();
     qDebug() << "设备名称:" << dev_str;
     EnqueueFrame(ReadFrame, LiveUser, SystemData, SysVersion, WholeRecord, nullptr, 0);
 }
