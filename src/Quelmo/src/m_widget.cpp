@@ -1,6 +1,7 @@
 #include "m_widget.h"
 
 #include "m_widget_form.h"
+#include "messageModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@ m_widget::m_widget(int language, QWidget *parent)
     ui->setupUi(this);
     setMinimumSize(1200, 690);
 
+    registerDevice();
     installEventFilter(this);
 
     setWindowTitle(QStringLiteral("Quelmo"));
@@ -40,11 +42,23 @@ m_widget::m_widget(int language, QWidget *parent)
     for (int ch = 0; ch < 10; ++ch)
         m_channelTypes[ch] = -1;
 
+    m_model = new MessageModel(QString::fromLatin1(kDeviceModel), this);
+
+    createMenus();
+
+    initTitleBar();
     InitializationControl();
+    connectMainVolume();
     ControlDataReception();
     InitializationConnections();
 
+    m_model->LoadDefaultData();
+
     connectWindowButtons();
+    connect(m_model, &MessageModel::sig_UsbConnect, this, &m_widget::slot_UsbConnect);
+    connect(m_model, &MessageModel::sig_UsbDisconnect, this, &m_widget::slot_UsbDisconnect);
+    connect(m_model, &MessageModel::sig_VersionError, this, &m_widget::slot_VersionError);
+
     createMuteShortcuts();
 
     if (!QGuiApplication::screens().isEmpty()) {
@@ -61,7 +75,11 @@ m_widget::m_widget(int language, QWidget *parent)
 
 m_widget::~m_widget()
 {
+    // The link goes first: deleting a running model emits its disconnect,
+    // which must not reach a half-destroyed window or the progress dialog.
     DisconnectDevice();
+    delete m_model;
+    m_model = nullptr;
     delete ui;
     ui = nullptr;
     qDebug() << "m_widget::~m_widget()";

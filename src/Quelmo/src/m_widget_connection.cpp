@@ -1,8 +1,15 @@
 #include "m_widget.h"
 
+#include "deviceAccess.h"
+#include "deviceNotifier.h"
 #include "m_widget_form.h"
+#include "messageModel.h"
+#include "modalbox.h"
 
+#include <QDebug>
+#include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QThread>
 
 namespace {
 const char kDeviceIds[] = "VID_0483&PID_5750";
@@ -18,52 +25,117 @@ bool m_widget::matchDevicePath(const QString &interfaceName, QString *instance)
     return true;
 }
 
-void m_widget::on_LinkButton_clicked()
+bool m_widget::ConnectDevice()
 {
-}
-
-void m_widget::slot_UsbConnect()
-{
-    ui->LinkButton->setEnabled(true);
-    ui->LinkButton->setChecked(true);
-    ui->LinkButton->setText(tr("已连接"));
-}
-
-void m_widget::slot_UsbDisconnect()
-{
-    ui->LinkButton->setEnabled(true);
-    ui->LinkButton->setChecked(false);
-    ui->LinkButton->setText(tr("未连接"));
-}
-
-void m_widget::slot_VersionError()
-{
-    slot_UsbDisconnect();
-}
-
-void m_widget::onTimeout()
-{
-    m_statusDisplayEnabled = 1;
-}
-
-void m_widget::holdStatusDisplay()
-{
-    m_statusDisplayEnabled = 0;
-    m_statusTimer.start(1000);
+    return m_model->start();
 }
 
 void m_widget::DisconnectDevice()
 {
+    if (!m_model)
+        return;
+    // Detach first: stopping emits the link's disconnect, which must not
+    // reach a window that is being replaced or destroyed.
+    m_model->disconnect(this);
+    m_model->stop();
 }
 
-void m_widget::connectWindowButtons()
+void m_widget::registerDevice()
 {
-    connect(ui->MinButton, &QPushButton::clicked, this, &QWidget::showMinimized);
-    connect(ui->MaxButton, &QPushButton::clicked, this, [this] {
-        if (isMaximized())
-            showNormal();
-        else
-            showMaximized();
-    });
-    connect(ui->CoseButton, &QPushButton::clicked, this, &QWidget::close);
+    m_deviceNotifier = new DeviceNotifier(this);
+    connect(m_deviceNotifier, &DeviceNotifier::deviceArrived, this, &m_widget::handleDeviceArrival);
+    connect(m_deviceNotifier, &DeviceNotifier::deviceRemoved, this, &m_widget::handleDeviceRemoval);
+    if (m_deviceNotifier->start())
+        qDebug() << "注册成功";
+    else
+        qWarning() << "注册失败！";
+}
+
+void m_widget::handleDeviceArrival(const QString &interfaceName)
+{
+    QString instance;
+    if (!matchDevicePath(interfaceName, &instance) || !m_autoConnect)
+        return;
+    m_model->start();
+    qDebug() << "USB插入" << instance;
+}
+
+void m_widget::handleDeviceRemoval(const QString &interfaceName)
+{
+    QString instance;
+    if (!matchDevicePath(interfaceName, &instance))
+        return;
+    m_model->stop();
+    qDebug() << "USB拔出" << instance;
+}
+
+void m_widget::on_LinkButton_clicked()
+{
+    if (m_model->m_running) {
+        ui->LinkButton->setChecked(false);
+        ui->LinkButton->setText(tr("未连接"));
+        m_model->stop();
+        return;
+    }
+    ui->LinkButton->setEnabled(false);
+    ui->LinkButton->setChecked(false);
+    ui->LinkButton->setText(tr("连接中..."));
+    if (m_model->start())
+        return;
+    ui->LinkButton->setEnabled(true);
+    ui->LinkButton->setChecked(false);
+    ui->LinkButton->setText(tr("未连接"));
+    showConnectFailure();
+}
+
+void m_widget::showConnectFailure()
+{
+    if (DeviceAccess::presentButNotPermitted()) {
+        ModalBox::warning(tr("警告"),
+                          tr("设备已接入，但当前用户没有访问权限。\n"
+                             "请以管理员身份安装 udev 规则（见 README：packaging/60-quelmo.rules），"
+                             "然后重新插拔设备。"));
+        return;
+    }
+    ModalBox::warning(tr("警告"), tr("无法连接到设备!"));
+}
+
+void m_widget::slot_UsbConnect()
+{
+    qDebug() << "m_widget::slot_UsbConnect()" << "in Thread:" << QThread::currentThreadId();
+    qDebug() << "slot_UsbConnect 已连接";
+    ui->LinkButton->setEnabled(true);
+    ui->LinkButton->setChecked(true);
+    ui->LinkButton->setText(tr("已连接"));
+
+    for (QDoubleSpinBox *spinBox : qAsConst(m_delaySpinBoxes))
+        spinBox->hide();
+    for (QPushButton *button : qAsConst(m_delayButtons))
+        button->hide();
+
+    m_model->m_taskCount = 0;
+    for (ChannelId block : {SysData1, SysData3, SysData4, SysData5})
+        m_model->ReadSystemBlock(block, nullptr, 0);
+    m_model->ReadUserGroupNames();
+    for (uint8_t ch = 0; ch < 10; ++ch)
+        m_model->ReadOutput(ch);
+    m_model->ReadSystemBlock(SysData2, nullptr, 0);
+
+}
+
+void m_widget::slot_UsbDisconnect()
+{
+    if (ui) {
+        ui->LinkButton->setEnabled(true);
+        ui->LinkButton->setChecked(false);
+        ui->LinkButton->setText(tr("未连接"));
+    }
+}
+
+void m_widget::slot_VersionError()
+{
+    ui->LinkButton->setEnabled(true);
+    ui->LinkButton->setChecked(false);
+    ui->LinkButton->setText(tr("未连接"));
+    qDebug() << "版本错误";
 }

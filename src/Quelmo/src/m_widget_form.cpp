@@ -1,8 +1,14 @@
 #include "m_widget_form.h"
 
+#include "CustomComboBox.h"
+#include "InputSpinBox.h"
+#include "ResizableImageLabel.h"
+#include "delay_DoubleSpinBox_control.h"
+#include "m_PushButton.h"
+#include "main_channel_volume_DoubleSpinBox_control.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +18,6 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpacerItem>
-#include <QSpinBox>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
@@ -89,7 +94,7 @@ void MainWindow::setupUi(QMainWindow *window)
     horizontalLayout->addWidget(LinkButton);
     Volume_label = named<QLabel>(TitleBar, "Volume_label");
     horizontalLayout->addWidget(Volume_label);
-    Main_Vol_SpinBox = named<QDoubleSpinBox>(TitleBar, "Main_Vol_SpinBox");
+    Main_Vol_SpinBox = named<main_channel_volume_DoubleSpinBox_control>(TitleBar, "Main_Vol_SpinBox");
     Main_Vol_SpinBox->setAlignment(Qt::AlignCenter);
     horizontalLayout->addWidget(Main_Vol_SpinBox);
     Main_Vol_Slider = named<QSlider>(TitleBar, "Main_Vol_Slider");
@@ -101,11 +106,11 @@ void MainWindow::setupUi(QMainWindow *window)
     horizontalLayout->addWidget(MainMuteButton);
     Main_Sour_label = named<QLabel>(TitleBar, "Main_Sour_label");
     horizontalLayout->addWidget(Main_Sour_label);
-    Main_Sour_comboBox = named<QComboBox>(TitleBar, "Main_Sour_comboBox");
+    Main_Sour_comboBox = named<CustomComboBox>(TitleBar, "Main_Sour_comboBox");
     horizontalLayout->addWidget(Main_Sour_comboBox);
     horizontalSpacer = new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
     horizontalLayout->addItem(horizontalSpacer);
-    Titlelabel = named<QLabel>(TitleBar, "Titlelabel");
+    Titlelabel = named<ResizableImageLabel>(TitleBar, "Titlelabel");
     Titlelabel->setMinimumWidth(160);
     horizontalLayout->addWidget(Titlelabel);
     horizontalSpacer_2 = new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -177,9 +182,9 @@ void MainWindow::setupUi(QMainWindow *window)
     gridLayout->addWidget(Type_label, 2, 1);
     gridLayout->addWidget(Slope_label, 3, 1);
 
-    HPF_Hz_spinBox = named<QSpinBox>(HightAndLowPassesWidget, "HPF_Hz_spinBox");
-    LPF_Hz_spinBox = named<QSpinBox>(HightAndLowPassesWidget, "LPF_Hz_spinBox");
-    for (QSpinBox *s : {HPF_Hz_spinBox, LPF_Hz_spinBox}) {
+    HPF_Hz_spinBox = named<InputSpinBox>(HightAndLowPassesWidget, "HPF_Hz_spinBox");
+    LPF_Hz_spinBox = named<InputSpinBox>(HightAndLowPassesWidget, "LPF_Hz_spinBox");
+    for (InputSpinBox *s : {HPF_Hz_spinBox, LPF_Hz_spinBox}) {
         s->setMinimumWidth(80);
         s->setMaximumHeight(21);
         s->setRange(20, 20000);
@@ -202,7 +207,7 @@ void MainWindow::setupUi(QMainWindow *window)
     gridLayout->addWidget(HPF_Oct_comboBox, 3, 0);
     gridLayout->addWidget(LPF_Oct_comboBox, 3, 2);
 
-    Titlelabel_2 = named<QLabel>(HightAndLowPassesWidget, "Titlelabel_2");
+    Titlelabel_2 = named<ResizableImageLabel>(HightAndLowPassesWidget, "Titlelabel_2");
     Titlelabel_2->setMinimumHeight(23);
     gridLayout->addWidget(Titlelabel_2, 4, 0, 1, 3);
     verticalLayout_6->addWidget(HightAndLowPassesWidget);
@@ -223,7 +228,7 @@ void MainWindow::setupUi(QMainWindow *window)
         button->move(kCarPositions[n - 1].button);
         delayButtons.append(button);
 
-        auto *spinBox = new QDoubleSpinBox(CarWidget);
+        auto *spinBox = new delay_DoubleSpinBox_control(CarWidget);
         spinBox->setObjectName(QStringLiteral("CH%1_Delay_SpinBox").arg(n));
         spinBox->setMaximumSize(40, 20);
         spinBox->setGeometry(QRect(kCarPositions[n - 1].spinBox, QSize(40, 20)));
@@ -258,7 +263,7 @@ void MainWindow::setupUi(QMainWindow *window)
     Reset_Eq_Button = named<QPushButton>(Balanced_widget, "Reset_Eq_Button");
     Reset_Eq_Button->setMaximumHeight(28);
     gridLayout_2->addWidget(Reset_Eq_Button, 0, 0, 1, 2);
-    Restore_Eq_Button = named<QPushButton>(Balanced_widget, "Restore_Eq_Button");
+    Restore_Eq_Button = named<m_PushButton>(Balanced_widget, "Restore_Eq_Button");
     Restore_Eq_Button->setMinimumHeight(28);
     gridLayout_2->addWidget(Restore_Eq_Button, 0, 3, 1, 2);
     IllustrationButton = named<QRadioButton>(Balanced_widget, "IllustrationButton");

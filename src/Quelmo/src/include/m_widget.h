@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QMainWindow>
+
+#include <cstdint>
+
 #include <QFont>
 #include <QList>
-#include <QMainWindow>
 #include <QMap>
 #include <QPair>
 #include <QSet>
@@ -113,6 +116,7 @@ private:
 
     void createMenus();
     void initTitleBar();
+    void connectMainVolume();
     void connectWindowButtons();
     void createMuteShortcuts();
     void showConnectFailure();

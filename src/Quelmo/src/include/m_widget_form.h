@@ -5,7 +5,6 @@
 class QButtonGroup;
 class QComboBox;
 class QCustomPlot;
-class QDoubleSpinBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -17,7 +16,13 @@ class QSpacerItem;
 class QVBoxLayout;
 class QWidget;
 
-class QSpinBox;
+
+class CustomComboBox;
+class InputSpinBox;
+class ResizableImageLabel;
+class delay_DoubleSpinBox_control;
+class m_PushButton;
+class main_channel_volume_DoubleSpinBox_control;
 
 namespace Ui {
 
@@ -39,13 +44,13 @@ public:
     QHBoxLayout *horizontalLayout;
     QPushButton *LinkButton;
     QLabel *Volume_label;
-    QDoubleSpinBox *Main_Vol_SpinBox;
+    main_channel_volume_DoubleSpinBox_control *Main_Vol_SpinBox;
     QSlider *Main_Vol_Slider;
     QPushButton *MainMuteButton;
     QLabel *Main_Sour_label;
-    QComboBox *Main_Sour_comboBox;
+    CustomComboBox *Main_Sour_comboBox;
     QSpacerItem *horizontalSpacer;
-    QLabel *Titlelabel;
+    ResizableImageLabel *Titlelabel;
     QSpacerItem *horizontalSpacer_2;
     QPushButton *jointButton;
     QPushButton *InEqButton;
@@ -72,20 +77,20 @@ public:
     QLabel *Frequency_label;
     QLabel *Type_label;
     QLabel *Slope_label;
-    QSpinBox *HPF_Hz_spinBox;
-    QSpinBox *LPF_Hz_spinBox;
+    InputSpinBox *HPF_Hz_spinBox;
+    InputSpinBox *LPF_Hz_spinBox;
     QComboBox *HPF_Type_comboBox;
     QComboBox *LPF_Type_comboBox;
     QComboBox *HPF_Oct_comboBox;
     QComboBox *LPF_Oct_comboBox;
-    QLabel *Titlelabel_2;
+    ResizableImageLabel *Titlelabel_2;
 
     QWidget *CarWidgetBG;
     QVBoxLayout *verticalLayout_4;
     QWidget *CarWidget;
     // Car positions 1..22 in position order (index 0 is position 1).
     QList<QPushButton *> delayButtons;
-    QList<QDoubleSpinBox *> delaySpinBoxes;
+    QList<delay_DoubleSpinBox_control *> delaySpinBoxes;
     QPushButton *EqLinkButton_2;
     QHBoxLayout *horizontalLayout_12;
     QRadioButton *CM_radioButton;
@@ -95,7 +100,7 @@ public:
     QWidget *Balanced_widget;
     QGridLayout *gridLayout_2;
     QPushButton *Reset_Eq_Button;
-    QPushButton *Restore_Eq_Button;
+    m_PushButton *Restore_Eq_Button;
     QRadioButton *IllustrationButton;
     QRadioButton *ParameterButton;
 

@@ -1,0 +1,17 @@
+#include "quelmomain.h"
+
+#ifdef QUELMO_DEMO
+#include "deviceNotifier.h"
+#include "simhid.h"
+#endif
+
+int main(int argc, char **argv)
+{
+#ifdef QUELMO_DEMO
+    // The simulated signal processor, plugged in from the start; its
+    // plugging is seen by enumeration, as udev knows nothing of it.
+    simhid::plug();
+    DeviceNotifier::setDefaultSource(DeviceNotifier::Source::Enumeration);
+#endif
+    return quelmoMain(argc, argv);
+}

@@ -1,0 +1,64 @@
+#include "quelmomain.h"
+
+#include "mainwindowmanager.h"
+#include "screenconstrainfilter.h"
+#include "singletonapplication.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFont>
+#include <QLocale>
+
+namespace {
+
+// The windows ask for these families by name; on this platform the CJK
+// font of the installation stands in for them.
+void substituteFonts()
+{
+    const QStringList cjk = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
+    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), cjk);
+    QFont::insertSubstitutions(QStringLiteral("YaHei"), cjk);
+}
+
+void applyStyleSheet(QApplication &app)
+{
+    QFile file(QStringLiteral(":/qss/m_widget.qss"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = file.readAll();
+    const int end = data.indexOf('\0');
+    app.setStyleSheet(QString::fromUtf8(end < 0 ? data : data.left(end)));
+    file.close();
+}
+
+}
+
+int quelmoMain(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+
+    SingletonApplication app(argc, argv);
+    if (app.anotherInstanceRunning())
+        return 1;
+
+    auto *filter = new ScreenConstrainFilter(&app);
+    app.installEventFilter(filter);
+
+    QLocale locale(QLocale::English, QLocale::Indonesia);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    QLocale::setDefault(locale);
+
+    substituteFonts();
+    applyStyleSheet(app);
+
+    qDebug() << "Locale for English - Indonesia:" << locale.name();
+    qDebug() << "Current locale:" << QLocale().name();
+
+    // Lives until the process ends, as the windows it manages.
+    auto *manager = new MainWindowManager;
+    manager->showMainWindow();
+
+    return app.exec();
+}

@@ -1,0 +1,206 @@
+#include "deviceNotifier.h"
+#include "m_widget.h"
+#include "messageModel.h"
+#include "modalbox.h"
+#include "protocol.h"
+#include "simhid.h"
+#include "warningguard.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// Read frames the device received, status polls left out.
+QString read(uint8_t user, uint8_t type, uint8_t channel)
+{
+    return QStringLiteral("user %1 type %2 id %3").arg(user).arg(type).arg(channel);
+}
+
+QStringList readsReceived()
+{
+    QStringList reads;
+    for (const simhid::LoggedFrame &f : simhid::frameLog()) {
+        const QByteArray &b = f.frame;
+        if (b.size() < 16 || uint8_t(b[Protocol::FrameTypeOffset]) != ReadFrame)
+            continue;
+        const uint8_t type = uint8_t(b[Protocol::DataTypeOffset]);
+        const uint8_t id = uint8_t(b[Protocol::ChannelIdOffset]);
+        if (type == SystemData && id == SysLightData)
+            continue;
+        reads << read(uint8_t(b[Protocol::UserIdOffset]), type, id);
+    }
+    return reads;
+}
+
+}
+
+// Connecting, the read-all, the link button's states and plugging.
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QuelmoTest::installWarningGuard();
+        DeviceNotifier::setDefaultSource(DeviceNotifier::Source::Enumeration);
+        ModalBox::setHook([this](QMessageBox &box) {
+            m_boxes << box.windowTitle() + QLatin1Char('|') + box.text();
+            box.button(QMessageBox::Ok)->click();
+        });
+    }
+
+    void init()
+    {
+        simhid::reset();
+        m_boxes.clear();
+        m_window = new m_widget(1);
+        m_model = m_window->findChild<MessageModel *>();
+        QVERIFY(m_model);
+        m_link = m_window->findChild<QPushButton *>(QStringLiteral("LinkButton"));
+    }
+
+    void cleanup()
+    {
+        delete m_window;
+        QCOMPARE(simhid::misuses(), QStringList());
+    }
+
+    void connectReadsTheDeviceInOrder()
+    {
+        QVERIFY(m_window->ConnectDevice());
+
+        QStringList expected = {read(0, SystemData, SysVersion), read(0, SystemData, SysData1),
+                                read(0, SystemData, SysData3), read(0, SystemData, SysData4),
+                                read(0, SystemData, SysData5)};
+        for (uint8_t g = 1; g <= 6; ++g)
+            expected << read(g, SystemData, SysUserGroupName);
+        for (uint8_t ch = 0; ch < 10; ++ch)
+            expected << read(0, OutputData, ch);
+        expected << read(0, SystemData, SysData2);
+
+        QTRY_COMPARE_WITH_TIMEOUT(readsReceived().size(), expected.size(), 10000);
+        QCOMPARE(readsReceived(), expected);
+        QCOMPARE(m_link->text(), QStringLiteral("已连接"));
+        QVERIFY(m_link->isChecked() && m_link->isEnabled());
+        QCOMPARE(m_boxes, QStringList());
+    }
+
+    void wrongVersionEndsUnconnected()
+    {
+        simhid::setVersion("OTHER-MODEL-0000");
+        m_window->ConnectDevice();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->m_running, 10000);
+        QCOMPARE(m_link->text(), QStringLiteral("未连接"));
+        QVERIFY(!m_link->isChecked() && m_link->isEnabled());
+    }
+
+    void buttonWithoutDeviceWarns()
+    {
+        simhid::unplug();
+        m_link->click();
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("警告|无法连接到设备!")});
+        QCOMPARE(m_link->text(), QStringLiteral("未连接"));
+        QVERIFY(!m_link->isChecked() && m_link->isEnabled());
+    }
+
+    void buttonConnectsAndDisconnects()
+    {
+        m_link->click();
+        QVERIFY(m_model->m_running);
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 10000);
+        m_link->click();
+        // At once, before the link reports its end.
+        QCOMPARE(m_link->text(), QStringLiteral("未连接"));
+        QVERIFY(!m_link->isChecked());
+        QVERIFY(!m_model->m_running);
+        QCOMPARE(simhid::openHandleCount(), 0);
+    }
+
+    void plugNotifications_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("autoConnect");
+        QTest::addColumn<bool>("starts");
+        const QString ours = DeviceNotifier::interfaceName(0x0483, 0x5750, QStringLiteral("/dev/hidraw-simulated"));
+        QTest::newRow("ours") << ours << true << true;
+        QTest::newRow("ours, auto-connect off") << ours << false << false;
+        QTest::newRow("other device")
+            << DeviceNotifier::interfaceName(0x046d, 0xc52b, QStringLiteral("/dev/hidraw-simulated")) << true << false;
+        QTest::newRow("short name") << QStringLiteral("HID#VID_0483&PID_5750") << true << false;
+    }
+
+    void plugNotifications()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, autoConnect);
+        QFETCH(bool, starts);
+        auto *notifier = m_window->findChild<DeviceNotifier *>();
+        QVERIFY(notifier);
+        m_window->m_autoConnect = autoConnect;
+        emit notifier->deviceArrived(name);
+        QCOMPARE(m_model->m_running, starts);
+        if (!starts)
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 10000);
+        emit notifier->deviceArrived(name); // a second report changes nothing
+        QCOMPARE(simhid::openHandleCount(), 1);
+
+        m_window->m_autoConnect = false; // removal stops the link even so
+        emit notifier->deviceRemoved(DeviceNotifier::interfaceName(0x046d, 0xc52b, QStringLiteral("x")));
+        QVERIFY(m_model->m_running);
+        emit notifier->deviceRemoved(name);
+        QVERIFY(!m_model->m_running);
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("未连接"), 10000);
+    }
+
+    void enumerationSeesPlugging()
+    {
+        DeviceNotifier notifier;
+        QSignalSpy arrived(&notifier, &DeviceNotifier::deviceArrived);
+        QSignalSpy removed(&notifier, &DeviceNotifier::deviceRemoved);
+        QVERIFY(notifier.start());
+        QVERIFY(!notifier.usesUdev());
+        simhid::unplug();
+        QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 10000);
+        QVERIFY(m_window->matchDevicePath(removed.first().first().toString()));
+        simhid::plug();
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, 10000);
+        QCOMPARE(arrived.first().first(), removed.first().first());
+    }
+
+    void laterArrivalConnectsAfterFailedStart()
+    {
+        QSignalSpy removed(m_window->findChild<DeviceNotifier *>(), &DeviceNotifier::deviceRemoved);
+        simhid::unplug();
+        QVERIFY(!m_window->ConnectDevice());
+        QVERIFY(!m_model->m_running);
+        QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 10000);
+        simhid::plug();
+        // No retry runs after the failed start: the arrival connects.
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 10000);
+    }
+
+    void deletingConnectedWindow()
+    {
+        QVERIFY(m_window->ConnectDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 10000);
+        // Mid-read as well as idle: answers still arrive while it goes.
+        simhid::clearFrameLog();
+        emit m_model->sig_UsbConnect();
+        delete m_window;
+        m_window = nullptr;
+        QCOMPARE(simhid::openHandleCount(), 0);
+        QTest::qWait(50);
+    }
+
+private:
+    m_widget *m_window = nullptr;
+    MessageModel *m_model = nullptr;
+    QPushButton *m_link = nullptr;
+    QStringList m_boxes;
+};
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"
