@@ -1,5 +1,270 @@
+// Keeps the window's widgets in step with the records the message model holds.
+// Values shown from the device are set on the widgets directly (signals
+// blocked), so showing them never moves linked partners nor writes anything
+// back; only the user's own edits go through the edit handlers.
+
 #include "m_widget.h"
+#include "m_widget_form.h"
+
+#include "CustomComboBox.h"
+#include "InputSpinBox.h"
+#include "m_PushButton.h"
+#include "main_channel_volume_DoubleSpinBox_control.h"
+#include "channel_volume_DoubleSpinBox_control.h"
+#include "curveeq.h"
+#include "delay_DoubleSpinBox_control.h"
+#include "globaltables.h"
+#include "messageModel.h"
+#include "qcustomplot.h"
+
+#include <QDebug>
+#include <QStyle>
+
+namespace {
+
+const QString kSoundOnGlyph = QStringLiteral("\ue600");
+const QString kMutedGlyph = QStringLiteral("\ue747");
+
+void setType(QWidget* widget, const char* type)
+{
+    widget->setProperty("type", type);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+}
 
 void m_widget::ControlDataReception()
 {
+    connect(m_model, &MessageModel::sig_MissionCompleted, this, [] { qDebug() << "当前消息发送任务完成"; });
+    connect(m_model, &MessageModel::Sig_LightDataValueChange, this, &m_widget::showStatus);
+    connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &m_widget::showChannelData);
+    connect(m_model, &MessageModel::sig_OutputData3ValueChange, this, &m_widget::showCrossoverPreset);
+    connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &m_widget::slot_OutputData1SetValue);
+    connect(m_model, &MessageModel::sig_SystemData1ValueChange, this, &m_widget::showMainControls);
+    connect(m_model, &MessageModel::sig_SystemData5ValueChange, this, &m_widget::showLockState);
+
+    // The device is known only between its version answer and the end of the
+    // link; the status poll waits for the device's own block 144.
+    connect(m_model, &MessageModel::sig_UsbConnect, this, [this] {
+        m_deviceRecognised = true;
+        m_systemBlockReceived = false;
+    });
+    connect(m_model, &MessageModel::sig_UsbDisconnect, this, [this] { m_deviceRecognised = false; });
+    connect(m_model, &MessageModel::sig_VersionError, this, [this] { m_deviceRecognised = false; });
+}
+
+void m_widget::loadCurve(int channel, const output& record)
+{
+    if (channel < 0 || channel >= m_curves.size() || !m_curves[channel])
+        return;
+    CurveEq* curve = m_curves[channel];
+    for (int k = 0; k < 31; ++k) {
+        curve->m_freq[k] = record.EQ[k].freq;
+        curve->m_q[k] = record.EQ[k].bw;
+        curve->m_gain[k] = (record.EQ[k].level - 600) / 10.0;
+    }
+    curve->m_hpFreq = record.hFreq;
+    curve->m_hpType = record.hFilter;
+    curve->m_hpSlope = record.hLevel;
+    curve->m_lpFreq = record.lFreq;
+    curve->m_lpType = record.lFilter;
+    curve->m_lpSlope = record.lLevel;
+    curve->Recalculate();
+}
+
+void m_widget::showCrossover(const output& record)
+{
+    const auto setBox = [](InputSpinBox* box, int value) {
+        const QSignalBlocker blocker(box);
+        box->setValue(value);
+        box->m_lastValue = value;
+    };
+    const auto setCombo = [](QComboBox* combo, int index) {
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentIndex(index);
+    };
+    setBox(ui->HPF_Hz_spinBox, record.hFreq);
+    setCombo(ui->HPF_Type_comboBox, record.hFilter);
+    setCombo(ui->HPF_Oct_comboBox, record.hLevel);
+    setBox(ui->LPF_Hz_spinBox, record.lFreq);
+    setCombo(ui->LPF_Type_comboBox, record.lFilter);
+    setCombo(ui->LPF_Oct_comboBox, record.lLevel);
+}
+
+void m_widget::showChannelLevels(int c, const output& record)
+{
+    setChannelMuteSilently(c, record.mute == 0);
+
+    channel_volume_DoubleSpinBox_control* box = m_volSpinBoxes[c];
+    {
+        const QSignalBlocker blocker(box);
+        box->setValue(record.gain);
+    }
+    box->m_lastValue = record.gain;
+    {
+        const QSignalBlocker blocker(m_volSliders[c]);
+        m_volSliders[c]->setValue(record.gain);
+    }
+
+    QPushButton* polarity = m_polarityButtons[c];
+    const QSignalBlocker blocker(polarity);
+    polarity->setChecked(record.polar != 0);
+    polarity->setText(record.polar != 0 ? QStringLiteral("180°") : QStringLiteral("0°"));
+}
+
+int m_widget::carPosition(int channel) const
+{
+    const int type = m_channelTypes.value(channel, -1);
+    if (type < 1 || type > 28)
+        return 0;
+    return g_speakerTypes.at(type).position.toInt();
+}
+
+void m_widget::showChannelData(uint8_t channelId, const output* data, bool type)
+{
+    const int c = channelId;
+    const output* record = outputRecord(c);
+    if (!record || !data)
+        return;
+    if (!type) {
+        showCrossover(*record);
+        return;
+    }
+    loadCurve(c, *record);
+    showChannelLevels(c, *record);
+    const int position = carPosition(c);
+    if (position >= 1 && position <= m_delaySpinBoxes.size()) {
+        delay_DoubleSpinBox_control* box = m_delaySpinBoxes[position - 1];
+        const QSignalBlocker blocker(box);
+        box->setValue(record->delay);
+        box->m_lastValue = record->delay;
+    }
+    if (c == 9)
+        RefreshChannelView();
+}
+
+void m_widget::showCrossoverPreset(uint8_t channelId, const output* data, int currentIndex)
+{
+    const output* record = outputRecord(channelId);
+    if (!record || !data)
+        return;
+    loadCurve(channelId, *record);
+    if (currentIndex == -1)
+        return;
+    showCrossover(*record);
+}
+
+void m_widget::slot_OutputData1SetValue(uint8_t channelId, const output* data, bool type)
+{
+    Q_UNUSED(channelId)
+    Q_UNUSED(data)
+    if (type)
+        return;
+    ui->Restore_Eq_Button->setChecked(false);
+    ui->Restore_Eq_Button->setEnabled(false);
+    ui->Restore_Eq_Button->setText(tr("恢复均衡"));
+}
+
+void m_widget::showMainControls(const System* system)
+{
+    if (!system)
+        return;
+    m_systemBlockReceived = true;
+    // Set silently: the slider's range ends below some device values (the
+    // factory main volume is 132), and its handler would write the clamped
+    // value back as a new setting.
+    {
+        const QSignalBlocker sliderBlocker(ui->Main_Vol_Slider);
+        const QSignalBlocker boxBlocker(ui->Main_Vol_SpinBox);
+        ui->Main_Vol_Slider->setValue(system->mainVol);
+        ui->Main_Vol_SpinBox->setValue(ui->Main_Vol_Slider->value());
+    }
+    {
+        const bool muted = system->MainvolMuteFlg != 1;
+        const QSignalBlocker blocker(ui->MainMuteButton);
+        ui->MainMuteButton->setChecked(muted);
+        ui->MainMuteButton->setText(muted ? kMutedGlyph : kSoundOnGlyph);
+    }
+    {
+        const QSignalBlocker blocker(ui->Main_Sour_comboBox);
+        ui->Main_Sour_comboBox->setCurrentOriginalIndex(system->inputSource);
+    }
+}
+
+void m_widget::showStatus(const LightData* status)
+{
+    // Before the device's block 144 the System record still holds built-in
+    // defaults, which the title-bar handlers would write back with the status.
+    if (!status || !m_statusDisplayEnabled || !m_systemBlockReceived)
+        return;
+    ui->Main_Sour_comboBox->setCurrentOriginalIndex(status->inputSource);
+    ui->MainMuteButton->setChecked(status->MainvolMuteFlg != 1);
+    ui->Main_Vol_Slider->setValue(status->mainVol);
+}
+
+QCPGraph* m_widget::channelGraph(int channel) const
+{
+    if (channel < 0 || channel >= ui->CurvePlot->graphCount() || channel >= m_curves.size()
+        || !m_curves[channel])
+        return nullptr;
+    return ui->CurvePlot->graph(channel);
+}
+
+void m_widget::RefreshChannelView()
+{
+    const int current = g_currentChannel;
+    const int previous = g_previousChannel;
+    for (QPushButton* button : qAsConst(m_channelButtons))
+        setType(button, "channel");
+    if (current < m_channelButtons.size())
+        setType(m_channelButtons[current], "focus");
+    for (const QPair<int, int>& pair : qAsConst(m_linkPairs)) {
+        if (pair.first == current && pair.second < m_channelButtons.size())
+            setType(m_channelButtons[pair.second], "Link");
+        else if (pair.second == current && pair.first < m_channelButtons.size())
+            setType(m_channelButtons[pair.first], "Link");
+    }
+
+    ui->LPF_Hz_spinBox->setMinimum(20);
+    ui->LPF_Hz_spinBox->setMaximum(20000);
+    ui->HPF_Hz_spinBox->setMinimum(20);
+    ui->HPF_Hz_spinBox->setMaximum(20000);
+
+    m_model->RefreshOutputData(static_cast<uint8_t>(current));
+
+    if (previous < m_lineButtons.size() && m_lineButtons[previous]->property("currIndex").toInt() == -1) {
+        const QSignalBlocker blocker(m_lineButtons[previous]);
+        m_lineButtons[previous]->setChecked(false);
+        if (QCPGraph* graph = channelGraph(previous))
+            graph->setVisible(false);
+    }
+    if (QCPGraph* graph = channelGraph(previous))
+        graph->setBrush(Qt::NoBrush);
+    if (current < m_lineButtons.size()) {
+        const QSignalBlocker blocker(m_lineButtons[current]);
+        m_lineButtons[current]->setChecked(true);
+    }
+    if (QCPGraph* graph = channelGraph(current)) {
+        QColor fill(g_channelColors.value(current));
+        fill.setAlpha(80);
+        graph->setBrush(QBrush(fill));
+        graph->setData(m_curves[current]->m_plotKeys, m_curves[current]->m_total);
+        graph->setVisible(true);
+        ui->CurvePlot->replot(QCustomPlot::rpQueuedReplot);
+    }
+
+    const int position = carPosition(current);
+    if (position >= 1 && position <= m_delayButtons.size()) {
+        const QSignalBlocker blocker(m_delayButtons[position - 1]);
+        m_delayButtons[position - 1]->setChecked(true);
+    } else {
+        for (QPushButton* button : qAsConst(m_delayButtons)) {
+            const QSignalBlocker blocker(button);
+            button->setAutoExclusive(false);
+            button->setChecked(false);
+            button->setAutoExclusive(true);
+        }
+    }
 }

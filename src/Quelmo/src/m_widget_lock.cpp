@@ -1,9 +1,104 @@
-#include "m_widget.h"
+// The settings lock (code held by the device in Pawss) and the language menu.
 
-void m_widget::slot_Encryption(QString)
+#include "m_widget.h"
+#include "m_widget_form.h"
+
+#include "masklayer.h"
+#include "masterUnlockCode.h"
+#include "messageModel.h"
+#include "modalbox.h"
+
+#include <QAction>
+#include <QPushButton>
+
+void m_widget::setLockedView(bool locked)
 {
+    ui->LockButton->setText(locked ? tr("解密") : tr("加密"));
+    ui->FileButton->setVisible(!locked);
+    ui->MixerButton->setVisible(!locked);
+    ui->ResetButton->setVisible(!locked);
+    // Nothing behind the mask may take keys or shortcuts; the title bar stays usable.
+    const QList<QWidget*> body = ui->bodyWidget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : body) {
+        if (child != m_maskLayer)
+            child->setEnabled(!locked);
+    }
+    const QList<QAction*> windowActions = actions();
+    for (QAction* action : windowActions) {
+        if (action->property("index").isValid())
+            action->setEnabled(!locked);
+    }
+    if (!m_maskLayer)
+        return;
+    if (locked) {
+        m_maskLayer->refitToParent();
+        m_maskLayer->show();
+    } else {
+        m_maskLayer->hide();
+    }
+}
+
+void m_widget::storeLockCode(uint32_t code)
+{
+    m_model->m_system->Pawss = code;
+    m_model->WriteSystemBlock151();
+}
+
+void m_widget::slot_Encryption(QString code)
+{
+    if (m_locked) {
+        bool ok = false;
+        const uint32_t value = code.toUInt(&ok, 10);
+        const bool accepted = (ok && value == m_model->m_system->Pawss) || MasterUnlockCode::matches(code);
+        if (!accepted) {
+            ModalBox::information(tr("提示"), tr("密码错误！"));
+            return;
+        }
+        setLockedView(false);
+        storeLockCode(0);
+        m_locked = false;
+        return;
+    }
+
+    // A lock the device does not hold would keep the window locked for nothing.
+    if (!m_deviceRecognised) {
+        ModalBox::information(tr("提示"), tr("设备未连接，无法加密！"));
+        return;
+    }
+    const uint32_t value = code.toUInt(nullptr, 10);
+    if (value == 0) {
+        ModalBox::information(tr("提示"), tr("密码不能全为0！"));
+        return;
+    }
+    lockWith(value);
+}
+
+void m_widget::lockWith(uint32_t code)
+{
+    setLockedView(true);
+    if (code != m_model->m_system->Pawss)
+        storeLockCode(code);
+    m_locked = true;
+}
+
+void m_widget::showLockState(const System* system)
+{
+    if (!system)
+        return;
+    const uint32_t code = m_model->m_system->Pawss;
+    if (code != 0) {
+        lockWith(code);
+        return;
+    }
+    setLockedView(false);
+    storeLockCode(0);
+    m_locked = false;
 }
 
 void m_widget::slot_LanguagesSelect()
 {
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action)
+        return;
+    emit sig_switchLanguage(action->property("index").toInt());
 }

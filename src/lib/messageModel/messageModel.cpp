@@ -5,6 +5,7 @@
 #include "userGroupName.h"
 
 #include <QDebug>
+#include <QJsonArray>
 #include <QMetaType>
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framelesswindow.h"
+#include <QMainWindow>
 
 #include <cstdint>
 
@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include "deviceRecords.h"
+
 #include <array>
 
 class QMenu;
@@ -18,8 +20,16 @@ class QPushButton;
 class QSlider;
 class QDoubleSpinBox;
 class QToolButton;
+class QKeyEvent;
+class QMoveEvent;
+class QResizeEvent;
 
+class ChTypeButton;
 class CurveEq;
+class CustomComboBox;
+class QCPGraph;
+class channel_volume_DoubleSpinBox_control;
+class delay_DoubleSpinBox_control;
 class CustomProgressDialog;
 class DeviceNotifier;
 class Link_dialog;
@@ -35,7 +45,7 @@ class MainWindow;
 
 // The main window: title bar, channel strip, crossover and EQ editors, car
 // picture, response plot. It owns the device link and the long-lived dialogs.
-class m_widget : public CFramelessWindow
+class m_widget : public QMainWindow
 {
     Q_OBJECT
 
@@ -72,14 +82,14 @@ public:
     QList<QPushButton *> m_channelButtons;
     QList<QSlider *> m_volSliders;
     QList<QPushButton *> m_muteButtons;
-    QList<QDoubleSpinBox *> m_volSpinBoxes;
+    QList<channel_volume_DoubleSpinBox_control *> m_volSpinBoxes;
     QList<QPushButton *> m_polarityButtons;
     QList<QPushButton *> m_soloButtons;
-    QList<QToolButton *> m_typeButtons;
+    QList<ChTypeButton *> m_typeButtons;
     QSet<int> m_soloChannels;
     QList<QPushButton *> m_lineButtons;
     QList<QPushButton *> m_delayButtons;
-    QList<QDoubleSpinBox *> m_delaySpinBoxes;
+    QList<delay_DoubleSpinBox_control *> m_delaySpinBoxes;
     QList<CurveEq *> m_curves;
 
     CustomProgressDialog *m_progressDialog = nullptr;
@@ -118,8 +128,6 @@ private:
     void initTitleBar();
     void connectMainVolume();
     void connectWindowButtons();
-    void applySpeakerTypePresets();
-    void ApplyMixPreset(uint8_t channel, const uint8_t *mixRow);
     void createMuteShortcuts();
     void showConnectFailure();
 
@@ -128,14 +136,70 @@ private:
     // ---- Channel strip, data display, lock and window events ----
     // (m_widget_strip.cpp, m_widget_display.cpp, m_widget_lock.cpp,
     // m_widget_events.cpp)
+public:
+    void RefreshChannelView();
+
 public slots:
     void slot_Encryption(QString code);
     void slot_LanguagesSelect();
+    void slot_OutputData1SetValue(uint8_t channelId, const output *data, bool type);
+    void OnLogicalDotsPerInchChanged(double dpi);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The window's own widgets report edits while the window is torn down
+    // (a focused spin box emits editingFinished when the window hides);
+    // the destructor cuts them off from the handlers first.
+    void DetachEditHandlers();
     void InitializationControl();
     void ControlDataReception();
     void InitializationConnections();
     void ToggleChannelMute();
+
+    output *outputRecord(int channel) const;
+    void writeLevelBlock(int channel);
+    void buildLineButtons();
+    void buildChannelColumns();
+    void setDelayUnit(int unit);
+    void setChannelMuteSilently(int channel, bool muted);
+    void onChannelSelected(bool checked);
+    void onVolumeEdited(double value);
+    void onMuteToggled(bool checked);
+    void onPolarityToggled(bool checked);
+    void onSoloToggled(bool checked);
+    void onLineButtonToggled(bool shown);
+    void onMainSourceChanged(int originalIndex);
+    void onMainVolumeChanged(int value);
+    void onMainMuteToggled(bool checked);
+
+    void loadCurve(int channel, const output &record);
+    void showCrossover(const output &record);
+    void showChannelLevels(int channel, const output &record);
+    int carPosition(int channel) const;
+    QCPGraph *channelGraph(int channel) const;
+    void showChannelData(uint8_t channelId, const output *data, bool type);
+    void showCrossoverPreset(uint8_t channelId, const output *data, int currentIndex);
+    void showMainControls(const System *system);
+    void showStatus(const LightData *status);
+    void showLockState(const System *system);
+
+    void setLockedView(bool locked);
+    void storeLockCode(uint32_t code);
+    void lockWith(uint32_t code);
+    void placeSidebar();
+
+    bool m_deviceRecognised = false;    // from sig_UsbConnect until the link ends
+    bool m_systemBlockReceived = false; // that device's block 144 has been shown
     // ---- end of channel strip section ----
 };
+
+// Widget lists are ordered by the number in their object names
+// ("CH12_Delay_Button" after "CH2_Delay_Button").
+int extractNumber(const QString &text);
+bool compareObjectNameNumber(QObject *a, QObject *b);

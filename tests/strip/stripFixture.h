@@ -1,0 +1,177 @@
+#pragma once
+
+// A main window connected to the simulated device through the real link
+// threads, the device holding known settings that differ from the factory's.
+
+#include "CustomComboBox.h"
+#include "InputSpinBox.h"
+#include "channel_volume_DoubleSpinBox_control.h"
+#include "globaltables.h"
+#include "deviceRecords.h"
+#include "m_widget_form.h"
+#include "masklayer.h"
+#include "m_widget.h"
+#include "messageModel.h"
+#include "simhid.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QtTest>
+
+#include <memory>
+
+namespace StripTest {
+
+struct Write {
+    int dataType;
+    int channel;
+    int block;
+    QByteArray payload;
+};
+
+inline bool operator==(const Write& a, const Write& b)
+{
+    return a.dataType == b.dataType && a.channel == b.channel && a.block == b.block && a.payload == b.payload;
+}
+
+inline char* toString(const Write& w)
+{
+    return QTest::toString(QStringLiteral("{type %1 ch %2 block %3 %4}")
+                               .arg(w.dataType).arg(w.channel).arg(w.block)
+                               .arg(QString::fromLatin1(w.payload.toHex(' '))));
+}
+
+// Device settings used by every test: channel c has gain 300 + 20 c, every
+// third channel muted, odd channels inverted; main volume 80, main mute on,
+// source coaxial (4).
+inline int deviceGain(int c) { return 300 + 20 * c; }
+inline bool deviceMuted(int c) { return c % 3 == 0; }
+inline bool deviceInverted(int c) { return c % 2 == 1; }
+
+inline void prepareDevice()
+{
+    simhid::reset();
+    for (int c = 0; c < 10; ++c) {
+        output record = Records::factoryOutput(c);
+        record.gain = static_cast<uint16_t>(deviceGain(c));
+        record.mute = deviceMuted(c) ? 0 : 1;
+        record.polar = deviceInverted(c) ? 1 : 0;
+        record.hFreq = static_cast<uint16_t>(100 + c);
+        simhid::setOutputRecord(c, record);
+    }
+    System system = Records::factorySystem();
+    system.mainVol = 80;
+    system.MainvolMuteFlg = 0;
+    system.inputSource = 4;
+    simhid::setSystemRecord(system);
+}
+
+inline QByteArray levelBlock(const output& r)
+{
+    return QByteArray(reinterpret_cast<const char*>(r.block(31)), 8);
+}
+
+inline QByteArray block144(const System& s)
+{
+    return QByteArray(reinterpret_cast<const char*>(&s), 8);
+}
+
+inline QByteArray block151(const System& s)
+{
+    return QByteArray(reinterpret_cast<const char*>(&s) + 48, 8);
+}
+
+inline bool isStatusPoll(const QByteArray& f)
+{
+    return f.size() >= 16 && uint8_t(f[4]) == ReadFrame && uint8_t(f[7]) == SystemData
+        && uint8_t(f[8]) == SysLightData;
+}
+
+// Writes the device received, in order, after the first `from` log entries.
+inline QList<Write> writesSince(int from)
+{
+    QList<Write> writes;
+    const QVector<simhid::LoggedFrame> log = simhid::frameLog();
+    for (int i = from; i < log.size(); ++i) {
+        const QByteArray& f = log[i].frame;
+        if (f.size() < 16 || uint8_t(f[4]) != WriteFrame)
+            continue;
+        const int len = uint8_t(f[12]) | (uint8_t(f[13]) << 8);
+        writes.append({uint8_t(f[7]), uint8_t(f[8]), uint8_t(f[9]), f.mid(14, len)});
+    }
+    return writes;
+}
+
+inline int pollsSince(int from)
+{
+    int n = 0;
+    const QVector<simhid::LoggedFrame> log = simhid::frameLog();
+    for (int i = from; i < log.size(); ++i)
+        n += isStatusPoll(log[i].frame) ? 1 : 0;
+    return n;
+}
+
+// Status polls go out only while the queue is empty and one at a time, so
+// once two polls have reached the device after a point, every frame queued
+// before that point has been sent and its answer handled.
+inline bool settle(int timeoutMs = 10000)
+{
+    const int from = simhid::frameLog().size();
+    QElapsedTimer timer;
+    timer.start();
+    while (pollsSince(from) < 2) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+inline CustomComboBox* source(m_widget* window)
+{
+    return window->ui->Main_Sour_comboBox;
+}
+
+inline CustomComboBox* source(const std::unique_ptr<m_widget>& window)
+{
+    return source(window.get());
+}
+
+inline int logSize() { return simhid::frameLog().size(); }
+
+// Builds a window and connects it; the device's settings are then shown.
+inline std::unique_ptr<m_widget> connectedWindow()
+{
+    prepareDevice();
+    auto window = std::make_unique<m_widget>(1);
+    if (!window->m_maskLayer)
+        window->m_maskLayer = new MaskLayer(window->ui->bodyWidget);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("the window did not become active");
+    window->ConnectDevice();
+    const QString connected = QStringLiteral("已连接");
+    QElapsedTimer timer;
+    timer.start();
+    while (window->ui->LinkButton->text() != connected && timer.elapsed() < 10000)
+        QTest::qWait(10);
+    // The read-all is queued when the device is recognised; block 145 comes last.
+    while (timer.elapsed() < 20000) {
+        bool read145 = false;
+        for (const simhid::LoggedFrame& entry : simhid::frameLog()) {
+            const QByteArray& f = entry.frame;
+            if (f.size() >= 16 && uint8_t(f[4]) == ReadFrame && uint8_t(f[8]) == SysData2 && !entry.answer.isEmpty())
+                read145 = true;
+        }
+        if (read145)
+            break;
+        QTest::qWait(10);
+    }
+    settle();
+    return window;
+}
+
+}

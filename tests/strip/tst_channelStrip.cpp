@@ -1,0 +1,304 @@
+// The channel strip and the title bar's main controls against the simulated
+// device: what they show after connecting and what their edits send.
+
+#include "stripFixture.h"
+#include "warningguard.h"
+
+#include "channel_volume_DoubleSpinBox_control.h"
+#include "CustomComboBox.h"
+#include "m_widget_form.h"
+
+#include <QPushButton>
+#include <QSlider>
+
+#include <functional>
+
+using namespace StripTest;
+
+using Action = std::function<void(m_widget*)>;
+Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(QList<StripTest::Write>)
+
+namespace {
+
+output deviceOutput(int c)
+{
+    output r = Records::factoryOutput(c);
+    r.gain = static_cast<uint16_t>(deviceGain(c));
+    r.mute = deviceMuted(c) ? 0 : 1;
+    r.polar = deviceInverted(c) ? 1 : 0;
+    r.hFreq = static_cast<uint16_t>(100 + c);
+    return r;
+}
+
+System deviceSystem()
+{
+    System s = Records::factorySystem();
+    s.mainVol = 80;
+    s.MainvolMuteFlg = 0;
+    s.inputSource = 4;
+    return s;
+}
+
+Write level(int c, std::function<void(output&)> change)
+{
+    output r = deviceOutput(c);
+    change(r);
+    return {OutputData, c, OutputLevelBlock, levelBlock(r)};
+}
+
+Write system144(std::function<void(System&)> change)
+{
+    System s = deviceSystem();
+    change(s);
+    return {SystemData, SysData1, 0, block144(s)};
+}
+
+void typeVolume(m_widget* w, int c, const QString& dB)
+{
+    QDoubleSpinBox* box = w->m_volSpinBoxes[c];
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, dB);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+}
+
+class TestChannelStrip : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<m_widget> w;
+
+private slots:
+    void initTestCase() { QuelmoTest::installWarningGuard(); }
+    void init() { w = connectedWindow(); }
+    void cleanup() { w.reset(); }
+
+    void showsTheDeviceSettings()
+    {
+        for (int c = 0; c < 10; ++c) {
+            QCOMPARE(int(w->m_volSpinBoxes[c]->value()), deviceGain(c));
+            QCOMPARE(w->m_volSliders[c]->value(), deviceGain(c));
+            QCOMPARE(w->m_muteButtons[c]->isChecked(), deviceMuted(c));
+            QCOMPARE(w->m_muteButtons[c]->text(), deviceMuted(c) ? QString("\ue747") : QString("\ue600"));
+            QCOMPARE(w->m_polarityButtons[c]->isChecked(), deviceInverted(c));
+            QCOMPARE(w->m_polarityButtons[c]->text(), deviceInverted(c) ? QString("180°") : QString("0°"));
+        }
+        QCOMPARE(w->ui->Main_Vol_Slider->value(), 80);
+        QVERIFY(w->ui->MainMuteButton->isChecked());
+        QCOMPARE(source(w)->currentOriginalIndex(), 4);
+        QCOMPARE(int(w->ui->HPF_Hz_spinBox->value()), 100);
+
+        // Showing what the device holds writes none of it back.
+        for (const Write& write : writesSince(0))
+            QVERIFY2(write.dataType != OutputData && write.channel != SysData1, toString(write));
+    }
+
+    void edits_data()
+    {
+        QTest::addColumn<Action>("edit");
+        QTest::addColumn<QList<Write>>("expected");
+
+        QTest::newRow("typed volume")
+            << Action([](m_widget* w) { typeVolume(w, 2, "-15"); })
+            << QList<Write>{level(2, [](output& r) { r.gain = 450; })};
+        QTest::newRow("slider step")
+            << Action([](m_widget* w) { QTest::keyClick(w->m_volSliders[4], Qt::Key_Right); })
+            << QList<Write>{level(4, [](output& r) { r.gain = deviceGain(4) + 1; })};
+        QTest::newRow("unmute")
+            << Action([](m_widget* w) { QTest::mouseClick(w->m_muteButtons[3], Qt::LeftButton); })
+            << QList<Write>{level(3, [](output& r) { r.mute = 1; })};
+        QTest::newRow("mute")
+            << Action([](m_widget* w) { QTest::mouseClick(w->m_muteButtons[1], Qt::LeftButton); })
+            << QList<Write>{level(1, [](output& r) { r.mute = 0; })};
+        QTest::newRow("polarity")
+            << Action([](m_widget* w) { QTest::mouseClick(w->m_polarityButtons[2], Qt::LeftButton); })
+            << QList<Write>{level(2, [](output& r) { r.polar = 1; })};
+        QTest::newRow("mute key 1")
+            << Action([](m_widget* w) { QTest::keyClick(w, Qt::Key_1); })
+            << QList<Write>{level(0, [](output& r) { r.mute = 1; })};
+        QTest::newRow("mute key shift+0")
+            << Action([](m_widget* w) { QTest::keyClick(w, Qt::Key_0, Qt::ShiftModifier); })
+            << QList<Write>{level(9, [](output& r) { r.mute = 1; })};
+        QTest::newRow("main volume")
+            << Action([](m_widget* w) { w->ui->Main_Vol_Slider->setValue(100); })
+            << QList<Write>{system144([](System& s) { s.mainVol = 100; })};
+        QTest::newRow("main mute off")
+            << Action([](m_widget* w) { QTest::mouseClick(w->ui->MainMuteButton, Qt::LeftButton); })
+            << QList<Write>{system144([](System& s) { s.MainvolMuteFlg = 1; })};
+        QTest::newRow("main source")
+            << Action([](m_widget* w) { source(w)->setCurrentOriginalIndex(1); })
+            << QList<Write>{system144([](System& s) { s.inputSource = 1; })};
+
+        // Unchanged values send nothing.
+        QTest::newRow("same volume")
+            << Action([](m_widget* w) { emit w->m_volSpinBoxes[5]->editingFinished(deviceGain(5)); })
+            << QList<Write>{};
+        QTest::newRow("same main volume")
+            << Action([](m_widget* w) { w->ui->Main_Vol_Slider->setValue(80); })
+            << QList<Write>{};
+        QTest::newRow("same main source")
+            << Action([](m_widget* w) { source(w)->setCurrentOriginalIndex(4); })
+            << QList<Write>{};
+        QTest::newRow("delay unit")
+            << Action([](m_widget* w) { QTest::mouseClick(w->ui->Inch_radioButton, Qt::LeftButton); })
+            << QList<Write>{};
+    }
+
+    void edits()
+    {
+        QFETCH(Action, edit);
+        QFETCH(QList<Write>, expected);
+        const int from = logSize();
+        w->activateWindow();
+        edit(w.get());
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from), expected);
+    }
+
+    void mainVolumeAboveTheSliderIsNotWrittenBack()
+    {
+        System s = simhid::systemRecord();
+        s.mainVol = 132;
+        simhid::setSystemRecord(s);
+        const int from = logSize();
+        w->m_model->ReadSystemBlock(SysData1);
+        QVERIFY(settle());
+        QCOMPARE(w->ui->Main_Vol_Slider->value(), 120);
+        QVERIFY(writesSince(from).isEmpty());
+        QCOMPARE(w->m_model->m_system->mainVol, 132);
+    }
+
+    void linkedPartnerMovesByTheSameDifference()
+    {
+        emit w->m_volSpinBoxes[3]->editingFinished(570);
+        emit w->m_volSpinBoxes[2]->editingFinished(100);
+        w->m_linkPairs = {{2, 3}};
+        QVERIFY(settle());
+
+        int from = logSize();
+        emit w->m_volSpinBoxes[2]->editingFinished(160);
+        QVERIFY(settle());
+        QCOMPARE(int(w->m_volSpinBoxes[3]->value()), 600);
+        QCOMPARE(w->m_volSliders[3]->value(), 600);
+        QCOMPARE(w->m_volSliders[2]->value(), 160);
+        // The finished edit runs through the slider first, then directly: the
+        // partner is written twice, the edited channel once.
+        QCOMPARE(writesSince(from),
+                 (QList<Write>{level(3, [](output& r) { r.gain = 600; }),
+                               level(2, [](output& r) { r.gain = 160; }),
+                               level(3, [](output& r) { r.gain = 600; })}));
+
+        from = logSize();
+        emit w->m_volSpinBoxes[2]->editingFinished(100);
+        QVERIFY(settle());
+        QCOMPARE(int(w->m_volSpinBoxes[3]->value()), 540);
+        QCOMPARE(simhid::outputRecord(3).gain, 540);
+        QCOMPARE(simhid::outputRecord(2).gain, 100);
+
+        from = logSize();
+        typeVolume(w.get(), 2, "-45");
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from),
+                 (QList<Write>{level(3, [](output& r) { r.gain = 590; }),
+                               level(2, [](output& r) { r.gain = 150; }),
+                               level(3, [](output& r) { r.gain = 590; })}));
+    }
+
+    void receivedDataMoveNoPartner()
+    {
+        w->m_linkPairs = {{2, 3}};
+        output changed = simhid::outputRecord(2);
+        changed.gain = static_cast<uint16_t>(changed.gain + 40);
+        simhid::setOutputRecord(2, changed);
+
+        const int from = logSize();
+        w->m_model->ReadOutput(2);
+        QVERIFY(settle());
+        QCOMPARE(int(w->m_volSpinBoxes[2]->value()), deviceGain(2) + 40);
+        QCOMPARE(int(w->m_volSpinBoxes[3]->value()), deviceGain(3));
+        QVERIFY(writesSince(from).isEmpty());
+
+        // The next user edit moves the partner from the shown value.
+        emit w->m_volSpinBoxes[2]->editingFinished(deviceGain(2) + 50);
+        QVERIFY(settle());
+        QCOMPARE(int(w->m_volSpinBoxes[3]->value()), deviceGain(3) + 10);
+    }
+
+    void soloMutesTheOthers()
+    {
+        const auto muted = [this] {
+            QList<int> list;
+            for (int c = 0; c < 10; ++c) {
+                const bool device = simhid::outputRecord(c).mute == 0;
+                if (device != w->m_muteButtons[c]->isChecked())
+                    return QList<int>{-1};
+                if (device)
+                    list.append(c);
+            }
+            return list;
+        };
+        QTest::mouseClick(w->m_soloButtons[2], Qt::LeftButton);
+        QTest::mouseClick(w->m_soloButtons[5], Qt::LeftButton);
+        QVERIFY(settle());
+        QCOMPARE(muted(), (QList<int>{0, 1, 3, 4, 6, 7, 8, 9}));
+
+        int from = logSize();
+        QTest::mouseClick(w->m_soloButtons[2], Qt::LeftButton);
+        QVERIFY(settle());
+        QCOMPARE(muted(), (QList<int>{0, 1, 2, 3, 4, 6, 7, 8, 9}));
+        QCOMPARE(writesSince(from).size(), 1);
+
+        from = logSize();
+        QTest::mouseClick(w->m_soloButtons[5], Qt::LeftButton);
+        QVERIFY(settle());
+        QCOMPARE(muted(), QList<int>{});
+        QCOMPARE(writesSince(from).size(), 10);
+    }
+
+    void statusPollShowsDeviceChanges()
+    {
+        simhid::setDeviceVolume(50);
+        simhid::setDeviceMute(false);
+        simhid::setDeviceSource(2);
+        QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 50, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ui->MainMuteButton->isChecked(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(source(w)->currentOriginalIndex(), 2, 10000);
+
+        // Within a second of a title-bar edit the status is not shown.
+        w->ui->Main_Vol_Slider->setValue(60);
+        QVERIFY(settle());
+        QCOMPARE(simhid::systemRecord().mainVol, 60);
+        simhid::setDeviceVolume(40);
+        QVERIFY(settle());
+        if (w->m_statusTimer.isActive())
+            QCOMPARE(w->ui->Main_Vol_Slider->value(), 60);
+        QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 40, 10000);
+    }
+
+    void statusWaitsForTheDevicesBlock144()
+    {
+        // A window recognising a device ignores status answers until that
+        // device's block 144 is in, so built-in defaults are never written back.
+        m_widget fresh(1);
+        const int shownVolume = fresh.ui->Main_Vol_Slider->value();
+        emit fresh.m_model->sig_UsbConnect();
+        LightData status {};
+        status.mainVol = 10;
+        status.MainvolMuteFlg = 1;
+        status.inputSource = 3;
+        emit fresh.m_model->Sig_LightDataValueChange(&status);
+        QCOMPARE(fresh.ui->Main_Vol_Slider->value(), shownVolume);
+        QCOMPARE(source(&fresh)->currentOriginalIndex(), 2);
+
+        emit fresh.m_model->sig_SystemData1ValueChange(fresh.m_model->m_system);
+        emit fresh.m_model->Sig_LightDataValueChange(&status);
+        QCOMPARE(fresh.ui->Main_Vol_Slider->value(), 10);
+        QCOMPARE(source(&fresh)->currentOriginalIndex(), 3);
+    }
+};
+
+QTEST_MAIN(TestChannelStrip)
+#include "tst_channelStrip.moc"

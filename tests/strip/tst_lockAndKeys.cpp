@@ -1,0 +1,312 @@
+// The settings lock, the language request and the window's keyboard and
+// window events, against the simulated device.
+
+#include "stripFixture.h"
+#include "warningguard.h"
+
+#include "masklayer.h"
+#include "masterUnlockCode.h"
+#include "modalbox.h"
+#include "m_widget_form.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace StripTest;
+
+Q_DECLARE_METATYPE(QList<StripTest::Write>)
+
+namespace {
+
+Write lockWrite(uint32_t code)
+{
+    System s = simhid::systemRecord();
+    s.Pawss = code;
+    return {SystemData, SysData5, 0, block151(s)};
+}
+
+}
+
+class TestLockAndKeys : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<m_widget> w;
+    QStringList hints;
+    QTemporaryDir systemSettings;
+
+    // The lock code dialog hands the confirmed code to this slot.
+    void enter(const QString& code) { w->slot_Encryption(code); }
+
+    void verifyLocked(bool locked)
+    {
+        QCOMPARE(w->m_locked, locked);
+        QCOMPARE(w->ui->LockButton->text(), locked ? QString("解密") : QString("加密"));
+        QCOMPARE(w->ui->FileButton->isHidden(), locked);
+        QCOMPARE(w->ui->ResetButton->isHidden(), locked);
+        QCOMPARE(w->ui->MixerButton->isHidden(), locked);
+        QCOMPARE(w->m_maskLayer->isVisible(), locked);
+        QCOMPARE(w->ui->ChannelWidget->isEnabled(), !locked);
+        QCOMPARE(w->ui->centerwidget->isEnabled(), !locked);
+        QVERIFY(w->ui->TitleBar->isEnabled());
+    }
+
+    void verifyMaskOverBody()
+    {
+        const auto onScreen = [](QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
+        QTRY_COMPARE(onScreen(w->m_maskLayer), onScreen(w->ui->bodyWidget));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QuelmoTest::installWarningGuard();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemSettings.path());
+    }
+
+    void init()
+    {
+        hints.clear();
+        ModalBox::setHook([this](QMessageBox& box) { hints.append(box.text()); });
+        w = connectedWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        ModalBox::clearHook();
+        QSettings(QSettings::SystemScope, "Verrin", "Quelmo").clear();
+    }
+
+    void lockAndUnlock()
+    {
+        verifyLocked(false);
+        int from = logSize();
+        enter("012345");
+        verifyLocked(true);
+        verifyMaskOverBody();
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from), QList<Write>{lockWrite(12345)});
+        QCOMPARE(simhid::systemRecord().Pawss, 12345u);
+
+        from = logSize();
+        enter("123456");
+        QCOMPARE(hints, QStringList{"密码错误！"});
+        verifyLocked(true);
+
+        enter("012345");
+        verifyLocked(false);
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from), QList<Write>{lockWrite(0)});
+        QCOMPARE(simhid::systemRecord().Pawss, 0u);
+    }
+
+    void masterCodeUnlocksAnyCode()
+    {
+        QSettings settings(QSettings::SystemScope, "Verrin", "Quelmo");
+        MasterUnlockCode::provision(settings, "580964");
+        settings.sync();
+        enter("777777");
+        verifyLocked(true);
+        QVERIFY(settle());
+        const int from = logSize();
+        enter("580964");
+        verifyLocked(false);
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from), QList<Write>{lockWrite(0)});
+        QVERIFY(hints.isEmpty());
+    }
+
+    void noMasterCodeWithoutTheSetting()
+    {
+        enter("777777");
+        enter("580964");
+        QCOMPARE(hints, QStringList{"密码错误！"});
+        verifyLocked(true);
+    }
+
+    void refusedLocks()
+    {
+        const int from = logSize();
+        enter("000000");
+        verifyLocked(false);
+        QCOMPARE(hints.size(), 1);
+
+        w->m_model->stop();
+        QTRY_COMPARE(w->ui->LinkButton->text(), QString("未连接"));
+        enter("123456");
+        verifyLocked(false);
+        QCOMPARE(hints.size(), 2);
+        QCOMPARE(w->m_model->m_system->Pawss, 0u);
+        QVERIFY(writesSince(from).isEmpty());
+    }
+
+    void followsTheDevicesCode()
+    {
+        System s = simhid::systemRecord();
+        s.Pawss = 424242;
+        simhid::setSystemRecord(s);
+        int from = logSize();
+        w->m_model->ReadSystemBlock(SysData5);
+        QTRY_VERIFY(w->m_locked);
+        verifyLocked(true);
+        QVERIFY(settle());
+        QVERIFY(writesSince(from).isEmpty());
+
+        enter("424242");
+        verifyLocked(false);
+        QVERIFY(settle());
+
+        s = simhid::systemRecord();
+        s.Pawss = 424242;
+        simhid::setSystemRecord(s);
+        w->m_model->ReadSystemBlock(SysData5);
+        QTRY_VERIFY(w->m_locked);
+        s.Pawss = 0;
+        simhid::setSystemRecord(s);
+        w->m_model->ReadSystemBlock(SysData5);
+        QTRY_VERIFY(!w->m_locked);
+        verifyLocked(false);
+    }
+
+    void lockHoldsAgainstTheKeyboard()
+    {
+        enter("135790");
+        QVERIFY(settle());
+        const int from = logSize();
+        const bool mutedBefore = w->m_muteButtons[0]->isChecked();
+        QTest::keyClick(w.get(), Qt::Key_1);
+        QCOMPARE(w->m_muteButtons[0]->isChecked(), mutedBefore);
+        QVERIFY(!w->m_volSpinBoxes[0]->isEnabled());
+
+        // The title bar's main controls stay usable.
+        QTest::mouseClick(w->ui->MainMuteButton, Qt::LeftButton);
+        QVERIFY(settle());
+        const QList<Write> writes = writesSince(from);
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes[0].channel, int(SysData1));
+
+        enter("135790");
+        QTest::keyClick(w.get(), Qt::Key_1);
+        QCOMPARE(w->m_muteButtons[0]->isChecked(), !mutedBefore);
+    }
+
+    void maskFollowsTheWindow()
+    {
+        enter("246802");
+        w->move(w->pos() + QPoint(37, 21));
+        verifyMaskOverBody();
+        w->resize(w->width() + 80, w->height() + 40);
+        verifyMaskOverBody();
+        w->m_maskLayer->move(0, 0);
+        verifyMaskOverBody();
+    }
+
+    void languageEntriesAskForTheirIndex()
+    {
+        QSignalSpy spy(w.get(), &m_widget::sig_switchLanguage);
+        QList<int> asked;
+        for (QAction* action : w->findChildren<QAction*>()) {
+            if (!action->isCheckable() || !action->actionGroup())
+                continue;
+            action->trigger();
+            asked.append(spy.takeLast().at(0).toInt());
+        }
+        std::sort(asked.begin(), asked.end());
+        QCOMPARE(asked, (QList<int>{1, 2, 3}));
+    }
+
+    void tabMovesBetweenChannels_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("tab") << 3 << int(Qt::Key_Tab) << 4;
+        QTest::newRow("tab wraps") << 9 << int(Qt::Key_Tab) << 0;
+        QTest::newRow("backtab") << 3 << int(Qt::Key_Backtab) << 2;
+        QTest::newRow("backtab wraps") << 0 << int(Qt::Key_Backtab) << 9;
+    }
+
+    void tabMovesBetweenChannels()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+
+        w->m_channelButtons[from]->setChecked(true);
+        QCOMPARE(int(g_currentChannel), from);
+        QTest::keyClick(w->m_channelButtons[from], Qt::Key(key));
+        QCOMPARE(int(g_currentChannel), to);
+        QVERIFY(w->m_channelButtons[to]->isChecked());
+        QCOMPARE(w->m_channelButtons[to]->property("type").toString(), QString("focus"));
+        QCOMPARE(w->m_channelButtons[from]->property("type").toString(), QString("channel"));
+
+        w->m_volSpinBoxes[from]->setFocus();
+        QTest::keyClick(w->m_volSpinBoxes[from], Qt::Key(key));
+        QTRY_VERIFY(w->m_volSpinBoxes[to]->hasFocus());
+    }
+
+    void linkedPartnerIsMarked()
+    {
+        w->m_linkPairs = {{4, 5}};
+        w->m_channelButtons[5]->setChecked(true);
+        QCOMPARE(w->m_channelButtons[4]->property("type").toString(), QString("Link"));
+        QCOMPARE(w->m_channelButtons[5]->property("type").toString(), QString("focus"));
+    }
+
+    void currentCurveCannotBeHidden()
+    {
+        w->m_channelButtons[2]->setChecked(true);
+        w->m_lineButtons[2]->setChecked(false);
+        QVERIFY(w->m_lineButtons[2]->isChecked());
+        w->m_lineButtons[6]->setChecked(true);
+        QCOMPARE(w->m_lineButtons[6]->property("currIndex").toInt(), 6);
+        w->m_lineButtons[6]->setChecked(false);
+        QCOMPARE(w->m_lineButtons[6]->property("currIndex").toInt(), -1);
+    }
+
+    void maxButtonFollowsTheWindowState()
+    {
+        w->showMaximized();
+        QTRY_COMPARE(w->ui->MaxButton->property("type").toString(), QString("max"));
+        w->showNormal();
+        QTRY_COMPARE(w->ui->MaxButton->property("type").toString(), QString("normal"));
+    }
+
+    void extractsTheFirstNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");
+        QTest::newRow("channel") << "CH12_Delay_Button" << 12;
+        QTest::newRow("trailing") << "delay_mm3_doubleSpinBox" << 3;
+        QTest::newRow("none") << "TitleBar" << 0;
+        QTest::newRow("too long for an int") << "x99999999999_y7" << 7;
+    }
+
+    void extractsTheFirstNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        QCOMPARE(extractNumber(text), number);
+    }
+
+    void sortsByNameNumber()
+    {
+        QObject a, b, c;
+        a.setObjectName("CH10_Line_Button");
+        b.setObjectName("CH2_Line_Button");
+        c.setObjectName("CH1_Line_Button");
+        QList<QObject*> list {&a, &b, &c};
+        std::sort(list.begin(), list.end(), compareObjectNameNumber);
+        QCOMPARE(list, (QList<QObject*>{&c, &b, &a}));
+    }
+};
+
+QTEST_MAIN(TestLockAndKeys)
+#include "tst_lockAndKeys.moc"
