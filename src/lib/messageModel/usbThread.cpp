@@ -12,9 +12,16 @@ namespace {
 
 // How often a closed device is reopened and an idle one checked for loss.
 constexpr std::chrono::milliseconds CheckInterval(500);
-// Pause after an empty read; short enough that an answer is picked up
-// within a couple of milliseconds, long enough not to keep a core busy.
-constexpr std::chrono::milliseconds IdlePause(1);
+// Pauses after an empty read. The device only speaks to answer a frame, so
+// the reader polls every millisecond while an answer is on its way (from a
+// write until a report came, or the device is given up on) and while the
+// reports of a longer answer follow each other, and slowly otherwise: on a
+// virtual machine each wake-up costs enough that a steady 1 ms poll alone
+// keeps several percent of a core busy.
+constexpr std::chrono::milliseconds AnswerPoll(1);
+constexpr std::chrono::milliseconds QuietPoll(50);
+constexpr std::chrono::milliseconds AnswerWindow(1000);
+constexpr std::chrono::milliseconds ReportGap(4);
 
 constexpr int StringLength = 64;
 constexpr int ProbeLength = 16;
@@ -89,8 +96,15 @@ bool UsbThread::SendData(const uint8_t *data, int size)
             return false;
         written = hid_write(m_device, report, sizeof report);
     }
-    if (written != -1)
+    if (written != -1) {
+        {
+            std::lock_guard<std::mutex> stateLock(m_stateMutex);
+            m_lastWrite = Clock::now();
+            ++m_writeCount;
+        }
+        m_wakeCondition.notify_all();
         return true;
+    }
     setState(1);
     emit sig_UsbSendError();
     qDebug() << " emit sig_UsbSendError();";
@@ -124,7 +138,7 @@ void UsbThread::stopWork()
         if (!m_running)
             return;
         m_running = false;
-        m_stopCondition.notify_all();
+        m_wakeCondition.notify_all();
     }
     quit();
     if (QThread::currentThread() != this)
@@ -173,13 +187,14 @@ void UsbThread::run()
             continue;
         }
         if (current != 0) {
-            pause(IdlePause);
+            pause(QuietPoll);
             continue;
         }
 
         QByteArray report;
         switch (readReport(&report)) {
         case ReadResult::Report:
+            m_lastReport = Clock::now();
             emit sig_DataReceived(report);
             break;
         case ReadResult::Lost:
@@ -187,7 +202,7 @@ void UsbThread::run()
             emit sig_UsbDisconnect();
             break;
         case ReadResult::Empty:
-            pause(IdlePause);
+            pauseAfterEmptyRead();
             break;
         }
     }
@@ -218,7 +233,19 @@ UsbThread::ReadResult UsbThread::readReport(QByteArray *report)
 void UsbThread::pause(Clock::duration timeout)
 {
     std::unique_lock<std::mutex> stateLock(m_stateMutex);
-    m_stopCondition.wait_for(stateLock, timeout, [this] { return !m_running; });
+    m_wakeCondition.wait_for(stateLock, timeout, [this] { return !m_running; });
+}
+
+// A write ends the pause at once: its answer is what comes next.
+void UsbThread::pauseAfterEmptyRead()
+{
+    std::unique_lock<std::mutex> stateLock(m_stateMutex);
+    const auto now = Clock::now();
+    const bool answerDue = (m_lastWrite > m_lastReport && now - m_lastWrite < AnswerWindow)
+        || now - m_lastReport < ReportGap;
+    const quint64 writes = m_writeCount;
+    m_wakeCondition.wait_for(stateLock, answerDue ? AnswerPoll : QuietPoll,
+                             [&] { return !m_running || m_writeCount != writes; });
 }
 
 void UsbThread::closeDevice()

@@ -54,13 +54,17 @@ private:
 
     enum class ReadResult { Report, Empty, Lost };
     ReadResult readReport(QByteArray *report);
-    // Sleeps up to `timeout`; stopWork ends it at once.
+    // Sleep up to `timeout`; stopWork ends them at once.
     void pause(Clock::duration timeout);
+    void pauseAfterEmptyRead();
     void closeDevice();
 
     bool m_running = false;
     mutable std::mutex m_stateMutex;
-    std::condition_variable m_stopCondition;
+    std::condition_variable m_wakeCondition; // stop, or a write whose answer is due
+    Clock::time_point m_lastWrite;            // guarded by m_stateMutex, as is m_writeCount
+    quint64 m_writeCount = 0;
+    Clock::time_point m_lastReport;           // reader thread only
     std::mutex m_deviceMutex;
     unsigned char m_readBuffer[Protocol::ReportSize] = {};
     Clock::time_point m_lastCheck;
