@@ -443,5 +443,127 @@
         <source>未连接</source>
         <translation>Not connected</translation>
     </message>
+    <message>
+        <source>连接中...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>warning</translation>
+    </message>
+    <message>
+        <source>设备已接入，但当前用户没有访问权限。
+请以管理员身份安装 udev 规则（见 README：packaging/60-quelmo.rules），然后重新插拔设备。</source>
+        <translation>The device is plugged in, but this user may not open it.
+Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug the device in again.</translation>
+    </message>
+    <message>
+        <source>无法连接到设备!</source>
+        <translation>Unable to connect!</translation>
+    </message>
+    <message>
+        <source>恢复均衡</source>
+        <translation>Restroe EQ</translation>
+    </message>
+    <message>
+        <source>解密</source>
+        <translation>UnLock</translation>
+    </message>
+    <message>
+        <source>加密</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>hint</translation>
+    </message>
+    <message>
+        <source>密码错误！</source>
+        <translation>Password error!</translation>
+    </message>
+    <message>
+        <source>设备未连接，无法加密！</source>
+        <translation>The device is not connected: the settings cannot be locked!</translation>
+    </message>
+    <message>
+        <source>密码不能全为0！</source>
+        <translation>The code cannot be all zeros!</translation>
+    </message>
+    <message>
+        <source>图示均衡</source>
+        <translation>G.EQ Mode</translation>
+    </message>
+    <message>
+        <source>参量均衡</source>
+        <translation>P.EQ Mode</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>inch</translation>
+    </message>
+    <message>
+        <source>重置均衡</source>
+        <translation>Reset EQ</translation>
+    </message>
+    <message>
+        <source>全通</source>
+        <translation>AllPass</translation>
+    </message>
+    <message>
+        <source>独奏</source>
+        <translation>solo</translation>
+    </message>
+    <message>
+        <source>音效调用</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>音效保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>总音量:</source>
+        <translation>VOL:</translation>
+    </message>
+    <message>
+        <source>联调</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>输入EQ</source>
+        <translation>Input EQ</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation>Mixer</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set up</translation>
+    </message>
+    <message>
+        <source>主音源:</source>
+        <translation>InPut:</translation>
+    </message>
 </context>
 </TS>

@@ -443,5 +443,126 @@
         <source>未连接</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>连接中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备已接入，但当前用户没有访问权限。
+请以管理员身份安装 udev 规则（见 README：packaging/60-quelmo.rules），然后重新插拔设备。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法连接到设备!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解密</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加密</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>密码错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未连接，无法加密！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>密码不能全为0！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图示均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参量均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全通</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>独奏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音效调用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音效保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总音量:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>联调</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入EQ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主音源:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -293,6 +293,7 @@ void MainWindow::setupUi(QMainWindow *window)
         lineButtons.append(button);
     }
     horizontalLayout_10->addWidget(JointDebuggingWidget);
+    horizontalLayout_10->setStretch(0, 1);
     gridLayout_4->addWidget(ChartBGWidget, 0, 1);
 
     // EQ band controls.
@@ -304,6 +305,9 @@ void MainWindow::setupUi(QMainWindow *window)
     widget_Eq = named<QWidget>(widget_k, "widget_Eq");
     verticalLayout_5->addWidget(widget_Eq);
     gridLayout_4->addWidget(widget_k, 1, 1, 1, 2);
+    gridLayout_4->setColumnStretch(1, 1);
+    gridLayout_4->setRowStretch(0, 3);
+    gridLayout_4->setRowStretch(1, 2);
 
     verticalLayout_3->addWidget(bodyWidget);
     window->setCentralWidget(centralwidget);
