@@ -1,3 +1,4 @@
+#include "customprogressdialog.h"
 #include "deviceNotifier.h"
 #include "m_widget.h"
 #include "messageModel.h"
@@ -32,6 +33,19 @@ QStringList readsReceived()
     }
     return reads;
 }
+
+// Counts how often a widget was shown.
+class ShowCounter : public QObject
+{
+public:
+    int shows = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
 
 }
 
@@ -69,6 +83,8 @@ private slots:
 
     void connectReadsTheDeviceInOrder()
     {
+        ShowCounter progressShows;
+        m_window->m_progressDialog->installEventFilter(&progressShows);
         QVERIFY(m_window->ConnectDevice());
 
         QStringList expected = {read(0, SystemData, SysVersion), read(0, SystemData, SysData1),
@@ -84,6 +100,9 @@ private slots:
         QCOMPARE(readsReceived(), expected);
         QCOMPARE(m_link->text(), QStringLiteral("已连接"));
         QVERIFY(m_link->isChecked() && m_link->isEnabled());
+        QCOMPARE(progressShows.shows, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->m_progressDialog->isVisible(), 10000);
+        QCOMPARE(m_window->m_progressDialog->m_taskTotal, 0);
         QCOMPARE(m_boxes, QStringList());
     }
 
@@ -94,6 +113,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_model->m_running, 10000);
         QCOMPARE(m_link->text(), QStringLiteral("未连接"));
         QVERIFY(!m_link->isChecked() && m_link->isEnabled());
+        QVERIFY(!m_window->m_progressDialog->isVisible());
     }
 
     void buttonWithoutDeviceWarns()
@@ -153,6 +173,7 @@ private slots:
         emit notifier->deviceRemoved(name);
         QVERIFY(!m_model->m_running);
         QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("未连接"), 10000);
+        QVERIFY(!m_window->m_progressDialog->isVisible());
     }
 
     void enumerationSeesPlugging()

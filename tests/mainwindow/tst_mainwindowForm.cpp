@@ -4,6 +4,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QComboBox>
 #include <QtTest>
 
 // The window's form: the object names, classes, sizes and source-language
@@ -154,6 +157,55 @@ private slots:
         for (int i = 0; i < layout->count(); ++i)
             names << (layout->itemAt(i)->widget() ? layout->itemAt(i)->widget()->objectName() : QString());
         QCOMPARE(names, expected);
+    }
+
+    void menus()
+    {
+        auto texts = [](QMenu *menu) {
+            QStringList t;
+            for (QAction *a : menu->actions())
+                t << a->text();
+            return t;
+        };
+        auto *file = m_window->findChild<QPushButton *>(QStringLiteral("FileButton"));
+        auto *setUp = m_window->findChild<QPushButton *>(QStringLiteral("SetUpButton"));
+        QCOMPARE(texts(file->menu()), (QStringList{"音效调用", "音效保存"}));
+        QCOMPARE(texts(setUp->menu()), (QStringList{"固件更新", "高级", "音源音量", "开机延时", "关于", "语言"}));
+        QMenu *languages = setUp->menu()->actions().last()->menu();
+        QVERIFY(languages);
+        QCOMPARE(texts(languages), (QStringList{"简体中文", "繁体中文", "English"}));
+        QVERIFY(languages->actions().first()->isChecked());
+    }
+
+    void titleBarSetUp()
+    {
+        auto *titleBar = m_window->findChild<QWidget *>(QStringLiteral("TitleBar"));
+        for (QPushButton *b : titleBar->findChildren<QPushButton *>()) {
+            const char *expected = b->objectName() == "MainMuteButton" ? "MuteButton"
+                                   : b->objectName() == "MaxButton"    ? nullptr
+                                                                       : "default";
+            if (expected)
+                QCOMPARE(b->property("type").toString(), QString::fromLatin1(expected));
+        }
+        auto *link = titleBar->findChild<QPushButton *>(QStringLiteral("LinkButton"));
+        QVERIFY(link->isCheckable() && !link->isChecked());
+        QVERIFY(titleBar->findChild<QPushButton *>(QStringLiteral("InEqButton"))->isHidden());
+        auto *mute = titleBar->findChild<QPushButton *>(QStringLiteral("MainMuteButton"));
+        QVERIFY(mute->isCheckable());
+        QCOMPARE(mute->text(), QString(QChar(0xE600)));
+        auto *source = titleBar->findChild<QComboBox *>(QStringLiteral("Main_Sour_comboBox"));
+        QCOMPARE(source->count(), 6);
+        QCOMPARE(source->itemText(0), QStringLiteral("高电平"));
+    }
+
+    void maximiseButtonToggles()
+    {
+        m_window->show();
+        auto *max = m_window->findChild<QPushButton *>(QStringLiteral("MaxButton"));
+        max->click();
+        QTRY_VERIFY(m_window->isMaximized());
+        max->click();
+        QTRY_VERIFY(!m_window->isMaximized());
     }
 
 private:

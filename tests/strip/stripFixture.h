@@ -7,9 +7,9 @@
 #include "InputSpinBox.h"
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "globaltables.h"
+#include "customprogressdialog.h"
 #include "deviceRecords.h"
 #include "m_widget_form.h"
-#include "masklayer.h"
 #include "m_widget.h"
 #include "messageModel.h"
 #include "simhid.h"
@@ -146,12 +146,7 @@ inline std::unique_ptr<m_widget> connectedWindow()
 {
     prepareDevice();
     auto window = std::make_unique<m_widget>(1);
-    if (!window->m_maskLayer)
-        window->m_maskLayer = new MaskLayer(window->ui->bodyWidget);
     window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get()))
-        qWarning("the window did not become active");
     window->ConnectDevice();
     const QString connected = QStringLiteral("已连接");
     QElapsedTimer timer;
@@ -171,6 +166,13 @@ inline std::unique_ptr<m_widget> connectedWindow()
         QTest::qWait(10);
     }
     settle();
+    // The progress dialog of the read-all took the activation; give it back.
+    timer.restart();
+    while (window->m_progressDialog && window->m_progressDialog->isVisible() && timer.elapsed() < 10000)
+        QTest::qWait(10);
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("the window did not become active");
     return window;
 }
 

@@ -39,9 +39,7 @@ int main(int argc, char* argv[])
         return shot.save(dir.filePath(name));
     };
     bool ok = shoot("strip-connected.png");
-    encryption_dialog* dialog = window->m_encryptionDialog ? window->m_encryptionDialog
-                                                           : new encryption_dialog(window.get());
-    dialog->setWindowTitle(QStringLiteral("加密"));
+    encryption_dialog* dialog = window->m_encryptionDialog;
     dialog->show();
     ok = shoot("strip-lock-dialog.png") && ok;
     dialog->hide();

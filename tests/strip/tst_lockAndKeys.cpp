@@ -4,6 +4,7 @@
 #include "stripFixture.h"
 #include "warningguard.h"
 
+#include "encryption_dialog.h"
 #include "masklayer.h"
 #include "masterUnlockCode.h"
 #include "modalbox.h"
@@ -40,8 +41,7 @@ class TestLockAndKeys : public QObject
     QStringList hints;
     QTemporaryDir systemSettings;
 
-    // The lock code dialog hands the confirmed code to this slot.
-    void enter(const QString& code) { w->slot_Encryption(code); }
+    void enter(const QString& code) { emit w->m_encryptionDialog->sig_ClickOk(code); }
 
     void verifyLocked(bool locked)
     {
@@ -74,7 +74,6 @@ private slots:
         hints.clear();
         ModalBox::setHook([this](QMessageBox& box) { hints.append(box.text()); });
         w = connectedWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
     }
 
     void cleanup()

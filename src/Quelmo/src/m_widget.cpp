@@ -1,7 +1,14 @@
 #include "m_widget.h"
 
+#include "curveeq.h"
+#include "customprogressdialog.h"
+#include "encryption_dialog.h"
+#include "globaltables.h"
+#include "ResizableImageLabel.h"
 #include "m_widget_form.h"
+#include "masklayer.h"
 #include "messageModel.h"
+#include "slidingsidebar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,17 +18,20 @@
 #include <QScreen>
 #include <QStringList>
 
+#include <cstring>
+
 namespace {
 const char kDeviceModel[] = "NVX-462-24BD-K7";
 }
 
 m_widget::m_widget(int language, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), m_language(language)
+    : CFramelessWindow(parent), ui(new Ui::MainWindow), m_language(language)
 {
     ui->setupUi(this);
     setMinimumSize(1200, 690);
 
     registerDevice();
+    setTitleBar(ui->TitleBar);
     installEventFilter(this);
 
     setWindowTitle(QStringLiteral("Quelmo"));
@@ -36,16 +46,25 @@ m_widget::m_widget(int language, QWidget *parent)
         m_iconFont.setFamily(families.first());
     m_iconFont.setPixelSize(18);
 
+    addIgnoreWidget(ui->Titlelabel);
+
     m_statusTimer.setSingleShot(true);
     connect(&m_statusTimer, &QTimer::timeout, this, &m_widget::onTimeout);
     m_autoConnect = true;
     for (int ch = 0; ch < 10; ++ch)
         m_channelTypes[ch] = -1;
 
+    m_encryptionDialog = new encryption_dialog(this);
+    m_encryptionDialog->setWindowTitle(tr("加密"));
+
     m_model = new MessageModel(QString::fromLatin1(kDeviceModel), this);
+    m_progressDialog = new CustomProgressDialog(tr("正在处理"), 0, 100, nullptr);
+    m_maskLayer = new MaskLayer(ui->bodyWidget);
+    m_maskLayer->hide();
 
     createMenus();
-
+    for (int ch = 0; ch < 10; ++ch)
+        m_curves.append(new CurveEq);
     initTitleBar();
     InitializationControl();
     connectMainVolume();
@@ -54,10 +73,17 @@ m_widget::m_widget(int language, QWidget *parent)
 
     m_model->LoadDefaultData();
 
+    m_sidebar = new SlidingSidebar(ui->bodyWidget, ui->ChannelWidget, m_model, &m_iconFont, this);
+    m_sidebar->setObjectName(QStringLiteral("sidebar"));
+
+    applySpeakerTypePresets();
+
+    connect(m_encryptionDialog, &encryption_dialog::sig_ClickOk, this, &m_widget::slot_Encryption);
     connectWindowButtons();
     connect(m_model, &MessageModel::sig_UsbConnect, this, &m_widget::slot_UsbConnect);
     connect(m_model, &MessageModel::sig_UsbDisconnect, this, &m_widget::slot_UsbDisconnect);
     connect(m_model, &MessageModel::sig_VersionError, this, &m_widget::slot_VersionError);
+    connect(m_model, &MessageModel::sig_TaskProgress, m_progressDialog, &CustomProgressDialog::slot_taskProgress);
 
     createMuteShortcuts();
 
@@ -83,7 +109,41 @@ m_widget::~m_widget()
     m_model = nullptr;
     delete ui;
     ui = nullptr;
+    delete m_progressDialog;
+    m_progressDialog = nullptr;
+    qDeleteAll(m_curves);
+    m_curves.clear();
     qDebug() << "m_widget::~m_widget()";
+}
+
+void m_widget::applySpeakerTypePresets()
+{
+    for (int ch = 0; ch < 10; ++ch) {
+        const int type = m_channelTypes.value(ch, -1);
+        if (type < 0 || type >= g_speakerTypes.size())
+            continue;
+        const SpeakerTypeInfo &info = g_speakerTypes.at(type);
+        const int mixRow = info.mixPreset.toInt();
+        const int crossoverRow = info.crossoverPreset.toInt();
+        if (mixRow >= 0 && mixRow < int(g_mixPresets.size()))
+            ApplyMixPreset(uint8_t(ch), g_mixPresets[mixRow].data());
+        if (crossoverRow < 0 || crossoverRow >= int(g_crossoverPresets.size()))
+            continue;
+        const CrossoverPreset &preset = g_crossoverPresets[crossoverRow];
+        m_model->SetOutputCrossover(uint8_t(ch), preset.hpfFreq, preset.lpfFreq, preset.hpfSlope,
+                                    preset.lpfSlope, ch == 0 ? g_currentChannel : -1);
+    }
+}
+
+void m_widget::ApplyMixPreset(uint8_t channel, const uint8_t *mixRow)
+{
+    output *record = m_model->m_outputMap.value(channel, nullptr);
+    if (!record)
+        return;
+    std::memcpy(&record->IN1VOL, mixRow, 14);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(record);
+    for (DataID block : {OutputMixBlock1, OutputMixBlock2, OutputMixAllPassBlock})
+        m_model->WriteOutputBlock(channel, block, bytes + 8 * block, 8);
 }
 
 void m_widget::createMuteShortcuts()

@@ -1,9 +1,10 @@
 #include "m_widget.h"
 
+#include "customprogressdialog.h"
+#include "delay_DoubleSpinBox_control.h"
 #include "deviceAccess.h"
 #include "deviceNotifier.h"
 #include "m_widget_form.h"
-#include "delay_DoubleSpinBox_control.h"
 #include "messageModel.h"
 #include "modalbox.h"
 
@@ -38,6 +39,8 @@ void m_widget::DisconnectDevice()
     // Detach first: stopping emits the link's disconnect, which must not
     // reach a window that is being replaced or destroyed.
     m_model->disconnect(this);
+    if (m_progressDialog)
+        m_model->disconnect(m_progressDialog);
     m_model->stop();
 }
 
@@ -67,6 +70,7 @@ void m_widget::handleDeviceRemoval(const QString &interfaceName)
     if (!matchDevicePath(interfaceName, &instance))
         return;
     m_model->stop();
+    emit m_progressDialog->sig_Stop();
     qDebug() << "USB拔出" << instance;
 }
 
@@ -76,6 +80,7 @@ void m_widget::on_LinkButton_clicked()
         ui->LinkButton->setChecked(false);
         ui->LinkButton->setText(tr("未连接"));
         m_model->stop();
+        emit m_progressDialog->sig_Stop();
         return;
     }
     ui->LinkButton->setEnabled(false);
@@ -122,6 +127,8 @@ void m_widget::slot_UsbConnect()
         m_model->ReadOutput(ch);
     m_model->ReadSystemBlock(SysData2, nullptr, 0);
 
+    m_progressDialog->m_taskTotal = m_model->m_taskCount;
+    emit m_progressDialog->sig_Start();
 }
 
 void m_widget::slot_UsbDisconnect()
@@ -131,6 +138,7 @@ void m_widget::slot_UsbDisconnect()
         ui->LinkButton->setChecked(false);
         ui->LinkButton->setText(tr("未连接"));
     }
+    emit m_progressDialog->sig_Stop();
 }
 
 void m_widget::slot_VersionError()
@@ -138,5 +146,6 @@ void m_widget::slot_VersionError()
     ui->LinkButton->setEnabled(true);
     ui->LinkButton->setChecked(false);
     ui->LinkButton->setText(tr("未连接"));
+    m_progressDialog->slot_Stop();
     qDebug() << "版本错误";
 }

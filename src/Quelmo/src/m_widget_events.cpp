@@ -43,7 +43,7 @@ bool m_widget::eventFilter(QObject* watched, QEvent* event)
         ui->MaxButton->update();
     }
     if (event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
+        return CFramelessWindow::eventFilter(watched, event);
 
     const int key = static_cast<QKeyEvent*>(event)->key();
     const QString type = watched->property("type").toString();
@@ -64,7 +64,7 @@ bool m_widget::eventFilter(QObject* watched, QEvent* event)
             m_volSpinBoxes[next]->setFocus(Qt::TabFocusReason);
         return true;
     }
-    return QMainWindow::eventFilter(watched, event);
+    return CFramelessWindow::eventFilter(watched, event);
 }
 
 void m_widget::keyPressEvent(QKeyEvent* event)
@@ -73,12 +73,12 @@ void m_widget::keyPressEvent(QKeyEvent* event)
         qDebug() << "Shift + 数字1 被按下";
         return;
     }
-    QMainWindow::keyPressEvent(event);
+    CFramelessWindow::keyPressEvent(event);
 }
 
 void m_widget::moveEvent(QMoveEvent* event)
 {
-    QMainWindow::moveEvent(event);
+    CFramelessWindow::moveEvent(event);
     if (m_maskLayer)
         m_maskLayer->refitToParent();
 }
@@ -94,7 +94,7 @@ void m_widget::placeSidebar()
 
 void m_widget::resizeEvent(QResizeEvent* event)
 {
-    QMainWindow::resizeEvent(event);
+    CFramelessWindow::resizeEvent(event);
     if (m_sidebar) {
         if (isMaximized())
             QTimer::singleShot(0, this, [this] { placeSidebar(); });
@@ -107,7 +107,7 @@ void m_widget::resizeEvent(QResizeEvent* event)
 
 void m_widget::changeEvent(QEvent* event)
 {
-    QMainWindow::changeEvent(event);
+    CFramelessWindow::changeEvent(event);
 }
 
 void m_widget::OnLogicalDotsPerInchChanged(double dpi)

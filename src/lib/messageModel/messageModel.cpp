@@ -5,7 +5,6 @@
 #include "userGroupName.h"
 
 #include <QDebug>
-#include <QJsonArray>
 #include <QMetaType>
 #include <QThread>
 

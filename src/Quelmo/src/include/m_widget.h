@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMainWindow>
+#include "framelesswindow.h"
 
 #include <cstdint>
 
@@ -45,7 +45,7 @@ class MainWindow;
 
 // The main window: title bar, channel strip, crossover and EQ editors, car
 // picture, response plot. It owns the device link and the long-lived dialogs.
-class m_widget : public QMainWindow
+class m_widget : public CFramelessWindow
 {
     Q_OBJECT
 
@@ -128,6 +128,8 @@ private:
     void initTitleBar();
     void connectMainVolume();
     void connectWindowButtons();
+    void applySpeakerTypePresets();
+    void ApplyMixPreset(uint8_t channel, const uint8_t *mixRow);
     void createMuteShortcuts();
     void showConnectFailure();
 
