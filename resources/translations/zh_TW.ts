@@ -255,11 +255,11 @@
     </message>
     <message>
         <source>数字左</source>
-        <translation>數字左</translation>
+        <translation>數位左</translation>
     </message>
     <message>
         <source>数字右</source>
-        <translation>數字右</translation>
+        <translation>數位右</translation>
     </message>
     <message>
         <source>播放器左</source>
@@ -315,7 +315,7 @@
     </message>
     <message>
         <source>高级</source>
-        <translation>高階</translation>
+        <translation>進階</translation>
     </message>
     <message>
         <source>音源音量</source>
@@ -454,8 +454,8 @@
     <message>
         <source>设备已接入，但当前用户没有访问权限。
 请以管理员身份安装 udev 规则（见 README：packaging/60-quelmo.rules），然后重新插拔设备。</source>
-        <translation>裝置已接入，但當前使用者沒有訪問許可權。
-請以管理員身份安裝 udev 規則（見 README：packaging/60-quelmo.rules），然後重新插拔裝置。</translation>
+        <translation>裝置已接入，但目前使用者沒有存取權限。
+請以管理員身分安裝 udev 規則（見 README：packaging/60-quelmo.rules），然後重新插拔裝置。</translation>
     </message>
     <message>
         <source>无法连接到设备!</source>
@@ -499,7 +499,7 @@
     </message>
     <message>
         <source>厘米</source>
-        <translation>釐米</translation>
+        <translation>公分</translation>
     </message>
     <message>
         <source>毫秒</source>
@@ -523,7 +523,7 @@
     </message>
     <message>
         <source>音效调用</source>
-        <translation>音效呼叫</translation>
+        <translation>音效調用</translation>
     </message>
     <message>
         <source>音效保存</source>
