@@ -245,11 +245,18 @@ bool firmwareFinished(Firmware f)
     return s.device.transfer(family(f)).finished;
 }
 
+// A deep copy: nothing the caller holds shares data with the log, so the
+// device may go on appending in another thread whatever the caller does.
 QVector<LoggedFrame> frameLog()
 {
     State &s = state();
     Lock lock(s.mutex);
-    return s.log;
+    QVector<LoggedFrame> copy;
+    copy.reserve(s.log.size());
+    for (const LoggedFrame &entry : s.log)
+        copy.append({QByteArray(entry.frame.constData(), entry.frame.size()), entry.receivedNs,
+                     QByteArray(entry.answer.constData(), entry.answer.size())});
+    return copy;
 }
 
 void clearFrameLog()

@@ -2,8 +2,6 @@
 
 #include "protocol.h"
 
-#include <QMutexLocker>
-
 bool Message::isSameFrame(const Message &other) const
 {
     return !isNull() && m_frame.constData() == other.m_frame.constData();
@@ -11,26 +9,26 @@ bool Message::isSameFrame(const Message &other) const
 
 void MessageQueue::enqueue(const Message &message)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_list.append(message);
 }
 
 Message MessageQueue::head() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_list.isEmpty() ? Message() : m_list.first();
 }
 
 void MessageQueue::removeHead()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_list.isEmpty())
         m_list.removeFirst();
 }
 
 bool MessageQueue::removeHeadIf(const Message &sent)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_list.isEmpty() || !m_list.first().isSameFrame(sent))
         return false;
     m_list.removeFirst();
@@ -39,20 +37,20 @@ bool MessageQueue::removeHeadIf(const Message &sent)
 
 void MessageQueue::clear()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_list.clear();
 }
 
 int MessageQueue::size() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_list.size();
 }
 
 template<typename Match>
 void MessageQueue::removeLaterMatches(Match match)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     bool firstSeen = false;
     for (auto it = m_list.begin(); it != m_list.end();) {
         const Message &m = *it;

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QMetaType>
-#include <QMutex>
 
 #include <cstdint>
+#include <mutex>
 
 // One encoded frame, header to trailer. The bytes are implicitly shared, so a
 // copy (from MessageQueue::head, or through a queued signal) stays valid
@@ -35,7 +35,8 @@ Q_DECLARE_METATYPE(Message)
 
 // The frames waiting to be sent, oldest first, shared by a message model and
 // its sending thread. Every operation holds the lock for its whole duration
-// and calls nothing outside while holding it.
+// and calls nothing outside while holding it. A standard mutex, as in the
+// link threads, so that ThreadSanitizer sees every hand-over.
 class MessageQueue
 {
 public:
@@ -58,5 +59,5 @@ private:
     void removeLaterMatches(Match match);
 
     QList<Message> m_list;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
 };
