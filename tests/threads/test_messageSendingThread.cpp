@@ -276,6 +276,24 @@ private slots:
             QCOMPARE(frame, statusRead());
     }
 
+    // Destruction waits for a loop that stopped itself and is still on its way out.
+    void destroyedRightAfterStoppingItself()
+    {
+        MessageQueue queue;
+        UsbThread usb;
+        auto sender = std::make_unique<MessageSendingThread>(nullptr, &queue, &usb, 3);
+        QSemaphore stopped;
+        MessageSendingThread *raw = sender.get();
+        connect(raw, &MessageSendingThread::Sig_SendLightData, raw, [raw, &stopped] {
+            raw->stopWork();
+            stopped.release();
+            QThread::msleep(200); // widens the window in which the loop has not ended yet
+        }, Qt::DirectConnection);
+        sender->startWork();
+        QVERIFY(stopped.tryAcquire(1, 5000));
+        sender.reset();
+    }
+
     void cyclesKeepHidapiUseClean()
     {
         for (int cycle = 0; cycle < 10; ++cycle) {

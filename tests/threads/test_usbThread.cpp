@@ -245,6 +245,27 @@ private slots:
         QCOMPARE(log.count("connect"), 2);
     }
 
+    // The owner may let go of a transport that stopped itself while its loop
+    // is still on the way out: destruction waits for the loop.
+    void destroyedRightAfterStoppingItself()
+    {
+        auto usb = std::make_unique<UsbThread>();
+        EventLog log;
+        configure(*usb, log);
+        QSemaphore stopped;
+        UsbThread *raw = usb.get();
+        connect(raw, &UsbThread::sig_DataReceived, raw, [raw, &stopped] {
+            raw->stopWork();
+            stopped.release();
+            QThread::msleep(200); // widens the window in which the loop has not ended yet
+        }, Qt::DirectConnection);
+        usb->startWork();
+        simhid::injectReport(report('s'));
+        QVERIFY(stopped.tryAcquire(1, 5000));
+        usb.reset();
+        QCOMPARE(simhid::openHandleCount(), 0);
+    }
+
     // Writes from another thread, reports coming in and the loss check all
     // share the handle; the simulator records any call that overlaps another.
     void cyclesKeepHidapiUseClean()

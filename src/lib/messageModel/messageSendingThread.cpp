@@ -40,6 +40,9 @@ MessageSendingThread::MessageSendingThread(QObject *parent, MessageQueue *queue,
 MessageSendingThread::~MessageSendingThread()
 {
     stopWork();
+    // A loop stopped from inside itself may still be on its way out.
+    if (QThread::currentThread() != this)
+        wait();
     delete m_responseTimer;
     m_responseTimer = nullptr;
     qDebug() << "~MessageSendingThread()";

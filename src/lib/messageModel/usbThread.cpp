@@ -46,6 +46,9 @@ UsbThread::UsbThread(QObject *parent)
 UsbThread::~UsbThread()
 {
     stopWork();
+    // A loop stopped from inside itself may still be on its way out.
+    if (QThread::currentThread() != this)
+        wait();
     closeDevice();
     qDebug() << "~UsbThread()";
 }
@@ -71,6 +74,9 @@ bool UsbThread::OpenUsb()
         hid_set_nonblocking(device, 1);
         product = readString(hid_get_product_string, device, StringLength);
         serial = readString(hid_get_serial_number_string, device, StringLength);
+        // An open from the caller's thread may have raced the loop's reopen.
+        if (m_device)
+            hid_close(m_device);
         m_device = device;
         m_state = 0;
     }
