@@ -330,6 +330,24 @@ private slots:
         QCOMPARE(error.count(), 0);
     }
 
+    // A reconnection the transport announced from its own thread just before
+    // a stop is delivered after it: the stopped link stays stopped.
+    void aLateConnectionAfterStopIsIgnored()
+    {
+        MessageModel model(QString::fromLatin1(ModelName));
+        QSignalSpy connected(&model, &MessageModel::sig_UsbConnect);
+        QVERIFY(model.start());
+        QVERIFY(connected.wait(10000));
+        model.stop();
+        QVERIFY(!model.m_running);
+
+        model.slot_Usbconnect(QStringLiteral("late"));
+        QVERIFY(!model.m_running);
+        QCOMPARE(model.m_queue.size(), 0);
+        QVERIFY(model.start());
+        QVERIFY(connected.wait(10000));
+    }
+
     void requestsWhileClosedAreDropped()
     {
         MessageModel model(QString::fromLatin1(ModelName));

@@ -134,6 +134,10 @@ void MessageModel::LoadDefaultData()
 
 void MessageModel::slot_Usbconnect(QString dev_str)
 {
+    // A reconnection announced from the transport's thread can arrive after
+    // a stop; it must not mark a stopped link as running.
+    if (m_usbThread->state() != 0)
+        return;
     m_running = true;
     // Reports of an earlier connection may still have been queued after its
     // reset; a new connection starts with no partial frame.
