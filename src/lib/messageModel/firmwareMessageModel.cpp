@@ -1,5 +1,6 @@
 #include "firmwareMessageModel.h"
 
+#include "linkLifecycle.h"
 #include "messageSendingThread.h"
 #include "usbThread.h"
 
@@ -50,8 +51,7 @@ FirmwareMessageModel::FirmwareMessageModel(int intervalMs, QObject *parent)
 FirmwareMessageModel::~FirmwareMessageModel()
 {
     blockSignals(true);
-    m_sendingThread->stopWork();
-    m_usbThread->stopWork();
+    Link::stop(m_sendingThread, m_usbThread);
     m_queue.clear();
     delete m_sendingThread;
     delete m_usbThread;
@@ -60,11 +60,7 @@ FirmwareMessageModel::~FirmwareMessageModel()
 
 bool FirmwareMessageModel::start()
 {
-    if (m_running)
-        return false;
-    m_sendingThread->startWork();
-    m_usbThread->startWork();
-    if (m_usbThread->state() == 1)
+    if (m_running || !Link::start(m_sendingThread, m_usbThread))
         return false;
     m_running = true;
     return true;
@@ -74,9 +70,7 @@ void FirmwareMessageModel::stop()
 {
     if (!m_running)
         return;
-    m_sendingThread->stopWork();
-    m_usbThread->stopWork();
-    if (m_usbThread->state() != 0)
+    if (Link::stop(m_sendingThread, m_usbThread))
         m_running = false;
     else
         qDebug() << "usb关闭失败";
@@ -90,12 +84,7 @@ void FirmwareMessageModel::WriteSystemBlock(ChannelId id, const uint8_t *data, u
 void FirmwareMessageModel::EnqueueFrame(FrameType frameType, UserId userId, DataType dataType,
                                         ChannelId channelId, DataID dataId, const uint8_t *data, uint16_t size)
 {
-    if ((data == nullptr) != (size == 0) || !m_usbThread || !m_sendingThread)
-        return;
-    const QByteArray frame = Protocol::buildFrame(frameType, userId, dataType, channelId, dataId, data, size);
-    if (frame.isEmpty() || m_usbThread->state() != 0)
-        return;
-    m_queue.enqueue(Message(frame));
+    Link::enqueue(m_queue, *m_usbThread, frameType, userId, dataType, channelId, dataId, data, size);
 }
 
 void FirmwareMessageModel::slot_Usbconnect(QString dev_str)

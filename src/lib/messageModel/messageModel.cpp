@@ -1,5 +1,6 @@
 #include "messageModel.h"
 
+#include "linkLifecycle.h"
 #include "messageSendingThread.h"
 #include "usbThread.h"
 #include "userGroupName.h"
@@ -84,8 +85,7 @@ MessageModel::~MessageModel()
     // Nothing may reach an owner that is being destroyed, and the sender must
     // be gone before the transport closes the handle it writes to.
     blockSignals(true);
-    m_sendingThread->stopWork();
-    m_usbThread->stopWork();
+    Link::stop(m_sendingThread, m_usbThread);
     m_queue.clear();
     delete m_sendingThread;
     delete m_usbThread;
@@ -98,11 +98,7 @@ MessageModel::~MessageModel()
 
 bool MessageModel::start()
 {
-    if (m_running)
-        return false;
-    m_sendingThread->startWork();
-    m_usbThread->startWork();
-    if (m_usbThread->state() == 1)
+    if (m_running || !Link::start(m_sendingThread, m_usbThread))
         return false;
     m_running = true;
     return true;
@@ -113,9 +109,7 @@ void MessageModel::stop()
     if (!m_running)
         return;
     qDebug() << "MessageModel::stop()";
-    m_sendingThread->stopWork();
-    m_usbThread->stopWork();
-    if (m_usbThread->state() != 0)
+    if (Link::stop(m_sendingThread, m_usbThread))
         m_running = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "messageModel.h"
 
+#include "linkLifecycle.h"
 #include "usbThread.h"
 #include "userGroupName.h"
 
@@ -26,13 +27,8 @@ const uint8_t *bytesOf(const void *record)
 void MessageModel::EnqueueFrame(FrameType frameType, UserId userId, DataType dataType, ChannelId channelId,
                                 DataID dataId, const uint8_t *data, uint16_t size)
 {
-    if ((data == nullptr) != (size == 0) || !m_usbThread || !m_sendingThread)
-        return;
-    const QByteArray frame = Protocol::buildFrame(frameType, userId, dataType, channelId, dataId, data, size);
-    if (frame.isEmpty() || m_usbThread->state() != 0)
-        return;
-    m_queue.enqueue(Message(frame));
-    ++m_taskCount;
+    if (Link::enqueue(m_queue, *m_usbThread, frameType, userId, dataType, channelId, dataId, data, size))
+        ++m_taskCount;
 }
 
 output *MessageModel::outputRecord(uint8_t channel) const
