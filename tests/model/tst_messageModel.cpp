@@ -280,7 +280,8 @@ private slots:
         }
         QCOMPARE(bytes(model->m_system, sizeof(System)), bytes(&expected, sizeof expected));
         QCOMPARE(UserGroupName::decode(Records::groupName(*model->m_system, 4)), QStringLiteral("group 4"));
-        QVERIFY(completed.count() >= 1);
+        // The sender empties the queue before its completion signal reaches this thread.
+        QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1, 5000);
     }
 
     void requestFrames_data()
