@@ -91,6 +91,7 @@ m_widget::m_widget(int language, QWidget *parent)
         QScreen *screen = QGuiApplication::screens().first();
         m_startDpi = screen->logicalDotsPerInch();
         qDebug() << "physicalDotsPerInch" << screen->physicalDotsPerInch();
+        connect(screen, &QScreen::physicalDotsPerInchChanged, this, &m_widget::OnLogicalDotsPerInchChanged);
     }
 
     if (!m_channelButtons.isEmpty())
