@@ -565,5 +565,9 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
         <source>主音源:</source>
         <translation>InPut:</translation>
     </message>
+    <message>
+        <source>正在处理</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -564,5 +564,9 @@
         <source>主音源:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>正在处理</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

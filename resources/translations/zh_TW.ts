@@ -565,5 +565,9 @@
         <source>主音源:</source>
         <translation>主音源:</translation>
     </message>
+    <message>
+        <source>正在处理</source>
+        <translation>正在處理</translation>
+    </message>
 </context>
 </TS>
