@@ -1,3 +1,4 @@
+#include "encryption_dialog.h"
 #include "m_widget.h"
 #include "warningguard.h"
 
@@ -196,6 +197,19 @@ private slots:
         auto *source = titleBar->findChild<QComboBox *>(QStringLiteral("Main_Sour_comboBox"));
         QCOMPARE(source->count(), 6);
         QCOMPARE(source->itemText(0), QStringLiteral("高电平"));
+    }
+
+    void lockButtonRunsTheLockDialog()
+    {
+        auto *dialog = m_window->m_encryptionDialog;
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("加密"));
+        bool shown = false;
+        QTimer::singleShot(0, dialog, [&] {
+            shown = dialog->isVisible();
+            dialog->reject();
+        });
+        QTest::mousePress(m_window->findChild<QPushButton *>(QStringLiteral("LockButton")), Qt::LeftButton);
+        QVERIFY(shown);
     }
 
     void maximiseButtonToggles()

@@ -2,6 +2,7 @@
 
 #include "CustomComboBox.h"
 #include "ResizableImageLabel.h"
+#include "encryption_dialog.h"
 #include "globaltables.h"
 #include "m_widget_form.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDebug>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -66,6 +68,10 @@ void m_widget::initTitleBar()
     ui->FileButton->setText(tr("文件"));
     ui->FileButton->setMenu(m_soundEffectMenu);
     ui->LockButton->setText(tr("加密"));
+    connect(ui->LockButton, &QPushButton::pressed, this, [this] {
+        qDebug() << "Button pressed!";
+        m_encryptionDialog->exec();
+    });
     ui->ResetButton->setText(tr("重置"));
     ui->MixerButton->setText(tr("混音"));
     ui->SetUpButton->setText(tr("设置"));
