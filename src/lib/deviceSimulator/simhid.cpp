@@ -27,6 +27,14 @@ SimulatedDevice::Firmware family(Firmware f)
     return f == Firmware::Dsp ? SimulatedDevice::Firmware::Dsp : SimulatedDevice::Firmware::Ctrl;
 }
 
+// Every scripted fault is armed the same way: under the simulator's lock.
+void arm(int Faults::*counter, int n)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.faults.*counter = n;
+}
+
 } // namespace
 
 void reset()
@@ -79,9 +87,7 @@ int openHandleCount()
 
 void failNextOpens(int n)
 {
-    State &s = state();
-    Lock lock(s.mutex);
-    s.faults.failOpens = n;
+    arm(&Faults::failOpens, n);
 }
 
 void setVersion(const QByteArray &text)
@@ -275,23 +281,17 @@ bool waitForFrames(int count, int timeoutMs)
 
 void rejectNextFrames(int n)
 {
-    State &s = state();
-    Lock lock(s.mutex);
-    s.faults.reject = n;
+    arm(&Faults::reject, n);
 }
 
 void corruptNextChecksum(int n)
 {
-    State &s = state();
-    Lock lock(s.mutex);
-    s.faults.corruptChecksum = n;
+    arm(&Faults::corruptChecksum, n);
 }
 
 void corruptNextTrailer(int n)
 {
-    State &s = state();
-    Lock lock(s.mutex);
-    s.faults.corruptTrailer = n;
+    arm(&Faults::corruptTrailer, n);
 }
 
 void delayNextAnswers(int ms, int n)
@@ -304,23 +304,17 @@ void delayNextAnswers(int ms, int n)
 
 void dropNextAnswers(int n)
 {
-    State &s = state();
-    Lock lock(s.mutex);
-    s.faults.drop = n;
+    arm(&Faults::drop, n);
 }
 
 void resizeNextAnswer(int payloadBytes)
 {
-    State &s = state();
-    Lock lock(s.mutex);
-    s.faults.resizePayload = payloadBytes;
+    arm(&Faults::resizePayload, payloadBytes);
 }
 
 void failNextWrites(int n)
 {
-    State &s = state();
-    Lock lock(s.mutex);
-    s.faults.failWrites = n;
+    arm(&Faults::failWrites, n);
 }
 
 void injectFrame(const QByteArray &frame)
