@@ -1,10 +1,10 @@
 #include "firmwareMessageModel.h"
 
 #include "linkLifecycle.h"
+#include "linkLog.h"
 #include "messageSendingThread.h"
 #include "usbThread.h"
 
-#include <QDebug>
 #include <QThread>
 
 namespace {
@@ -16,7 +16,7 @@ constexpr int ResponseTimeoutSec = 10;
 FirmwareMessageModel::FirmwareMessageModel(int intervalMs, QObject *parent)
     : QObject(parent)
 {
-    qDebug() << "FirmwareMessageModel::FirmwareMessageModel in Thread:" << QThread::currentThreadId();
+    qCDebug(lcLink) << "FirmwareMessageModel::FirmwareMessageModel in Thread:" << QThread::currentThreadId();
 
     m_usbThread = new UsbThread(this);
     m_usbThread->m_vendorId = Protocol::VendorId;
@@ -55,7 +55,7 @@ FirmwareMessageModel::~FirmwareMessageModel()
     m_queue.clear();
     delete m_sendingThread;
     delete m_usbThread;
-    qDebug() << "~FirmwareMessageModel()";
+    qCDebug(lcLink) << "~FirmwareMessageModel()";
 }
 
 bool FirmwareMessageModel::start()
@@ -73,7 +73,7 @@ void FirmwareMessageModel::stop()
     if (Link::stop(m_sendingThread, m_usbThread))
         m_running = false;
     else
-        qDebug() << "usb关闭失败";
+        qCDebug(lcLink) << "usb关闭失败";
 }
 
 void FirmwareMessageModel::WriteSystemBlock(ChannelId id, const uint8_t *data, uint16_t size)
@@ -97,14 +97,14 @@ void FirmwareMessageModel::slot_Usbconnect(QString dev_str)
     // Reports of an earlier connection may still have been queued after its
     // reset; a new connection starts with no partial frame.
     m_assembler.reset();
-    qDebug() << "设备名称:" << dev_str;
+    qCDebug(lcLink) << "设备名称:" << dev_str;
     emit sig_UsbConnect();
 }
 
 void FirmwareMessageModel::slot_UsbDisconnect()
 {
     m_assembler.reset();
-    qDebug() << "FirmwareMessageModel设备已断开";
+    qCDebug(lcLink) << "FirmwareMessageModel设备已断开";
     emit sig_UsbDisconnect();
 }
 
@@ -112,20 +112,20 @@ void FirmwareMessageModel::slot_UsbSendFailed()
 {
     // The sender retries a failed write itself; an error response on top of
     // that would send the chunk twice and shift every later answer.
-    qDebug() << "FirmwareMessageModel错误:USB发送数据异常";
+    qCDebug(lcLink) << "FirmwareMessageModel错误:USB发送数据异常";
 }
 
 void FirmwareMessageModel::slot_UsbReceiveData(QByteArray data)
 {
-    qDebug() << "FirmwareMessageModel::slot_UsbReceiveData in Thread:" << QThread::currentThreadId();
-    qDebug() << "FirmwareMessageModel::slot_UsbReceiveData接收的数据" << data.toHex(' ');
+    qCDebug(lcLink) << "FirmwareMessageModel::slot_UsbReceiveData in Thread:" << QThread::currentThreadId();
+    qCDebug(lcLink) << "FirmwareMessageModel::slot_UsbReceiveData接收的数据" << data.toHex(' ');
     switch (m_assembler.push(data)) {
     case FrameAssembler::Result::Dropped:
     case FrameAssembler::Result::Incomplete:
         return;
     case FrameAssembler::Result::Oversized:
     case FrameAssembler::Result::ChecksumError:
-        qDebug() << "校验";
+        qCDebug(lcLink) << "校验";
         emit sig_ErrorResponse(ChecksumError);
         return;
     case FrameAssembler::Result::Frame:
@@ -133,11 +133,11 @@ void FirmwareMessageModel::slot_UsbReceiveData(QByteArray data)
     }
     switch (m_assembler.frame().frameType) {
     case ErrorResponse:
-        qDebug() << "错误回应";
+        qCDebug(lcLink) << "错误回应";
         emit sig_ErrorResponse(ErrorResponse);
         break;
     case CorrectResponse:
-        qDebug() << "正确回应";
+        qCDebug(lcLink) << "正确回应";
         emit sig_CorrectResponse();
         break;
     default:

@@ -1,8 +1,8 @@
 #include "hidapiGlobal.h"
 
-#include <hidapi/hidapi.h>
+#include "linkLog.h"
 
-#include <QDebug>
+#include <hidapi/hidapi.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -33,7 +33,7 @@ bool ensureInitialised()
     if (g_library != Library::NotStarted)
         return g_library == Library::Ready;
     if (hid_init() != 0) {
-        qWarning() << "hid_init failed:" << QString::fromWCharArray(hid_error(nullptr));
+        qCWarning(lcLink) << "hid_init failed:" << QString::fromWCharArray(hid_error(nullptr));
         return false;
     }
     g_library = Library::Ready;

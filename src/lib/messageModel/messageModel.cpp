@@ -1,11 +1,11 @@
 #include "messageModel.h"
 
 #include "linkLifecycle.h"
+#include "linkLog.h"
 #include "messageSendingThread.h"
 #include "usbThread.h"
 #include "userGroupName.h"
 
-#include <QDebug>
 #include <QMetaType>
 #include <QThread>
 
@@ -48,7 +48,7 @@ MessageModel::MessageModel(QString modelName, QObject *parent)
     , m_lightData(new LightData {})
     , m_modelName(modelName)
 {
-    qDebug() << "MessageModel" << QThread::currentThreadId();
+    qCDebug(lcLink) << "MessageModel" << QThread::currentThreadId();
     registerLinkTypes();
 
     for (uint8_t channel = 0; channel <= MaxChannel; ++channel)
@@ -93,7 +93,7 @@ MessageModel::~MessageModel()
     qDeleteAll(m_inputMap);
     delete m_system;
     delete m_lightData;
-    qDebug() << "~MessageModel()";
+    qCDebug(lcLink) << "~MessageModel()";
 }
 
 bool MessageModel::start()
@@ -108,7 +108,7 @@ void MessageModel::stop()
 {
     if (!m_running)
         return;
-    qDebug() << "MessageModel::stop()";
+    qCDebug(lcLink) << "MessageModel::stop()";
     if (Link::stop(m_sendingThread, m_usbThread))
         m_running = false;
 }
@@ -136,35 +136,35 @@ void MessageModel::slot_Usbconnect(QString dev_str)
     // Reports of an earlier connection may still have been queued after its
     // reset; a new connection starts with no partial frame.
     m_assembler.reset();
-    qDebug() << "设备名称:" << dev_str;
+    qCDebug(lcLink) << "设备名称:" << dev_str;
     EnqueueFrame(ReadFrame, LiveUser, SystemData, SysVersion, WholeRecord, nullptr, 0);
 }
 
 void MessageModel::slot_UsbDisconnect()
 {
     m_assembler.reset();
-    qDebug() << "设备已断开";
+    qCDebug(lcLink) << "设备已断开";
     emit sig_UsbDisconnect();
 }
 
 void MessageModel::slot_UsbSendFailed()
 {
-    qDebug() << "MessageModel错误:USB发送数据异常";
+    qCDebug(lcLink) << "MessageModel错误:USB发送数据异常";
 }
 
 void MessageModel::slot_UsbReceiveData(QByteArray data)
 {
-    qDebug() << "slot_UsbReceiveData" << QThread::currentThreadId();
+    qCDebug(lcLink) << "slot_UsbReceiveData" << QThread::currentThreadId();
     switch (m_assembler.push(data)) {
     case FrameAssembler::Result::Dropped:
     case FrameAssembler::Result::Incomplete:
         return;
     case FrameAssembler::Result::Oversized:
-        qWarning() << "帧长度超出" << FrameAssembler::MaxPayload;
+        qCWarning(lcLink) << "帧长度超出" << FrameAssembler::MaxPayload;
         emit sig_ErrorResponse(ChecksumError);
         return;
     case FrameAssembler::Result::ChecksumError:
-        qDebug() << "校验";
+        qCDebug(lcLink) << "校验";
         emit sig_ErrorResponse(ChecksumError);
         return;
     case FrameAssembler::Result::Frame:
@@ -177,21 +177,21 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
     const auto length = uint16_t(frame.payload.size());
     switch (frame.frameType) {
     case ErrorResponse:
-        qDebug() << "错误回应";
+        qCDebug(lcLink) << "错误回应";
         emit sig_ErrorResponse(ErrorResponse);
         break;
     case DataResponse:
         switch (frame.dataType) {
         case SystemData:
-            qDebug() << "系统数据";
+            qCDebug(lcLink) << "系统数据";
             slot_SystemMessageResponse(ChannelId(frame.channelId), payload, length, int8_t(frame.userId));
             break;
         case OutputData:
-            qDebug() << "输出数据";
+            qCDebug(lcLink) << "输出数据";
             slot_OutputMessageResponse(frame.channelId, payload, length);
             break;
         case InputData: {
-            qDebug() << "输入数据";
+            qCDebug(lcLink) << "输入数据";
             QByteArray copy = frame.payload;
             slot_InputMessageResponse(frame.channelId, reinterpret_cast<uint8_t *>(copy.data()), length);
             break;
@@ -202,7 +202,7 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
         emit sig_CorrectResponse();
         break;
     case CorrectResponse:
-        qDebug() << "正确回应";
+        qCDebug(lcLink) << "正确回应";
         emit sig_CorrectResponse();
         break;
     default:
@@ -212,17 +212,17 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
 
 void MessageModel::slot_OutputMessageResponse(uint8_t channelId, const uint8_t *data, uint16_t size)
 {
-    qDebug() << "slot_OutputMessageResponse" << QThread::currentThreadId();
+    qCDebug(lcLink) << "slot_OutputMessageResponse" << QThread::currentThreadId();
     if (size != sizeof(output) || !data) {
-        qWarning() << "输出数据长度错误" << size;
+        qCWarning(lcLink) << "输出数据长度错误" << size;
         return;
     }
     if (channelId > MaxChannel) {
-        qWarning() << "输出通道超出范围" << channelId;
+        qCWarning(lcLink) << "输出通道超出范围" << channelId;
         return;
     }
     if (!m_storeIntoModel) {
-        qDebug() << "output = &m_output";
+        qCDebug(lcLink) << "output = &m_output";
         std::memcpy(&m_output, data, sizeof m_output);
         emit sig_ReceivedOutPutData(channelId, &m_output);
         return;
@@ -236,17 +236,17 @@ void MessageModel::slot_OutputMessageResponse(uint8_t channelId, const uint8_t *
 
 void MessageModel::slot_InputMessageResponse(uint8_t channelId, uint8_t *data, uint16_t size)
 {
-    qDebug() << "slot_InputMessageResponse" << QThread::currentThreadId();
+    qCDebug(lcLink) << "slot_InputMessageResponse" << QThread::currentThreadId();
     if (size != sizeof(input) || !data) {
-        qWarning() << "输入数据长度错误" << size;
+        qCWarning(lcLink) << "输入数据长度错误" << size;
         return;
     }
     if (channelId > MaxChannel) {
-        qWarning() << "输入通道超出范围" << channelId;
+        qCWarning(lcLink) << "输入通道超出范围" << channelId;
         return;
     }
     if (!m_storeIntoModel) {
-        qDebug() << "input = &m_input";
+        qCDebug(lcLink) << "input = &m_input";
         std::memcpy(&m_input, data, sizeof m_input);
         emit sig_ReceivedInPutData(channelId, &m_input);
         return;
@@ -261,14 +261,14 @@ void MessageModel::slot_InputMessageResponse(uint8_t channelId, uint8_t *data, u
 void MessageModel::slot_SystemMessageResponse(ChannelId channelId, const uint8_t *data, uint16_t size,
                                               int8_t userId)
 {
-    qDebug() << "MessageModel::slot_SystemMessageResponse" << QThread::currentThreadId();
+    qCDebug(lcLink) << "MessageModel::slot_SystemMessageResponse" << QThread::currentThreadId();
     if (!data && size > 0)
         return;
 
     switch (channelId) {
     case SysLightData:
         if (size < Records::LightDataBytes) {
-            qWarning() << "状态数据长度错误" << size;
+            qCWarning(lcLink) << "状态数据长度错误" << size;
             return;
         }
         m_lightData->mainVol = data[0];
@@ -279,7 +279,7 @@ void MessageModel::slot_SystemMessageResponse(ChannelId channelId, const uint8_t
     case SysUserGroupName: {
         uint8_t *slot = isUserGroup(userId) ? Records::groupName(*m_system, userId) : nullptr;
         if (!slot || size == 0) {
-            qWarning() << "音效名称无效" << userId << size;
+            qCWarning(lcLink) << "音效名称无效" << userId << size;
             return;
         }
         std::memset(slot, 0, UserGroupName::SlotSize);
@@ -294,8 +294,8 @@ void MessageModel::slot_SystemMessageResponse(ChannelId channelId, const uint8_t
         } else {
             emit sig_UsbConnect();
         }
-        qDebug() << "版本号data:" << QByteArray(reinterpret_cast<const char *>(data), size).toHex(' ');
-        qDebug() << "版本号:" << m_version;
+        qCDebug(lcLink) << "版本号data:" << QByteArray(reinterpret_cast<const char *>(data), size).toHex(' ');
+        qCDebug(lcLink) << "版本号:" << m_version;
         return;
     case SysData1:
     case SysData2:
@@ -304,7 +304,7 @@ void MessageModel::slot_SystemMessageResponse(ChannelId channelId, const uint8_t
     case SysData5: {
         const Records::SystemBlock block = Records::systemBlock(channelId);
         if (size != block.size) {
-            qWarning() << "系统数据长度错误" << channelId << size;
+            qCWarning(lcLink) << "系统数据长度错误" << channelId << size;
             return;
         }
         std::memcpy(reinterpret_cast<uint8_t *>(m_system) + block.offset, data, size);

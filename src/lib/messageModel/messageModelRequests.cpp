@@ -3,10 +3,10 @@
 #include "messageModel.h"
 
 #include "linkLifecycle.h"
+#include "linkLog.h"
 #include "usbThread.h"
 #include "userGroupName.h"
 
-#include <QDebug>
 #include <QJsonArray>
 
 #include <cstring>
@@ -155,7 +155,7 @@ void MessageModel::WriteSoundEffect(uint8_t userId, bool withInputs)
 void MessageModel::WriteSoundEffectOutputs(uint8_t userId, const QVector<output> &outputs)
 {
     if (outputs.size() < Records::OutputChannels) {
-        qWarning() << "WriteSoundEffectOutputs: 需要十个通道" << outputs.size();
+        qCWarning(lcLink) << "WriteSoundEffectOutputs: 需要十个通道" << outputs.size();
         return;
     }
     for (uint8_t channel = 0; channel <= MaxChannel; ++channel)
@@ -238,7 +238,7 @@ bool MessageModel::FactoryReset()
 {
     const std::optional<uint8_t> key = Protocol::factoryResetKey();
     if (!key) {
-        qWarning() << "未设置恢复出厂设置的校验字节";
+        qCWarning(lcLink) << "未设置恢复出厂设置的校验字节";
         return false;
     }
     const uint8_t zeros[Protocol::FactoryResetPayloadSize] = {};
@@ -275,7 +275,7 @@ int MessageModel::find_DirIndex_by_id(int id)
             const QJsonObject file = value.toObject();
             if (file.isEmpty())
                 break;
-            qDebug() << "find_DirIndex_by_id" << file;
+            qCDebug(lcLink) << "find_DirIndex_by_id" << file;
             const QJsonValue fileId = file.value(QLatin1String("FileID"));
             if (fileId.isDouble() && fileId.toDouble() == id)
                 return index;

@@ -1,8 +1,8 @@
 #include "messageSendingThread.h"
 
+#include "linkLog.h"
 #include "usbThread.h"
 
-#include <QDebug>
 #include <QTimer>
 
 namespace {
@@ -32,7 +32,7 @@ MessageSendingThread::MessageSendingThread(QObject *parent, MessageQueue *queue,
     connect(this, &MessageSendingThread::sig_TimerStop, this, [this] {
         if (m_responseTimer && m_responseTimer->isActive()) {
             m_responseTimer->stop();
-            qDebug() << "Timer stopped!";
+            qCDebug(lcLink) << "Timer stopped!";
         }
     }, Qt::QueuedConnection);
 }
@@ -45,7 +45,7 @@ MessageSendingThread::~MessageSendingThread()
         wait();
     delete m_responseTimer;
     m_responseTimer = nullptr;
-    qDebug() << "~MessageSendingThread()";
+    qCDebug(lcLink) << "~MessageSendingThread()";
 }
 
 void MessageSendingThread::startWork()
@@ -94,7 +94,7 @@ void MessageSendingThread::stopWork()
         else
             QMetaObject::invokeMethod(m_responseTimer, "stop", Qt::QueuedConnection);
     }
-    qDebug() << "MessageSendingThread 线程停止";
+    qCDebug(lcLink) << "MessageSendingThread 线程停止";
 }
 
 void MessageSendingThread::slot_CorrectResponse()
@@ -110,7 +110,7 @@ void MessageSendingThread::slot_ErrorResponse(FrameType frameType)
 
 void MessageSendingThread::slot_ReadTimeout()
 {
-    qDebug() << "MessageSendingThread 发送超时";
+    qCDebug(lcLink) << "MessageSendingThread 发送超时";
     {
         std::lock_guard<std::mutex> waitLock(m_waitMutex);
         // A timer started for a frame that has been answered meanwhile.
@@ -122,10 +122,10 @@ void MessageSendingThread::slot_ReadTimeout()
 
 void MessageSendingThread::run()
 {
-    qDebug() << "MessageSendingThread::run in Thread:" << QThread::currentThreadId();
+    qCDebug(lcLink) << "MessageSendingThread::run in Thread:" << QThread::currentThreadId();
     for (;;) {
         if (!keepRunning()) {
-            qDebug() << "SendingWorkerThread stopped.";
+            qCDebug(lcLink) << "SendingWorkerThread stopped.";
             return;
         }
 
@@ -140,7 +140,7 @@ void MessageSendingThread::run()
             m_failCount = 0;
             emit sig_SendTimeout();
         }
-        qDebug() << "开始发送";
+        qCDebug(lcLink) << "开始发送";
         emit sig_TimerStart();
 
         // Held from the first slice until the wait, so that an answer cannot
@@ -154,11 +154,11 @@ void MessageSendingThread::run()
             m_inFlight = false;
             waitLock.unlock();
             ++m_failCount;
-            qDebug() << "发送失败";
+            qCDebug(lcLink) << "发送失败";
             pause(FailurePause);
             continue;
         }
-        qDebug() << "发送成功";
+        qCDebug(lcLink) << "发送成功";
         m_failCount = 0;
         m_waitCondition.wait(waitLock, [this] { return m_answer != Answer::None || m_stopRequested; });
         const Answer answer = m_answer;
@@ -171,7 +171,7 @@ void MessageSendingThread::run()
         emit sig_TimerStop();
         const int size = m_queue->size();
         emit sig_TaskProgress(size);
-        qDebug() << "m_queue.size=" << size;
+        qCDebug(lcLink) << "m_queue.size=" << size;
         if (size == 0)
             emit sig_MissionCompleted();
         pause(std::chrono::milliseconds(m_intervalMs));
@@ -202,10 +202,10 @@ bool MessageSendingThread::writeFrame(const Message &message)
 // that it can never remove a frame that was not sent.
 void MessageSendingThread::answer(Answer answer, const char *slotName)
 {
-    qDebug() << slotName << QThread::currentThreadId();
+    qCDebug(lcLink) << slotName << QThread::currentThreadId();
     std::lock_guard<std::mutex> waitLock(m_waitMutex);
     if (!m_inFlight || m_answer != Answer::None) {
-        qDebug() << "无发送中的帧, 回应已忽略";
+        qCDebug(lcLink) << "无发送中的帧, 回应已忽略";
         return;
     }
     m_answer = answer;

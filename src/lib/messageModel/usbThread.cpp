@@ -1,10 +1,9 @@
 #include "usbThread.h"
 
 #include "hidapiGlobal.h"
+#include "linkLog.h"
 
 #include <hidapi/hidapi.h>
-
-#include <QDebug>
 
 #include <cstring>
 
@@ -50,7 +49,7 @@ UsbThread::~UsbThread()
     if (QThread::currentThread() != this)
         wait();
     closeDevice();
-    qDebug() << "~UsbThread()";
+    qCDebug(lcLink) << "~UsbThread()";
 }
 
 bool UsbThread::OpenUsb()
@@ -65,7 +64,7 @@ bool UsbThread::OpenUsb()
         QString error;
         hid_device *device = HidapiGlobal::open(m_vendorId, m_productId, &error);
         if (!device) {
-            qDebug() << "USB设备打开失败" << error;
+            qCDebug(lcLink) << "USB设备打开失败" << error;
             return false;
         }
         // hidapi calls on one handle race each other: everything done with
@@ -80,16 +79,16 @@ bool UsbThread::OpenUsb()
         m_device = device;
         m_state = 0;
     }
-    qDebug() << "USB设备打开成功";
-    qDebug() << product;
-    qDebug() << serial;
+    qCDebug(lcLink) << "USB设备打开成功";
+    qCDebug(lcLink) << product;
+    qCDebug(lcLink) << serial;
     emit sig_UsbConnect(product);
     return true;
 }
 
 bool UsbThread::SendData(const uint8_t *data, int size)
 {
-    qDebug() << "UsbThread::SendData in Thread:" << QThread::currentThreadId();
+    qCDebug(lcLink) << "UsbThread::SendData in Thread:" << QThread::currentThreadId();
     if (state() != 0 || !data || size <= 0 || size > Protocol::ReportSize)
         return false;
 
@@ -113,7 +112,7 @@ bool UsbThread::SendData(const uint8_t *data, int size)
     }
     setState(1);
     emit sig_UsbSendError();
-    qDebug() << " emit sig_UsbSendError();";
+    qCDebug(lcLink) << " emit sig_UsbSendError();";
     return false;
 }
 
@@ -138,7 +137,7 @@ void UsbThread::startWork()
 
 void UsbThread::stopWork()
 {
-    qDebug() << "UsbThread::stopWork()";
+    qCDebug(lcLink) << "UsbThread::stopWork()";
     {
         std::lock_guard<std::mutex> stateLock(m_stateMutex);
         if (!m_running)
@@ -152,7 +151,7 @@ void UsbThread::stopWork()
     emit sig_UsbDisconnect();
     setState(1);
     closeDevice();
-    qDebug() << "UsbThread 线程停止2";
+    qCDebug(lcLink) << "UsbThread 线程停止2";
 }
 
 void UsbThread::setState(int state)
@@ -169,14 +168,14 @@ int UsbThread::state() const
 
 void UsbThread::run()
 {
-    qDebug() << "UsbWorkerThread started.";
-    qDebug() << "UsbThread::run in Thread:" << QThread::currentThreadId();
+    qCDebug(lcLink) << "UsbWorkerThread started.";
+    qCDebug(lcLink) << "UsbThread::run in Thread:" << QThread::currentThreadId();
     for (;;) {
         int current;
         {
             std::unique_lock<std::mutex> stateLock(m_stateMutex);
             if (!m_running) {
-                qDebug() << "UsbWorkerThread stopped.";
+                qCDebug(lcLink) << "UsbWorkerThread stopped.";
                 return;
             }
             current = m_state;

@@ -1,0 +1,3 @@
+#include "linkLog.h"
+
+Q_LOGGING_CATEGORY(lcLink, "quelmo.link", QtWarningMsg)
