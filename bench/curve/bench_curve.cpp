@@ -1,13 +1,17 @@
 // The response curve is recomputed on every drag step of a plot point. These
 // runs compare CurveEq with the formulas evaluated point by point as written,
 // in the same run, and fail when it is not fast enough or not the same curve.
+// The verdict times each fast benchmark that ran (also in a filtered run)
+// in turns with the plain computation.
 
 #include "curveeq.h"
 #include "plaincurve.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -47,46 +51,97 @@ void load(CurveEq &curve, const PlainInputs &in)
     curve.m_lpSlope = in.lpSlope;
 }
 
-void BM_PlainFull(benchmark::State &state)
+// The three workloads, each a step that the benchmarks repeat and the
+// verdict below times in turns.
+struct PlainFull
 {
-    const PlainInputs in = channel(1);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(plainTotal<double>(in));
-}
-BENCHMARK(BM_PlainFull);
+    PlainInputs in = channel(1);
+    void step() { benchmark::DoNotOptimize(plainTotal<double>(in)); }
+};
 
 // One band changes between two calls, as while a point is dragged.
-void BM_RecalculateOneBand(benchmark::State &state)
+struct OneBand
 {
-    const PlainInputs in = channel(1);
+    PlainInputs in = channel(1);
     CurveEq curve;
-    load(curve, in);
-    curve.Recalculate();
-    int step = 0;
-    for (auto _ : state) {
-        const int band = step % 31;
-        curve.m_gain[band] = in.gain[band] + ((step / 31) % 2 ? 0.1 : 0.0) + 0.1;
+    int count = 0;
+    OneBand()
+    {
+        load(curve, in);
+        curve.Recalculate();
+    }
+    void step()
+    {
+        const int band = count % 31;
+        curve.m_gain[band] = in.gain[band] + ((count / 31) % 2 ? 0.1 : 0.0) + 0.1;
         curve.Recalculate();
         benchmark::DoNotOptimize(curve.m_total.constData());
-        ++step;
+        ++count;
     }
-}
-BENCHMARK(BM_RecalculateOneBand);
+};
 
 // Every band and both filters change between two calls.
-void BM_RecalculateFull(benchmark::State &state)
+struct Full
 {
-    const PlainInputs inputs[2] = {channel(1), channel(2)};
+    PlainInputs inputs[2] = {channel(1), channel(2)};
     CurveEq curve;
-    int step = 0;
-    for (auto _ : state) {
-        load(curve, inputs[step % 2]);
+    int count = 0;
+    void step()
+    {
+        load(curve, inputs[count % 2]);
         curve.Recalculate();
         benchmark::DoNotOptimize(curve.m_total.constData());
-        ++step;
+        ++count;
     }
+};
+
+template <typename Work>
+void run(benchmark::State &state)
+{
+    Work work;
+    for (auto _ : state)
+        work.step();
 }
-BENCHMARK(BM_RecalculateFull);
+BENCHMARK_TEMPLATE(run, PlainFull)->Name("BM_PlainFull");
+BENCHMARK_TEMPLATE(run, OneBand)->Name("BM_RecalculateOneBand");
+BENCHMARK_TEMPLATE(run, Full)->Name("BM_RecalculateFull");
+
+double threadSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// Seconds of processor time per step over a batch of steps.
+template <typename Work>
+double perStep(Work &work, int steps)
+{
+    const double start = threadSeconds();
+    for (int i = 0; i < steps; ++i)
+        work.step();
+    return (threadSeconds() - start) / steps;
+}
+
+// The speed-up against the plain computation, from batches of both taken in
+// turns, so that a machine that gets busier or slower part of the way
+// through slows both alike; the median of the rounds decides.
+template <typename Work>
+double interleavedRatio()
+{
+    PlainFull plain;
+    Work fast;
+    const int plainSteps = std::max(1, int(0.01 / std::max(perStep(plain, 3), 1e-9)));
+    const int fastSteps = std::max(1, int(0.01 / std::max(perStep(fast, 30), 1e-9)));
+    std::vector<double> ratios;
+    for (int round = 0; round < 21; ++round) {
+        const double p = perStep(plain, plainSteps);
+        const double f = perStep(fast, fastSteps);
+        ratios.push_back(p / f);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    return ratios[ratios.size() / 2];
+}
 
 class Collector : public benchmark::ConsoleReporter
 {
@@ -126,13 +181,26 @@ bool sameCurve(unsigned seed)
     return precise <= 1e-9;
 }
 
+// After many single-band changes the total has followed by differences.
+bool sameCurveAfterDrag()
+{
+    OneBand drag;
+    for (int i = 0; i < 1000; ++i)
+        drag.step();
+    PlainInputs in = drag.in;
+    in.gain = drag.curve.m_gain;
+    const double precise = worstDifference(plainTotal<long double>(in), drag.curve.m_total);
+    std::printf("after 1000 one-band changes: %.3g dB from the precise plain curve (at most 1e-9 wanted)\n",
+                precise);
+    return precise <= 1e-9;
+}
+
+template <typename Work>
 bool check(const Collector &collector, const char *name, double target)
 {
-    const auto plain = collector.cpuTime.find("BM_PlainFull");
-    const auto fast = collector.cpuTime.find(name);
-    if (plain == collector.cpuTime.end() || fast == collector.cpuTime.end())
+    if (collector.cpuTime.find(name) == collector.cpuTime.end())
         return true;
-    const double ratio = plain->second / fast->second;
+    const double ratio = interleavedRatio<Work>();
     std::printf("%s: %.1fx faster than the plain computation (at least %.0fx wanted)\n", name, ratio, target);
     return ratio >= target;
 }
@@ -149,7 +217,8 @@ int main(int argc, char **argv)
     bool ok = true;
     for (unsigned seed : {1u, 2u, 3u})
         ok = sameCurve(seed) && ok;
-    ok = check(collector, "BM_RecalculateOneBand", 30) && ok;
-    ok = check(collector, "BM_RecalculateFull", 2) && ok;
+    ok = sameCurveAfterDrag() && ok;
+    ok = check<OneBand>(collector, "BM_RecalculateOneBand", 60) && ok;
+    ok = check<Full>(collector, "BM_RecalculateFull", 4) && ok;
     return ok ? 0 : 1;
 }

@@ -109,6 +109,14 @@ std::vector<Biquad> filterSections(bool highPass, int freq, int type, int slope)
     return sections;
 }
 
+double maxDifference(const QVector<double> &a, const QVector<double> &b)
+{
+    double worst = 0;
+    for (int k = 0; k < CurveEq::PointCount; ++k)
+        worst = std::max(worst, std::abs(a[k] - b[k]));
+    return worst;
+}
+
 double maxDifference(const QVector<double> &curve, const std::vector<Biquad> &sections)
 {
     double worst = 0;
@@ -366,7 +374,9 @@ private slots:
             CurveEq fresh;
             copyInputs(cached, fresh);
             fresh.Recalculate();
-            QCOMPARE(cached.m_total, fresh.m_total);
+            // The total follows changes by differences, so it may differ
+            // from a fresh sum in the last bits only.
+            QVERIFY(maxDifference(cached.m_total, fresh.m_total) < 1e-9);
             QCOMPARE(cached.m_hpCurve, fresh.m_hpCurve);
             QCOMPARE(cached.m_lpCurve, fresh.m_lpCurve);
             QCOMPARE(cached.m_bandCurves[band], fresh.m_bandCurves[band]);

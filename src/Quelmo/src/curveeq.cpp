@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -47,7 +49,7 @@ struct GridTrig
     // cos w - 1, taken from the half angle so that it keeps its precision
     // at low frequencies, where it is tiny.
     std::array<double, CurveEq::PointCount> cosMinusOne;
-    std::array<double, CurveEq::PointCount> sin;
+    std::array<double, CurveEq::PointCount> sinSquared;
 
     GridTrig()
     {
@@ -55,7 +57,7 @@ struct GridTrig
             const double w = Grid[k] * TwoPi / SampleRate;
             const double half = std::sin(w / 2);
             cosMinusOne[k] = -2 * half * half;
-            sin[k] = std::sin(w);
+            sinSquared[k] = std::sin(w) * std::sin(w);
         }
     }
 };
@@ -95,23 +97,95 @@ double twoMinusTwoCos(double w0)
     return 4 * half * half;
 }
 
+// ln x of a positive normal x, to about 1e-14: x = 2^e z with z in
+// [sqrt(1/2), sqrt(2)), ln z = 2 atanh s with s = (z - 1) / (z + 1), |s| <=
+// 0.172, summed to the s^15 term. Branch-free and with no 64-bit integer
+// operation beyond the vector instructions' own, so a loop of it over the
+// grid runs on vector registers; the library's logarithm, called point by
+// point, took most of a recalculation.
+inline double naturalLog(double x)
+{
+    constexpr uint64_t SqrtHalfBits = 0x3fe6a09e667f3bcdULL;
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    // The top 12 bits of the offset are e in two's complement.
+    const uint64_t top = (bits - SqrtHalfBits) >> 52;
+    const uint64_t zBits = bits - (top << 52);
+    double z;
+    std::memcpy(&z, &zBits, sizeof z);
+    // e + 2048 as a double: its bits under the exponent of 2^52.
+    const uint64_t biasedBits = 0x4330000000000000ULL | ((top + 2048) & 0xfff);
+    double biased;
+    std::memcpy(&biased, &biasedBits, sizeof biased);
+    const double e = biased - (4503599627370496.0 + 2048);
+    const double s = (z - 1) / (z + 1);
+    const double s2 = s * s;
+    const double series = 1 + s2 * (1.0 / 3 + s2 * (1.0 / 5 + s2 * (1.0 / 7 + s2 * (1.0 / 9
+                        + s2 * (1.0 / 11 + s2 * (1.0 / 13 + s2 * (1.0 / 15)))))));
+    return e * 0.6931471805599453 + 2 * s * series;
+}
+
+// Positive, finite and not subnormal: the inputs naturalLog takes.
+inline bool isNormalPositive(double x)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits - 0x0010000000000000ULL < 0x7ff0000000000000ULL - 0x0010000000000000ULL;
+}
+
+// 10 log10 x = 10 / ln 10 * ln x.
+constexpr double DecibelsPerNeper = 4.342944819032518;
+
+// Grid points rounded up to a whole number of vector lanes; the spare point
+// is computed and dropped.
+constexpr int PaddedPoints = CurveEq::PointCount + 1;
+
 // out[k] = response in dB of the cascade of sections at grid point k.
 void evaluate(const Section *sections, int count, double *out)
 {
     const GridTrig &trig = gridTrig();
-    for (int k = 0; k < CurveEq::PointCount; ++k) {
+    double ratio[PaddedPoints];
+    ratio[CurveEq::PointCount] = 1;
+    // A band's single section, in a loop of its own that runs on vector registers.
+    if (count == 1) {
+        const Section x = sections[0];
+        for (int k = 0; k < CurveEq::PointCount; ++k) {
+            const double cm1 = trig.cosMinusOne[k];
+            const double s2 = trig.sinSquared[k];
+            const double nr = x.bAtDc + x.bSum * cm1;
+            const double dr = x.aAtDc + x.aSum * cm1;
+            ratio[k] = (nr * nr + x.bDiff * x.bDiff * s2) / (dr * dr + x.aDiff * x.aDiff * s2);
+        }
+    }
+    for (int k = 0; count > 1 && k < CurveEq::PointCount; ++k) {
         const double cm1 = trig.cosMinusOne[k];
-        const double s = trig.sin[k];
-        double ratio = 1;
+        const double s2 = trig.sinSquared[k];
+        double num = 1;
+        double den = 1;
         for (int i = 0; i < count; ++i) {
             const Section &x = sections[i];
             const double nr = x.bAtDc + x.bSum * cm1;
-            const double ni = x.bDiff * s;
             const double dr = x.aAtDc + x.aSum * cm1;
-            const double di = x.aDiff * s;
-            ratio *= (nr * nr + ni * ni) / (dr * dr + di * di);
+            num *= nr * nr + x.bDiff * x.bDiff * s2;
+            den *= dr * dr + x.aDiff * x.aDiff * s2;
         }
-        out[k] = 10 * std::log10(ratio);
+        ratio[k] = num / den;
+    }
+    double db[PaddedPoints];
+    for (int k = 0; k < PaddedPoints; ++k)
+        db[k] = DecibelsPerNeper * naturalLog(ratio[k]);
+    bool normal = true;
+    for (int k = 0; k < CurveEq::PointCount; ++k) {
+        out[k] = db[k];
+        normal = normal && isNormalPositive(ratio[k]);
+    }
+    // A zero of the response on a grid point, or a ratio beyond the range
+    // of doubles: the library's logarithm gives -inf, inf or NaN as due.
+    if (!normal) {
+        for (int k = 0; k < CurveEq::PointCount; ++k) {
+            if (!isNormalPositive(ratio[k]))
+                out[k] = DecibelsPerNeper * std::log(ratio[k]);
+        }
     }
 }
 
@@ -230,6 +304,12 @@ const std::array<double, CurveEq::PointCount> &CurveEq::grid()
 
 void CurveEq::Recalculate()
 {
+    // A drag changes one band per call: the total then follows by the
+    // difference of the changed curves instead of a sum of all 33. Rounding
+    // adds up over many differences, so a full sum is taken now and then,
+    // and also when many curves changed, where one sum is cheaper.
+    m_applyDeltas = m_totalValid && m_deltaUpdates < MaxDeltaUpdates;
+    m_changedCurves = 0;
     HighPassFilter(m_hpFreq, m_hpType, m_hpSlope);
     LowPassFilter(m_lpFreq, m_lpType, m_lpSlope);
     for (int i = 0; i < BandCount; ++i) {
@@ -237,7 +317,36 @@ void CurveEq::Recalculate()
         const int q = int(qBound<double>(g_qCodeMin, m_q[i], g_qCodeMax));
         PeakFilter(m_freq[i], m_gain[i], q, i);
     }
-    CalculateTotal();
+    if (!m_totalValid)
+        CalculateTotal();
+    m_applyDeltas = false;
+}
+
+void CurveEq::beginChange(const QVector<double> &curve, bool flat)
+{
+    if (m_applyDeltas && ++m_changedCurves > MaxDeltaCurves)
+        m_applyDeltas = false;
+    if (!m_applyDeltas) {
+        m_totalValid = false;
+        return;
+    }
+    ++m_deltaUpdates;
+    if (flat)
+        return;
+    double *total = m_total.data();
+    const double *in = curve.constData();
+    for (int k = 0; k < PointCount; ++k)
+        total[k] -= in[k];
+}
+
+void CurveEq::endChange(const QVector<double> &curve, bool flat)
+{
+    if (!m_applyDeltas || flat)
+        return;
+    double *total = m_total.data();
+    const double *in = curve.constData();
+    for (int k = 0; k < PointCount; ++k)
+        total[k] += in[k];
 }
 
 void CurveEq::PeakFilter(double freq, double gainDb, int qCode, int band)
@@ -253,6 +362,7 @@ void CurveEq::PeakFilter(double freq, double gainDb, int qCode, int band)
     cached = {freq, gainDb, qCode, true};
 
     QVector<double> &curve = m_bandCurves[band];
+    beginChange(curve, m_bandFlat[band]);
     m_bandFlat[band] = gainDb == 0;
     if (m_bandFlat[band]) {
         fillFlat(curve);
@@ -270,6 +380,7 @@ void CurveEq::PeakFilter(double freq, double gainDb, int qCode, int band)
     const Section section = makeSection(1 + alpha * a, 1 - alpha * a, atDc,
                                         1 + alpha / a, 1 - alpha / a, atDc);
     evaluate(&section, 1, curve.data());
+    endChange(curve, false);
 }
 
 void CurveEq::HighPassFilter(int freq, int type, int slope)
@@ -279,6 +390,7 @@ void CurveEq::HighPassFilter(int freq, int type, int slope)
         return;
     m_hpInputs = {freq, type, slope, true};
 
+    beginChange(m_hpCurve, m_hpFlat);
     m_hpFlat = isOff(freq, type, slope, MinFreq);
     if (m_hpFlat) {
         fillFlat(m_hpCurve);
@@ -306,6 +418,7 @@ void CurveEq::HighPassFilter(int freq, int type, int slope)
                                             1 + m[i] * s, 1 - m[i] * s, twoMinusTwoC);
     }
     evaluate(sections.data(), count, m_hpCurve.data());
+    endChange(m_hpCurve, false);
 }
 
 void CurveEq::LowPassFilter(int freq, int type, int slope)
@@ -316,6 +429,7 @@ void CurveEq::LowPassFilter(int freq, int type, int slope)
         return;
     m_lpInputs = {freq, type, slope, true};
 
+    beginChange(m_lpCurve, m_lpFlat);
     m_lpFlat = isOff(freq, type, slope, MaxFreq);
     if (m_lpFlat) {
         fillFlat(m_lpCurve);
@@ -354,6 +468,7 @@ void CurveEq::LowPassFilter(int freq, int type, int slope)
         }
     }
     evaluate(sections.data(), count, m_lpCurve.data());
+    endChange(m_lpCurve, false);
 }
 
 void CurveEq::CalculateTotal()
@@ -373,4 +488,6 @@ void CurveEq::CalculateTotal()
         add(m_hpCurve);
     if (!m_lpFlat)
         add(m_lpCurve);
+    m_totalValid = true;
+    m_deltaUpdates = 0;
 }

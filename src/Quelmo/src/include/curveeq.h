@@ -27,7 +27,8 @@ enum FilterSlope {
 // The response in dB of one channel's 31 peaking bands and its high-pass and
 // low-pass crossover, evaluated as the device's 96 kHz biquads at 241 fixed
 // frequencies. Callers set the public inputs and call Recalculate, which
-// recomputes only the bands and filters whose inputs changed.
+// recomputes only the bands and filters whose inputs changed and moves the
+// total by their difference.
 class CurveEq
 {
 public:
@@ -88,4 +89,15 @@ private:
     std::array<bool, BandCount> m_bandFlat;
     bool m_hpFlat = false;
     bool m_lpFlat = false;
+
+    // Around the overwrite of a changed curve: take it out of the total and
+    // put the new one in, while Recalculate keeps the total by differences.
+    void beginChange(const QVector<double> &curve, bool flat);
+    void endChange(const QVector<double> &curve, bool flat);
+    static constexpr int MaxDeltaUpdates = 256;
+    static constexpr int MaxDeltaCurves = 4;
+    bool m_applyDeltas = false;
+    int m_changedCurves = 0;
+    bool m_totalValid = false;
+    int m_deltaUpdates = 0;
 };
