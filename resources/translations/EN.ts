@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>ChannelStrip</name>
+    <message>
+        <source>全通</source>
+        <translation>AllPass</translation>
+    </message>
+    <message>
+        <source>独奏</source>
+        <translation>solo</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>MainWindow</source>
@@ -342,6 +353,69 @@
     </message>
 </context>
 <context>
+    <name>TitleBar</name>
+    <message>
+        <source>音效调用</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>音效保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>总音量:</source>
+        <translation>VOL:</translation>
+    </message>
+    <message>
+        <source>联调</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>输入EQ</source>
+        <translation>Input EQ</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>加密</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation>Mixer</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set up</translation>
+    </message>
+    <message>
+        <source>主音源:</source>
+        <translation>InPut:</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>连接中...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+</context>
+<context>
     <name>VirtualFileBrowser</name>
     <message>
         <source>文件加载 %p%</source>
@@ -436,18 +510,6 @@
 <context>
     <name>m_widget</name>
     <message>
-        <source>已连接</source>
-        <translation>Connected</translation>
-    </message>
-    <message>
-        <source>未连接</source>
-        <translation>Not connected</translation>
-    </message>
-    <message>
-        <source>连接中...</source>
-        <translation>Connecting...</translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation>warning</translation>
     </message>
@@ -512,58 +574,6 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     <message>
         <source>重置均衡</source>
         <translation>Reset EQ</translation>
-    </message>
-    <message>
-        <source>全通</source>
-        <translation>AllPass</translation>
-    </message>
-    <message>
-        <source>独奏</source>
-        <translation>solo</translation>
-    </message>
-    <message>
-        <source>音效调用</source>
-        <translation>Open</translation>
-    </message>
-    <message>
-        <source>音效保存</source>
-        <translation>Save</translation>
-    </message>
-    <message>
-        <source>语言</source>
-        <translation>Language</translation>
-    </message>
-    <message>
-        <source>总音量:</source>
-        <translation>VOL:</translation>
-    </message>
-    <message>
-        <source>联调</source>
-        <translation>Link</translation>
-    </message>
-    <message>
-        <source>输入EQ</source>
-        <translation>Input EQ</translation>
-    </message>
-    <message>
-        <source>文件</source>
-        <translation>File</translation>
-    </message>
-    <message>
-        <source>重置</source>
-        <translation>Reset</translation>
-    </message>
-    <message>
-        <source>混音</source>
-        <translation>Mixer</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>Set up</translation>
-    </message>
-    <message>
-        <source>主音源:</source>
-        <translation>InPut:</translation>
     </message>
     <message>
         <source>正在处理</source>

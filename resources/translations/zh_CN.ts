@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>ChannelStrip</name>
+    <message>
+        <source>全通</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>独奏</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>MainWindow</source>
@@ -342,6 +353,69 @@
     </message>
 </context>
 <context>
+    <name>TitleBar</name>
+    <message>
+        <source>音效调用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音效保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总音量:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>联调</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入EQ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加密</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主音源:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>VirtualFileBrowser</name>
     <message>
         <source>文件加载 %p%</source>
@@ -436,18 +510,6 @@
 <context>
     <name>m_widget</name>
     <message>
-        <source>已连接</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未连接</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>连接中...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation type="unfinished"></translation>
     </message>
@@ -510,58 +572,6 @@
     </message>
     <message>
         <source>重置均衡</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全通</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>独奏</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>音效调用</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>音效保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>语言</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>总音量:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>联调</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>输入EQ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>重置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>混音</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>主音源:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
 <context>
+    <name>ChannelStrip</name>
+    <message>
+        <source>全通</source>
+        <translation>全通</translation>
+    </message>
+    <message>
+        <source>独奏</source>
+        <translation>獨奏</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>MainWindow</source>
@@ -342,6 +353,69 @@
     </message>
 </context>
 <context>
+    <name>TitleBar</name>
+    <message>
+        <source>音效调用</source>
+        <translation>音效調用</translation>
+    </message>
+    <message>
+        <source>音效保存</source>
+        <translation>音效儲存</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>語言</translation>
+    </message>
+    <message>
+        <source>总音量:</source>
+        <translation>總音量:</translation>
+    </message>
+    <message>
+        <source>联调</source>
+        <translation>聯調</translation>
+    </message>
+    <message>
+        <source>输入EQ</source>
+        <translation>輸入EQ</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>檔案</translation>
+    </message>
+    <message>
+        <source>加密</source>
+        <translation>加密</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation>混音</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>主音源:</source>
+        <translation>主音源:</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>未連線</translation>
+    </message>
+    <message>
+        <source>连接中...</source>
+        <translation>連線中...</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>已連線</translation>
+    </message>
+</context>
+<context>
     <name>VirtualFileBrowser</name>
     <message>
         <source>文件加载 %p%</source>
@@ -436,18 +510,6 @@
 <context>
     <name>m_widget</name>
     <message>
-        <source>已连接</source>
-        <translation>已連線</translation>
-    </message>
-    <message>
-        <source>未连接</source>
-        <translation>未連線</translation>
-    </message>
-    <message>
-        <source>连接中...</source>
-        <translation>連線中...</translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation>警告</translation>
     </message>
@@ -512,58 +574,6 @@
     <message>
         <source>重置均衡</source>
         <translation>重置均衡</translation>
-    </message>
-    <message>
-        <source>全通</source>
-        <translation>全通</translation>
-    </message>
-    <message>
-        <source>独奏</source>
-        <translation>獨奏</translation>
-    </message>
-    <message>
-        <source>音效调用</source>
-        <translation>音效調用</translation>
-    </message>
-    <message>
-        <source>音效保存</source>
-        <translation>音效儲存</translation>
-    </message>
-    <message>
-        <source>语言</source>
-        <translation>語言</translation>
-    </message>
-    <message>
-        <source>总音量:</source>
-        <translation>總音量:</translation>
-    </message>
-    <message>
-        <source>联调</source>
-        <translation>聯調</translation>
-    </message>
-    <message>
-        <source>输入EQ</source>
-        <translation>輸入EQ</translation>
-    </message>
-    <message>
-        <source>文件</source>
-        <translation>檔案</translation>
-    </message>
-    <message>
-        <source>重置</source>
-        <translation>重置</translation>
-    </message>
-    <message>
-        <source>混音</source>
-        <translation>混音</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>設定</translation>
-    </message>
-    <message>
-        <source>主音源:</source>
-        <translation>主音源:</translation>
     </message>
     <message>
         <source>正在处理</source>

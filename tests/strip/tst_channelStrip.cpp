@@ -7,6 +7,7 @@
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "CustomComboBox.h"
 #include "m_widget_form.h"
+#include "titleBar.h"
 
 #include <QPushButton>
 #include <QSlider>
@@ -16,6 +17,7 @@
 using namespace StripTest;
 
 using Action = std::function<void(m_widget*)>;
+using LinkPairs = QList<QPair<int, int>>;
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(QList<StripTest::Write>)
 
@@ -171,11 +173,21 @@ private slots:
         QCOMPARE(w->m_model->m_system->mainVol, 132);
     }
 
+    void linkedPartnerMovesByTheSameDifference_data()
+    {
+        QTest::addColumn<LinkPairs>("pairs");
+        QTest::newRow("one pair") << LinkPairs{{2, 3}};
+        // The link dialog can hold a pair in both orders; the partner still
+        // moves once.
+        QTest::newRow("pair in both orders") << LinkPairs{{2, 3}, {3, 2}};
+    }
+
     void linkedPartnerMovesByTheSameDifference()
     {
+        QFETCH(LinkPairs, pairs);
         emit w->m_volSpinBoxes[3]->editingFinished(570);
         emit w->m_volSpinBoxes[2]->editingFinished(100);
-        w->m_linkPairs = {{2, 3}};
+        w->m_linkPairs = pairs;
         QVERIFY(settle());
 
         int from = logSize();
@@ -273,7 +285,7 @@ private slots:
         QCOMPARE(simhid::systemRecord().mainVol, 60);
         simhid::setDeviceVolume(40);
         QVERIFY(settle());
-        if (w->m_statusTimer.isActive())
+        if (w->m_titleBar->m_statusTimer.isActive())
             QCOMPARE(w->ui->Main_Vol_Slider->value(), 60);
         QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 40, 10000);
     }

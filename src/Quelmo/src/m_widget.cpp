@@ -8,9 +8,10 @@
 #include "m_widget_form.h"
 #include "masklayer.h"
 #include "messageModel.h"
+#include "quelmoConstants.h"
 #include "slidingsidebar.h"
+#include "titleBar.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDebug>
 #include <QFontDatabase>
@@ -19,10 +20,6 @@
 #include <QStringList>
 
 #include <cstring>
-
-namespace {
-const char kDeviceModel[] = "NVX-462-24BD-K7";
-}
 
 m_widget::m_widget(int language, QWidget *parent)
     : CFramelessWindow(parent), ui(new Ui::MainWindow), m_language(language)
@@ -48,28 +45,22 @@ m_widget::m_widget(int language, QWidget *parent)
 
     addIgnoreWidget(ui->Titlelabel);
 
-    m_statusTimer.setSingleShot(true);
-    connect(&m_statusTimer, &QTimer::timeout, this, &m_widget::onTimeout);
     m_autoConnect = true;
-    for (int ch = 0; ch < 10; ++ch)
+    for (int ch = 0; ch < Quelmo::ChannelCount; ++ch)
         m_channelTypes[ch] = -1;
 
     m_encryptionDialog = new encryption_dialog(this);
     m_encryptionDialog->setWindowTitle(tr("加密"));
 
-    m_model = new MessageModel(QString::fromLatin1(kDeviceModel), this);
+    m_model = new MessageModel(QString::fromLatin1(Quelmo::DeviceModel), this);
     m_progressDialog = new CustomProgressDialog(tr("正在处理"), 0, 100, nullptr);
     m_maskLayer = new MaskLayer(ui->bodyWidget);
     m_maskLayer->hide();
 
-    createMenus();
-    for (int ch = 0; ch < 10; ++ch)
+    for (int ch = 0; ch < Quelmo::ChannelCount; ++ch)
         m_curves.append(new CurveEq);
-    initTitleBar();
     InitializationControl();
-    connectMainVolume();
     ControlDataReception();
-    InitializationConnections();
 
     m_model->LoadDefaultData();
 
@@ -79,13 +70,14 @@ m_widget::m_widget(int language, QWidget *parent)
     applySpeakerTypePresets();
 
     connect(m_encryptionDialog, &encryption_dialog::sig_ClickOk, this, &m_widget::slot_Encryption);
-    connectWindowButtons();
+    connect(ui->LockButton, &QPushButton::pressed, this, [this] {
+        qDebug() << "Button pressed!";
+        m_encryptionDialog->exec();
+    });
     connect(m_model, &MessageModel::sig_UsbConnect, this, &m_widget::slot_UsbConnect);
     connect(m_model, &MessageModel::sig_UsbDisconnect, this, &m_widget::slot_UsbDisconnect);
     connect(m_model, &MessageModel::sig_VersionError, this, &m_widget::slot_VersionError);
     connect(m_model, &MessageModel::sig_TaskProgress, m_progressDialog, &CustomProgressDialog::slot_taskProgress);
-
-    createMuteShortcuts();
 
     if (!QGuiApplication::screens().isEmpty()) {
         QScreen *screen = QGuiApplication::screens().first();
@@ -119,7 +111,7 @@ m_widget::~m_widget()
 
 void m_widget::applySpeakerTypePresets()
 {
-    for (int ch = 0; ch < 10; ++ch) {
+    for (int ch = 0; ch < Quelmo::ChannelCount; ++ch) {
         const int type = m_channelTypes.value(ch, -1);
         if (type < 0 || type >= g_speakerTypes.size())
             continue;
@@ -147,14 +139,7 @@ void m_widget::ApplyMixPreset(uint8_t channel, const uint8_t *mixRow)
         m_model->WriteOutputBlock(channel, block, bytes + 8 * block, 8);
 }
 
-void m_widget::createMuteShortcuts()
+void m_widget::onTimeout()
 {
-    for (int k = 0; k < 10; ++k) {
-        auto *action = new QAction(this);
-        action->setProperty("index", k);
-        action->setShortcut(QKeySequence(k < 9 ? QStringLiteral("%1").arg(k + 1)
-                                               : QStringLiteral("Shift+%1").arg(0)));
-        connect(action, &QAction::triggered, this, &m_widget::ToggleChannelMute);
-        addAction(action);
-    }
+    m_titleBar->onTimeout();
 }

@@ -7,20 +7,22 @@
 #include "m_widget_form.h"
 #include "messageModel.h"
 #include "modalbox.h"
+#include "quelmoConstants.h"
+#include "titleBar.h"
 
 #include <QDebug>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QThread>
 
-namespace {
-const char kDeviceIds[] = "VID_0483&PID_5750";
-}
-
 bool m_widget::matchDevicePath(const QString &interfaceName, QString *instance)
 {
+    static const QString ids = QStringLiteral("VID_%1&PID_%2")
+                                   .arg(Quelmo::VendorId, 4, 16, QLatin1Char('0'))
+                                   .arg(Quelmo::ProductId, 4, 16, QLatin1Char('0'))
+                                   .toUpper();
     const QStringList parts = interfaceName.toUpper().split(QLatin1Char('#'));
-    if (parts.size() < 3 || parts.at(1) != QLatin1String(kDeviceIds))
+    if (parts.size() < 3 || parts.at(1) != ids)
         return false;
     if (instance)
         *instance = parts.at(2);
@@ -77,20 +79,15 @@ void m_widget::handleDeviceRemoval(const QString &interfaceName)
 void m_widget::on_LinkButton_clicked()
 {
     if (m_model->m_running) {
-        ui->LinkButton->setChecked(false);
-        ui->LinkButton->setText(tr("未连接"));
+        m_titleBar->showLinkState(LinkState::Disconnected);
         m_model->stop();
         emit m_progressDialog->sig_Stop();
         return;
     }
-    ui->LinkButton->setEnabled(false);
-    ui->LinkButton->setChecked(false);
-    ui->LinkButton->setText(tr("连接中..."));
+    m_titleBar->showLinkState(LinkState::Connecting);
     if (m_model->start())
         return;
-    ui->LinkButton->setEnabled(true);
-    ui->LinkButton->setChecked(false);
-    ui->LinkButton->setText(tr("未连接"));
+    m_titleBar->showLinkState(LinkState::Disconnected);
     showConnectFailure();
 }
 
@@ -110,9 +107,7 @@ void m_widget::slot_UsbConnect()
 {
     qDebug() << "m_widget::slot_UsbConnect()" << "in Thread:" << QThread::currentThreadId();
     qDebug() << "slot_UsbConnect 已连接";
-    ui->LinkButton->setEnabled(true);
-    ui->LinkButton->setChecked(true);
-    ui->LinkButton->setText(tr("已连接"));
+    m_titleBar->showLinkState(LinkState::Connected);
 
     for (QDoubleSpinBox *spinBox : qAsConst(m_delaySpinBoxes))
         spinBox->hide();
@@ -123,7 +118,7 @@ void m_widget::slot_UsbConnect()
     for (ChannelId block : {SysData1, SysData3, SysData4, SysData5})
         m_model->ReadSystemBlock(block, nullptr, 0);
     m_model->ReadUserGroupNames();
-    for (uint8_t ch = 0; ch < 10; ++ch)
+    for (uint8_t ch = 0; ch < Quelmo::ChannelCount; ++ch)
         m_model->ReadOutput(ch);
     m_model->ReadSystemBlock(SysData2, nullptr, 0);
 
@@ -133,19 +128,14 @@ void m_widget::slot_UsbConnect()
 
 void m_widget::slot_UsbDisconnect()
 {
-    if (ui) {
-        ui->LinkButton->setEnabled(true);
-        ui->LinkButton->setChecked(false);
-        ui->LinkButton->setText(tr("未连接"));
-    }
+    if (m_titleBar)
+        m_titleBar->showLinkState(LinkState::Disconnected);
     emit m_progressDialog->sig_Stop();
 }
 
 void m_widget::slot_VersionError()
 {
-    ui->LinkButton->setEnabled(true);
-    ui->LinkButton->setChecked(false);
-    ui->LinkButton->setText(tr("未连接"));
+    m_titleBar->showLinkState(LinkState::Disconnected);
     m_progressDialog->slot_Stop();
     qDebug() << "版本错误";
 }

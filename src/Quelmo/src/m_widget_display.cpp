@@ -1,4 +1,5 @@
-// Keeps the window's widgets in step with the records the message model holds.
+// Keeps the panels beside the strip in step with the records the message
+// model holds (the title bar and the strip show their own).
 // Values shown from the device are set on the widgets directly (signals
 // blocked), so showing them never moves linked partners nor writes anything
 // back; only the user's own edits go through the edit handlers.
@@ -6,51 +7,28 @@
 #include "m_widget.h"
 #include "m_widget_form.h"
 
-#include "CustomComboBox.h"
 #include "InputSpinBox.h"
-#include "m_PushButton.h"
-#include "main_channel_volume_DoubleSpinBox_control.h"
-#include "channel_volume_DoubleSpinBox_control.h"
+#include "channelStrip.h"
 #include "curveeq.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "globaltables.h"
+#include "m_PushButton.h"
 #include "messageModel.h"
 #include "qcustomplot.h"
+#include "quelmoConstants.h"
 
 #include <QDebug>
-#include <QStyle>
-
-namespace {
-
-const QString kSoundOnGlyph = QStringLiteral("\ue600");
-const QString kMutedGlyph = QStringLiteral("\ue747");
-
-void setType(QWidget* widget, const char* type)
-{
-    widget->setProperty("type", type);
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
-}
-
-}
 
 void m_widget::ControlDataReception()
 {
     connect(m_model, &MessageModel::sig_MissionCompleted, this, [] { qDebug() << "当前消息发送任务完成"; });
-    connect(m_model, &MessageModel::Sig_LightDataValueChange, this, &m_widget::showStatus);
     connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &m_widget::showChannelData);
     connect(m_model, &MessageModel::sig_OutputData3ValueChange, this, &m_widget::showCrossoverPreset);
     connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &m_widget::slot_OutputData1SetValue);
-    connect(m_model, &MessageModel::sig_SystemData1ValueChange, this, &m_widget::showMainControls);
     connect(m_model, &MessageModel::sig_SystemData5ValueChange, this, &m_widget::showLockState);
 
-    // The device is known only between its version answer and the end of the
-    // link; the status poll waits for the device's own block 144.
-    connect(m_model, &MessageModel::sig_UsbConnect, this, [this] {
-        m_deviceRecognised = true;
-        m_systemBlockReceived = false;
-    });
+    // The device is known only between its version answer and the end of the link.
+    connect(m_model, &MessageModel::sig_UsbConnect, this, [this] { m_deviceRecognised = true; });
     connect(m_model, &MessageModel::sig_UsbDisconnect, this, [this] { m_deviceRecognised = false; });
     connect(m_model, &MessageModel::sig_VersionError, this, [this] { m_deviceRecognised = false; });
 }
@@ -60,7 +38,7 @@ void m_widget::loadCurve(int channel, const output& record)
     if (channel < 0 || channel >= m_curves.size() || !m_curves[channel])
         return;
     CurveEq* curve = m_curves[channel];
-    for (int k = 0; k < 31; ++k) {
+    for (int k = 0; k < Quelmo::BandCount; ++k) {
         curve->m_freq[k] = record.EQ[k].freq;
         curve->m_q[k] = record.EQ[k].bw;
         curve->m_gain[k] = (record.EQ[k].level - 600) / 10.0;
@@ -93,27 +71,6 @@ void m_widget::showCrossover(const output& record)
     setCombo(ui->LPF_Oct_comboBox, record.lLevel);
 }
 
-void m_widget::showChannelLevels(int c, const output& record)
-{
-    setChannelMuteSilently(c, record.mute == 0);
-
-    channel_volume_DoubleSpinBox_control* box = m_volSpinBoxes[c];
-    {
-        const QSignalBlocker blocker(box);
-        box->setValue(record.gain);
-    }
-    box->m_lastValue = record.gain;
-    {
-        const QSignalBlocker blocker(m_volSliders[c]);
-        m_volSliders[c]->setValue(record.gain);
-    }
-
-    QPushButton* polarity = m_polarityButtons[c];
-    const QSignalBlocker blocker(polarity);
-    polarity->setChecked(record.polar != 0);
-    polarity->setText(record.polar != 0 ? QStringLiteral("180°") : QStringLiteral("0°"));
-}
-
 int m_widget::carPosition(int channel) const
 {
     const int type = m_channelTypes.value(channel, -1);
@@ -133,7 +90,6 @@ void m_widget::showChannelData(uint8_t channelId, const output* data, bool type)
         return;
     }
     loadCurve(c, *record);
-    showChannelLevels(c, *record);
     const int position = carPosition(c);
     if (position >= 1 && position <= m_delaySpinBoxes.size()) {
         delay_DoubleSpinBox_control* box = m_delaySpinBoxes[position - 1];
@@ -141,7 +97,7 @@ void m_widget::showChannelData(uint8_t channelId, const output* data, bool type)
         box->setValue(record->delay);
         box->m_lastValue = record->delay;
     }
-    if (c == 9)
+    if (c == Quelmo::ChannelCount - 1)
         RefreshChannelView();
 }
 
@@ -167,43 +123,6 @@ void m_widget::slot_OutputData1SetValue(uint8_t channelId, const output* data, b
     ui->Restore_Eq_Button->setText(tr("恢复均衡"));
 }
 
-void m_widget::showMainControls(const System* system)
-{
-    if (!system)
-        return;
-    m_systemBlockReceived = true;
-    // Set silently: the slider's range ends below some device values (the
-    // factory main volume is 132), and its handler would write the clamped
-    // value back as a new setting.
-    {
-        const QSignalBlocker sliderBlocker(ui->Main_Vol_Slider);
-        const QSignalBlocker boxBlocker(ui->Main_Vol_SpinBox);
-        ui->Main_Vol_Slider->setValue(system->mainVol);
-        ui->Main_Vol_SpinBox->setValue(ui->Main_Vol_Slider->value());
-    }
-    {
-        const bool muted = system->MainvolMuteFlg != 1;
-        const QSignalBlocker blocker(ui->MainMuteButton);
-        ui->MainMuteButton->setChecked(muted);
-        ui->MainMuteButton->setText(muted ? kMutedGlyph : kSoundOnGlyph);
-    }
-    {
-        const QSignalBlocker blocker(ui->Main_Sour_comboBox);
-        ui->Main_Sour_comboBox->setCurrentOriginalIndex(system->inputSource);
-    }
-}
-
-void m_widget::showStatus(const LightData* status)
-{
-    // Before the device's block 144 the System record still holds built-in
-    // defaults, which the title-bar handlers would write back with the status.
-    if (!status || !m_statusDisplayEnabled || !m_systemBlockReceived)
-        return;
-    ui->Main_Sour_comboBox->setCurrentOriginalIndex(status->inputSource);
-    ui->MainMuteButton->setChecked(status->MainvolMuteFlg != 1);
-    ui->Main_Vol_Slider->setValue(status->mainVol);
-}
-
 QCPGraph* m_widget::channelGraph(int channel) const
 {
     if (channel < 0 || channel >= ui->CurvePlot->graphCount() || channel >= m_curves.size()
@@ -216,16 +135,7 @@ void m_widget::RefreshChannelView()
 {
     const int current = g_currentChannel;
     const int previous = g_previousChannel;
-    for (QPushButton* button : qAsConst(m_channelButtons))
-        setType(button, "channel");
-    if (current < m_channelButtons.size())
-        setType(m_channelButtons[current], "focus");
-    for (const QPair<int, int>& pair : qAsConst(m_linkPairs)) {
-        if (pair.first == current && pair.second < m_channelButtons.size())
-            setType(m_channelButtons[pair.second], "Link");
-        else if (pair.second == current && pair.first < m_channelButtons.size())
-            setType(m_channelButtons[pair.first], "Link");
-    }
+    m_strip->showSelection(current);
 
     ui->LPF_Hz_spinBox->setMinimum(20);
     ui->LPF_Hz_spinBox->setMaximum(20000);

@@ -1,19 +1,16 @@
-// Window events: the maximise button's look, keyboard moves between channels,
-// keeping the lock mask and the side panel in place, screen changes.
+// Window events: the maximise button's look, keeping the lock mask and the
+// side panel in place, screen changes (the strip moves between channels).
 
 #include "m_widget.h"
 #include "m_widget_form.h"
 
-#include "channel_volume_DoubleSpinBox_control.h"
-#include "globaltables.h"
 #include "masklayer.h"
 #include "slidingsidebar.h"
+#include "titleBar.h"
 
 #include <QDebug>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QStyle>
 #include <QTimer>
 
 int extractNumber(const QString& text)
@@ -36,34 +33,8 @@ bool compareObjectNameNumber(QObject* a, QObject* b)
 
 bool m_widget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange) {
-        ui->MaxButton->setProperty("type", isMaximized() ? "max" : "normal");
-        ui->MaxButton->style()->unpolish(ui->MaxButton);
-        ui->MaxButton->style()->polish(ui->MaxButton);
-        ui->MaxButton->update();
-    }
-    if (event->type() != QEvent::KeyPress)
-        return CFramelessWindow::eventFilter(watched, event);
-
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    const QString type = watched->property("type").toString();
-    // The current channel's button carries "focus" and a linked partner's
-    // "Link" instead of "channel"; all of them are select buttons.
-    const bool selectButton = type == QLatin1String("channel") || type == QLatin1String("focus")
-        || type == QLatin1String("Link");
-    if (selectButton && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
-        const int next = key == Qt::Key_Tab ? (g_currentChannel + 1) % 10 : (g_currentChannel + 9) % 10;
-        if (next < m_channelButtons.size())
-            m_channelButtons[next]->setChecked(true);
-        return true;
-    }
-    if (type == QLatin1String("VolSpinBox") && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
-        const int i = watched->property("index").toInt();
-        const int next = key == Qt::Key_Tab ? (i + 1) % 10 : (i + 9) % 10;
-        if (next >= 0 && next < m_volSpinBoxes.size())
-            m_volSpinBoxes[next]->setFocus(Qt::TabFocusReason);
-        return true;
-    }
+    if (event->type() == QEvent::WindowStateChange && m_titleBar)
+        m_titleBar->showWindowState(isMaximized());
     return CFramelessWindow::eventFilter(watched, event);
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindowmanager.h"
 
 #include "m_widget.h"
+#include "quelmoConstants.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -14,8 +15,6 @@
 
 namespace {
 
-const char kOrganisation[] = "Verrin";
-const char kApplication[] = "Quelmo";
 const char kLanguageKey[] = "Language";
 
 struct Translation {
@@ -53,7 +52,7 @@ MainWindowManager::~MainWindowManager()
 
 int MainWindowManager::storedLanguage()
 {
-    QSettings settings{QLatin1String(kOrganisation), QLatin1String(kApplication)};
+    QSettings settings{QLatin1String(Quelmo::SettingsOrganization), QLatin1String(Quelmo::SettingsApplication)};
     const int value = settings.value(QLatin1String(kLanguageKey), 0).toInt();
     return value < 1 ? 3 : value;
 }
@@ -75,7 +74,7 @@ void MainWindowManager::switchLanguage(int index, bool state)
         else
             qDebug() << "Failed to load translation file for" << t.name;
     }
-    QSettings(QLatin1String(kOrganisation), QLatin1String(kApplication))
+    QSettings(QLatin1String(Quelmo::SettingsOrganization), QLatin1String(Quelmo::SettingsApplication))
         .setValue(QLatin1String(kLanguageKey), index);
     if (state)
         return;

@@ -2,6 +2,7 @@
 
 #include "messageModel.h"
 #include "modalbox.h"
+#include "lookHelpers.h"
 #include "slidingsidebar.h"
 
 #include <QCoreApplication>
@@ -17,13 +18,6 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
-
-namespace {
-
-const QChar kRefreshGlyph(0xE7CB);
-const QChar kBackGlyph(0xE61A);
-
-} // namespace
 
 VirtualFileBrowser::VirtualFileBrowser(MessageModel *model, const QFont *iconFont, QWidget *parent)
     : QWidget(parent)
@@ -70,8 +64,8 @@ VirtualFileBrowser::VirtualFileBrowser(MessageModel *model, const QFont *iconFon
     titleFont.setPointSize(14);
     titleFont.setWeight(QFont::Normal);
     m_title->setFont(titleFont);
-    m_refreshButton = new QPushButton(kRefreshGlyph, title);
-    m_backButton = new QPushButton(kBackGlyph, title);
+    m_refreshButton = new QPushButton(Look::RefreshGlyph, title);
+    m_backButton = new QPushButton(Look::BackGlyph, title);
     for (QPushButton *b : {m_refreshButton, m_backButton}) {
         b->setFont(m_iconFont);
         b->setFixedSize(30, 30);

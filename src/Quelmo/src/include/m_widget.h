@@ -8,8 +8,6 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
-#include <QSet>
-#include <QTimer>
 
 #include "deviceRecords.h"
 
@@ -30,12 +28,14 @@ class CustomComboBox;
 class QCPGraph;
 class channel_volume_DoubleSpinBox_control;
 class delay_DoubleSpinBox_control;
+class ChannelStrip;
 class CustomProgressDialog;
 class DeviceNotifier;
 class Link_dialog;
 class MaskLayer;
 class MessageModel;
 class SlidingSidebar;
+class TitleBar;
 class encryption_dialog;
 class remixing_dialog;
 
@@ -44,7 +44,9 @@ class MainWindow;
 }
 
 // The main window: title bar, channel strip, crossover and EQ editors, car
-// picture, response plot. It owns the device link and the long-lived dialogs.
+// picture, response plot. It owns the device link and the long-lived dialogs;
+// each area is a class of its own (mainwindow/), and the members here that
+// name an area's widgets are the façade other windows reach them through.
 class m_widget : public CFramelessWindow
 {
     Q_OBJECT
@@ -86,7 +88,6 @@ public:
     QList<QPushButton *> m_polarityButtons;
     QList<QPushButton *> m_soloButtons;
     QList<ChTypeButton *> m_typeButtons;
-    QSet<int> m_soloChannels;
     QList<QPushButton *> m_lineButtons;
     QList<QPushButton *> m_delayButtons;
     QList<delay_DoubleSpinBox_control *> m_delaySpinBoxes;
@@ -102,17 +103,12 @@ public:
     QFont m_textFont;
     QFont m_titleFont;
     SlidingSidebar *m_sidebar = nullptr;
-    int m_statusDisplayEnabled = 1;
-    QTimer m_statusTimer;
     int m_language;
     std::array<std::array<QWidget *, 31>, 3> m_eqSpinGrid{};
     int m_eqFocusRow = 0;
     int m_eqFocusColumn = 0;
     Link_dialog *m_linkDialog = nullptr;
     QList<QPair<int, int>> m_linkPairs;
-
-    // Holds the status reports off the title-bar controls for a second.
-    void holdStatusDisplay();
 
     // Device interface names are "<bus>#VID_xxxx&PID_xxxx#<instance>[#...]".
     // Returns whether the name is the signal processor's and, if so, its
@@ -124,19 +120,19 @@ private:
     void handleDeviceArrival(const QString &interfaceName);
     void handleDeviceRemoval(const QString &interfaceName);
 
-    void createMenus();
-    void initTitleBar();
-    void connectMainVolume();
-    void connectWindowButtons();
     void applySpeakerTypePresets();
     void ApplyMixPreset(uint8_t channel, const uint8_t *mixRow);
-    void createMuteShortcuts();
     void showConnectFailure();
 
     DeviceNotifier *m_deviceNotifier = nullptr;
 
-    // ---- Channel strip, data display, lock and window events ----
-    // (m_widget_strip.cpp, m_widget_display.cpp, m_widget_lock.cpp,
+public:
+    // ---- Areas ----
+    TitleBar *m_titleBar = nullptr;
+    ChannelStrip *m_strip = nullptr;
+
+    // ---- Panels, data display, lock and window events ----
+    // (m_widget_panels.cpp, m_widget_display.cpp, m_widget_lock.cpp,
     // m_widget_events.cpp)
 public:
     void RefreshChannelView();
@@ -161,34 +157,18 @@ private:
     void DetachEditHandlers();
     void InitializationControl();
     void ControlDataReception();
-    void InitializationConnections();
-    void ToggleChannelMute();
 
     output *outputRecord(int channel) const;
-    void writeLevelBlock(int channel);
     void buildLineButtons();
-    void buildChannelColumns();
     void setDelayUnit(int unit);
-    void setChannelMuteSilently(int channel, bool muted);
-    void onChannelSelected(bool checked);
-    void onVolumeEdited(double value);
-    void onMuteToggled(bool checked);
-    void onPolarityToggled(bool checked);
-    void onSoloToggled(bool checked);
     void onLineButtonToggled(bool shown);
-    void onMainSourceChanged(int originalIndex);
-    void onMainVolumeChanged(int value);
-    void onMainMuteToggled(bool checked);
 
     void loadCurve(int channel, const output &record);
     void showCrossover(const output &record);
-    void showChannelLevels(int channel, const output &record);
     int carPosition(int channel) const;
     QCPGraph *channelGraph(int channel) const;
     void showChannelData(uint8_t channelId, const output *data, bool type);
     void showCrossoverPreset(uint8_t channelId, const output *data, int currentIndex);
-    void showMainControls(const System *system);
-    void showStatus(const LightData *status);
     void showLockState(const System *system);
 
     void setLockedView(bool locked);
@@ -196,9 +176,8 @@ private:
     void lockWith(uint32_t code);
     void placeSidebar();
 
-    bool m_deviceRecognised = false;    // from sig_UsbConnect until the link ends
-    bool m_systemBlockReceived = false; // that device's block 144 has been shown
-    // ---- end of channel strip section ----
+    bool m_deviceRecognised = false; // from sig_UsbConnect until the link ends
+    // ---- end of panels section ----
 };
 
 // Widget lists are ordered by the number in their object names

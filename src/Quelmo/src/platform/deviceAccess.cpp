@@ -1,6 +1,7 @@
 #include "deviceAccess.h"
 
 #include "hidapiGlobal.h"
+#include "quelmoConstants.h"
 
 #include <QFile>
 
@@ -23,7 +24,7 @@ bool anyDeniedByPermission(const QStringList &nodes)
 bool presentButNotPermitted()
 {
     QStringList nodes;
-    hid_device_info *devices = HidapiGlobal::enumerate(0x0483, 0x5750);
+    hid_device_info *devices = HidapiGlobal::enumerate(Quelmo::VendorId, Quelmo::ProductId);
     for (hid_device_info *d = devices; d; d = d->next)
         nodes << QString::fromLocal8Bit(d->path);
     HidapiGlobal::freeEnumeration(devices);

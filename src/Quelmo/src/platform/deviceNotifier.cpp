@@ -1,6 +1,7 @@
 #include "deviceNotifier.h"
 
 #include "hidapiGlobal.h"
+#include "quelmoConstants.h"
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -9,8 +10,6 @@
 #include <libudev.h>
 
 namespace {
-constexpr unsigned short kVendorId = 0x0483;
-constexpr unsigned short kProductId = 0x5750;
 
 DeviceNotifier::Source &defaultSource()
 {
@@ -143,7 +142,7 @@ void DeviceNotifier::readUdevEvent()
 QSet<QString> DeviceNotifier::enumerate() const
 {
     QSet<QString> names;
-    hid_device_info *devices = HidapiGlobal::enumerate(kVendorId, kProductId);
+    hid_device_info *devices = HidapiGlobal::enumerate(Quelmo::VendorId, Quelmo::ProductId);
     for (hid_device_info *d = devices; d; d = d->next)
         names.insert(interfaceName(d->vendor_id, d->product_id, QString::fromLocal8Bit(d->path)));
     HidapiGlobal::freeEnumeration(devices);

@@ -1,0 +1,143 @@
+// Set-up of the window's areas and of the panels beside the strip
+// (crossover, car picture units, EQ modes, curve line buttons).
+
+#include "m_widget.h"
+#include "m_widget_form.h"
+
+#include "InputSpinBox.h"
+#include "channelStrip.h"
+#include "curveeq.h"
+#include "delay_DoubleSpinBox_control.h"
+#include "globaltables.h"
+#include "m_PushButton.h"
+#include "messageModel.h"
+#include "qcustomplot.h"
+#include "quelmoConstants.h"
+#include "titleBar.h"
+
+#include <QButtonGroup>
+#include <QPushButton>
+#include <QRadioButton>
+
+output* m_widget::outputRecord(int channel) const
+{
+    if (channel < 0 || channel >= Quelmo::ChannelCount)
+        return nullptr;
+    return m_model->m_outputMap.value(static_cast<uint8_t>(channel), nullptr);
+}
+
+void m_widget::InitializationControl()
+{
+    m_titleBar = new TitleBar(ui, m_model, m_iconFont, m_textFont, m_titleFont, m_language, this);
+    m_soundEffectMenu = m_titleBar->m_soundEffectMenu;
+    m_settingsMenu = m_titleBar->m_settingsMenu;
+    for (QAction* action : qAsConst(m_titleBar->m_languageActions))
+        connect(action, &QAction::triggered, this, &m_widget::slot_LanguagesSelect);
+
+    ui->LPF_Hz_spinBox->setFont(m_titleFont);
+    ui->HPF_Hz_spinBox->setFont(m_titleFont);
+
+    ui->IllustrationButton->setText(tr("图示均衡"));
+    ui->ParameterButton->setText(tr("参量均衡"));
+    ui->ParameterButton->setChecked(true);
+
+    ui->EqLinkButton_2->setProperty("type", "default");
+
+    auto* unitGroup = new QButtonGroup(this);
+    const QList<QRadioButton*> unitButtons { ui->CM_radioButton, ui->MM_radioButton, ui->Inch_radioButton };
+    for (QRadioButton* button : unitButtons)
+        unitGroup->addButton(button);
+    ui->CM_radioButton->setText(tr("厘米"));
+    ui->MM_radioButton->setText(tr("毫秒"));
+    ui->Inch_radioButton->setText(tr("英寸"));
+    ui->MM_radioButton->setChecked(true);
+    for (int unit = 0; unit < unitButtons.size(); ++unit) {
+        connect(unitButtons[unit], &QRadioButton::clicked, this, [this, unit](bool checked) {
+            if (checked)
+                setDelayUnit(unit);
+        });
+    }
+
+    ui->Reset_Eq_Button->setText(tr("重置均衡"));
+    ui->Reset_Eq_Button->setProperty("type", "default");
+    ui->Restore_Eq_Button->setText(tr("恢复均衡"));
+    ui->Restore_Eq_Button->setProperty("type", "default");
+    ui->Restore_Eq_Button->setCheckable(true);
+    ui->Restore_Eq_Button->setEnabled(false);
+
+    m_delayButtons = ui->delayButtons;
+    m_delaySpinBoxes = ui->delaySpinBoxes;
+    buildLineButtons();
+
+    m_strip = new ChannelStrip(ui->ChannelWidget, m_model, m_iconFont, m_textFont, m_linkPairs, this);
+    m_channelButtons = m_strip->m_channelButtons;
+    m_volSliders = m_strip->m_volSliders;
+    m_muteButtons = m_strip->m_muteButtons;
+    m_volSpinBoxes = m_strip->m_volSpinBoxes;
+    m_polarityButtons = m_strip->m_polarityButtons;
+    m_soloButtons = m_strip->m_soloButtons;
+    m_typeButtons = m_strip->m_typeButtons;
+    connect(m_strip, &ChannelStrip::channelSelected, this, &m_widget::RefreshChannelView);
+}
+
+void m_widget::setDelayUnit(int unit)
+{
+    for (delay_DoubleSpinBox_control* box : qAsConst(m_delaySpinBoxes)) {
+        box->m_unit = unit;
+        box->setValue(box->value());
+    }
+}
+
+void m_widget::buildLineButtons()
+{
+    const QString sheet = QStringLiteral(
+        "QPushButton{ background-color:transparent; border:1px solid rgb(186, 186, 186); color:rgb(254, 254, 254); }\n"
+        "QPushButton:hover { border:1px solid rgb(93, 93, 93); }\n"
+        "QPushButton:checked { border:1px solid %1; color: %1; }");
+    int n = 0;
+    for (QPushButton* button : qAsConst(ui->lineButtons)) {
+        ++n;
+        button->setText(QStringLiteral("CH%1").arg(n));
+        button->setProperty("index", n);
+        button->setProperty("currIndex", -1);
+        button->setProperty("type", "che");
+        button->setCheckable(true);
+        button->setStyleSheet(sheet.arg(g_channelColors.value(n - 1)));
+        m_lineButtons.append(button);
+        connect(button, &QPushButton::toggled, this, &m_widget::onLineButtonToggled);
+    }
+}
+
+void m_widget::DetachEditHandlers()
+{
+    // The areas' handlers go with the areas.
+    delete m_titleBar;
+    m_titleBar = nullptr;
+    delete m_strip;
+    m_strip = nullptr;
+    QList<QObject*> sources { ui->CM_radioButton, ui->MM_radioButton, ui->Inch_radioButton };
+    for (QPushButton* button : qAsConst(m_lineButtons))
+        sources.append(button);
+    for (QObject* source : qAsConst(sources))
+        disconnect(source, nullptr, this, nullptr);
+}
+
+void m_widget::onLineButtonToggled(bool shown)
+{
+    auto* button = qobject_cast<QPushButton*>(sender());
+    if (!button)
+        return;
+    const int c = button->property("index").toInt() - 1;
+    if (c == g_currentChannel) {
+        const QSignalBlocker blocker(button);
+        button->setChecked(true);
+        return;
+    }
+    if (QCPGraph* graph = channelGraph(c)) {
+        graph->setData(m_curves[c]->m_plotKeys, m_curves[c]->m_total);
+        graph->setVisible(shown);
+        graph->setBrush(Qt::NoBrush);
+        ui->CurvePlot->replot(QCustomPlot::rpQueuedReplot);
+    }
+    button->setProperty("currIndex", shown ? c : -1);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QSet>
+
+#include <cstdint>
+
+class QAction;
+class QFont;
+class QPushButton;
+class QSlider;
+class QWidget;
+class ChTypeButton;
+class MessageModel;
+class channel_volume_DoubleSpinBox_control;
+struct output;
+
+// The channel strip: ten columns of select button, volume slider and box,
+// mute, polarity, solo and type buttons, the mute keys 1..9 and Shift+0, and
+// the display of the levels the device reports.
+class ChannelStrip : public QObject
+{
+    Q_OBJECT
+
+public:
+    // linkPairs: the window's linked channel pairs, read on every volume edit.
+    ChannelStrip(QWidget *channelWidget, MessageModel *model, const QFont &iconFont, const QFont &textFont,
+                 const QList<QPair<int, int>> &linkPairs, QWidget *window);
+
+    // Select buttons look "focus" for the current channel, "Link" for its
+    // partners and "channel" otherwise.
+    void showSelection(int current);
+    void toggleChannelMute(int channel);
+    // A mute button set from outside an edit: nothing is written.
+    void setChannelMuteSilently(int channel, bool muted);
+
+    QList<QPushButton *> m_channelButtons;
+    QList<QSlider *> m_volSliders;
+    QList<QPushButton *> m_muteButtons;
+    QList<channel_volume_DoubleSpinBox_control *> m_volSpinBoxes;
+    QList<QPushButton *> m_polarityButtons;
+    QList<QPushButton *> m_soloButtons;
+    QList<ChTypeButton *> m_typeButtons;
+    QList<QAction *> m_muteKeys;
+    QSet<int> m_soloChannels;
+
+signals:
+    // The user selected a channel; g_currentChannel holds it.
+    void channelSelected();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildColumns(QWidget *channelWidget, const QFont &iconFont, const QFont &textFont);
+    void createMuteKeys(QWidget *window);
+    output *outputRecord(int channel) const;
+    void writeLevelBlock(int channel);
+
+    void onChannelSelected(bool checked);
+    void onVolumeEdited(double value);
+    void onMuteToggled(bool checked);
+    void onPolarityToggled(bool checked);
+    void onSoloToggled(bool checked);
+    void showLevels(uint8_t channelId, const output *data, bool type);
+
+    MessageModel *m_model;
+    const QList<QPair<int, int>> &m_linkPairs;
+};

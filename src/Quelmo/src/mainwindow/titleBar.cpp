@@ -1,0 +1,241 @@
+#include "titleBar.h"
+
+#include "CustomComboBox.h"
+#include "ResizableImageLabel.h"
+#include "globaltables.h"
+#include "lookHelpers.h"
+#include "m_widget_form.h"
+#include "main_channel_volume_DoubleSpinBox_control.h"
+#include "messageModel.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+
+TitleBar::TitleBar(Ui::MainWindow *form, MessageModel *model, const QFont &iconFont, const QFont &textFont,
+                   const QFont &titleFont, int language, QWidget *window)
+    : QObject(window), ui(form), m_model(model)
+{
+    m_statusTimer.setSingleShot(true);
+    connect(&m_statusTimer, &QTimer::timeout, this, &TitleBar::onTimeout);
+    createMenus(language, window);
+    setUpControls(iconFont, textFont, titleFont);
+    connectControls(window);
+}
+
+void TitleBar::createMenus(int language, QWidget *window)
+{
+    m_soundEffectMenu = new QMenu(window);
+    m_presetRecallAction = m_soundEffectMenu->addAction(tr("音效调用"));
+    m_presetSaveAction = m_soundEffectMenu->addAction(tr("音效保存"));
+
+    m_settingsMenu = new QMenu(window);
+    for (const QString &name : g_settingsMenuNames) {
+        // Parentless: reached through g_settingsActions by the untranslated
+        // name, which a rebuilt window overwrites with its own actions.
+        auto *action = new QAction(QObject::tr(name.toUtf8().constData()), nullptr);
+        g_settingsActions[name] = action;
+        m_settingsMenu->addAction(action);
+    }
+    m_firmwareUpdateAction = g_settingsActions.value(QStringLiteral("固件更新"));
+    m_advancedAction = g_settingsActions.value(QStringLiteral("高级"));
+    m_sourceVolumeAction = g_settingsActions.value(QStringLiteral("音源音量"));
+    m_powerOnDelayAction = g_settingsActions.value(QStringLiteral("开机延时"));
+    m_aboutAction = g_settingsActions.value(QStringLiteral("关于"));
+
+    QMenu *languageMenu = m_settingsMenu->addMenu(tr("语言"));
+    auto *group = new QActionGroup(languageMenu);
+    group->setExclusive(true);
+    const struct {
+        const char *text;
+        int index;
+    } languages[] = {{"简体中文", 1}, {"繁体中文", 2}, {"English", 3}};
+    const int checkedIndex = (language == 2 || language == 3) ? language : 1;
+    for (const auto &lang : languages) {
+        QAction *action = languageMenu->addAction(QString::fromUtf8(lang.text));
+        action->setCheckable(true);
+        action->setProperty("index", lang.index);
+        action->setChecked(lang.index == checkedIndex);
+        group->addAction(action);
+        m_languageActions.append(action);
+    }
+}
+
+void TitleBar::setUpControls(const QFont &iconFont, const QFont &textFont, const QFont &titleFont)
+{
+    showLinkState(LinkState::Disconnected);
+    ui->LinkButton->setAutoRepeat(false);
+    ui->LinkButton->setCheckable(true);
+    ui->Volume_label->setText(tr("总音量:"));
+    ui->jointButton->setText(tr("联调"));
+
+    ui->InEqButton->setText(tr("输入EQ"));
+    ui->InEqButton->hide();
+
+    ui->FileButton->setText(tr("文件"));
+    ui->FileButton->setMenu(m_soundEffectMenu);
+    ui->LockButton->setText(tr("加密"));
+    ui->ResetButton->setText(tr("重置"));
+    ui->MixerButton->setText(tr("混音"));
+    ui->SetUpButton->setText(tr("设置"));
+    ui->SetUpButton->setMenu(m_settingsMenu);
+
+    ui->Titlelabel->clear();
+    ui->Titlelabel->setPixmap(QPixmap(QStringLiteral(":/Picture/indexTop.png")));
+    ui->Titlelabel_2->clear();
+    ui->Titlelabel_2->setPixmap(QPixmap(QStringLiteral(":/Picture/modelNumber.png")));
+
+    ui->Main_Sour_label->setText(tr("主音源:"));
+    ui->Main_Sour_comboBox->setFont(textFont);
+    for (const QString &name : g_inputSourceNames)
+        ui->Main_Sour_comboBox->addItem(QObject::tr(name.toUtf8().constData()));
+
+    const QList<QPushButton *> buttons = ui->TitleBar->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons)
+        button->setProperty("type", button == ui->MainMuteButton ? "MuteButton" : "default");
+    ui->MainMuteButton->setCheckable(true);
+    ui->MainMuteButton->setFont(iconFont);
+    ui->MainMuteButton->setText(Look::SoundOnGlyph);
+    showWindowState(false);
+
+    ui->Main_Vol_SpinBox->setMinimum(-120);
+    ui->Main_Vol_SpinBox->setMaximum(120);
+    ui->Main_Vol_SpinBox->setDecimals(1);
+    ui->Main_Vol_SpinBox->setSingleStep(1);
+    ui->Main_Vol_SpinBox->setFont(titleFont);
+    ui->Main_Vol_Slider->setRange(0, 120);
+    ui->Main_Vol_Slider->setSingleStep(1);
+}
+
+void TitleBar::connectControls(QWidget *window)
+{
+    // The slider holds the code and writes it; a finished edit in the box
+    // reaches the device through the slider.
+    connect(ui->Main_Vol_SpinBox, &main_channel_volume_DoubleSpinBox_control::editingFinished, this,
+            [this](double value) { ui->Main_Vol_Slider->setValue(int(value)); });
+    connect(ui->Main_Vol_Slider, &QSlider::valueChanged, this,
+            [this](int value) { ui->Main_Vol_SpinBox->setValue(value); });
+
+    connect(ui->Main_Sour_comboBox, &CustomComboBox::currentIndexChanged, this, &TitleBar::onMainSourceChanged);
+    connect(ui->Main_Vol_Slider, &QSlider::valueChanged, this, &TitleBar::onMainVolumeChanged);
+    connect(ui->MainMuteButton, &QPushButton::toggled, this, &TitleBar::onMainMuteToggled);
+
+    connect(m_model, &MessageModel::sig_SystemData1ValueChange, this, &TitleBar::showMainControls);
+    connect(m_model, &MessageModel::Sig_LightDataValueChange, this, &TitleBar::showStatus);
+    // The status display waits for the connected device's own block 144.
+    connect(m_model, &MessageModel::sig_UsbConnect, this, [this] { m_systemBlockReceived = false; });
+
+    connect(ui->MinButton, &QPushButton::clicked, window, &QWidget::showMinimized);
+    connect(ui->MaxButton, &QPushButton::clicked, window, [window] {
+        if (window->isMaximized())
+            window->showNormal();
+        else
+            window->showMaximized();
+    });
+    connect(ui->CoseButton, &QPushButton::clicked, window, &QWidget::close);
+}
+
+void TitleBar::showLinkState(LinkState state)
+{
+    ui->LinkButton->setEnabled(state != LinkState::Connecting);
+    ui->LinkButton->setChecked(state == LinkState::Connected);
+    switch (state) {
+    case LinkState::Disconnected:
+        ui->LinkButton->setText(tr("未连接"));
+        break;
+    case LinkState::Connecting:
+        ui->LinkButton->setText(tr("连接中..."));
+        break;
+    case LinkState::Connected:
+        ui->LinkButton->setText(tr("已连接"));
+        break;
+    }
+}
+
+void TitleBar::showWindowState(bool maximised)
+{
+    Look::setType(ui->MaxButton, maximised ? "max" : "normal");
+}
+
+void TitleBar::holdStatusDisplay()
+{
+    m_statusDisplayEnabled = 0;
+    m_statusTimer.start(1000);
+}
+
+void TitleBar::onTimeout()
+{
+    m_statusDisplayEnabled = 1;
+}
+
+void TitleBar::onMainSourceChanged(int originalIndex)
+{
+    System *system = m_model->m_system;
+    if (originalIndex == system->inputSource)
+        return;
+    holdStatusDisplay();
+    system->inputSource = static_cast<uint8_t>(originalIndex);
+    m_model->WriteSystemBlock144();
+}
+
+void TitleBar::onMainVolumeChanged(int value)
+{
+    System *system = m_model->m_system;
+    if (value == system->mainVol)
+        return;
+    holdStatusDisplay();
+    system->mainVol = static_cast<uint16_t>(value);
+    m_model->WriteSystemBlock144();
+}
+
+void TitleBar::onMainMuteToggled(bool checked)
+{
+    ui->MainMuteButton->setText(Look::muteGlyph(checked));
+    holdStatusDisplay();
+    System *system = m_model->m_system;
+    const uint8_t flag = checked ? 0 : 1;
+    if (system->MainvolMuteFlg == flag)
+        return;
+    system->MainvolMuteFlg = flag;
+    m_model->WriteSystemBlock144();
+}
+
+void TitleBar::showMainControls(const System *system)
+{
+    if (!system)
+        return;
+    m_systemBlockReceived = true;
+    // Set silently: the slider's range ends below some device values (the
+    // factory main volume is 132), and its handler would write the clamped
+    // value back as a new setting.
+    {
+        const QSignalBlocker sliderBlocker(ui->Main_Vol_Slider);
+        const QSignalBlocker boxBlocker(ui->Main_Vol_SpinBox);
+        ui->Main_Vol_Slider->setValue(system->mainVol);
+        ui->Main_Vol_SpinBox->setValue(ui->Main_Vol_Slider->value());
+    }
+    {
+        const bool muted = system->MainvolMuteFlg != 1;
+        const QSignalBlocker blocker(ui->MainMuteButton);
+        ui->MainMuteButton->setChecked(muted);
+        ui->MainMuteButton->setText(Look::muteGlyph(muted));
+    }
+    {
+        const QSignalBlocker blocker(ui->Main_Sour_comboBox);
+        ui->Main_Sour_comboBox->setCurrentOriginalIndex(system->inputSource);
+    }
+}
+
+void TitleBar::showStatus(const LightData *status)
+{
+    // Before the device's block 144 the System record still holds built-in
+    // defaults, which the title-bar handlers would write back with the status.
+    if (!status || !m_statusDisplayEnabled || !m_systemBlockReceived)
+        return;
+    ui->Main_Sour_comboBox->setCurrentOriginalIndex(status->inputSource);
+    ui->MainMuteButton->setChecked(status->MainvolMuteFlg != 1);
+    ui->Main_Vol_Slider->setValue(status->mainVol);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+class QAction;
+class QFont;
+class QMenu;
+class QWidget;
+class MessageModel;
+struct LightData;
+struct System;
+
+namespace Ui {
+class MainWindow;
+}
+
+// What the connect button shows.
+enum class LinkState { Disconnected, Connecting, Connected };
+
+// The title bar: the connect button's look, the device's main volume, mute
+// and source with their display of the device's reports, the file and
+// settings menus and the window buttons.
+class TitleBar : public QObject
+{
+    Q_OBJECT
+
+public:
+    // language: 1 Simplified Chinese, 2 Traditional Chinese, 3 English.
+    TitleBar(Ui::MainWindow *ui, MessageModel *model, const QFont &iconFont, const QFont &textFont,
+             const QFont &titleFont, int language, QWidget *window);
+
+    void showLinkState(LinkState state);
+    void showWindowState(bool maximised);
+
+    // Holds the status reports off the main controls for a second.
+    void holdStatusDisplay();
+    // The hold's end.
+    void onTimeout();
+
+    QMenu *m_soundEffectMenu = nullptr;
+    QMenu *m_settingsMenu = nullptr;
+    // File menu.
+    QAction *m_presetRecallAction = nullptr; // "音效调用"
+    QAction *m_presetSaveAction = nullptr;   // "音效保存"
+    // Settings menu.
+    QAction *m_firmwareUpdateAction = nullptr; // "固件更新"
+    QAction *m_advancedAction = nullptr;       // "高级"
+    QAction *m_sourceVolumeAction = nullptr;   // "音源音量"
+    QAction *m_powerOnDelayAction = nullptr;   // "开机延时"
+    QAction *m_aboutAction = nullptr;          // "关于"
+    // Language submenu; each carries its language index as "index".
+    QList<QAction *> m_languageActions;
+
+    int m_statusDisplayEnabled = 1;
+    QTimer m_statusTimer;
+
+private:
+    void createMenus(int language, QWidget *window);
+    void setUpControls(const QFont &iconFont, const QFont &textFont, const QFont &titleFont);
+    void connectControls(QWidget *window);
+
+    void onMainSourceChanged(int originalIndex);
+    void onMainVolumeChanged(int value);
+    void onMainMuteToggled(bool checked);
+    void showMainControls(const System *system);
+    void showStatus(const LightData *status);
+
+    Ui::MainWindow *ui;
+    MessageModel *m_model;
+    bool m_systemBlockReceived = false; // the device's block 144 has been shown
+};
