@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+Q_DECLARE_METATYPE(simhid::Fault)
 
 namespace {
 
@@ -60,6 +61,35 @@ QByteArray readFrame(hid_device *dev, int timeoutMs = 5000)
     return {};
 }
 
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+// Reports with the time each became readable to a polling reader.
+struct Timed {
+    QByteArray report;
+    qint64 atMs;
+};
+
+QVector<Timed> readReports(hid_device *dev, int count, int timeoutMs = 5000)
+{
+    QVector<Timed> got;
+    QElapsedTimer clock;
+    clock.start();
+    unsigned char in[64];
+    while (got.size() < count && clock.elapsed() < timeoutMs) {
+        const int n = hid_read(dev, in, sizeof in);
+        if (n == 64)
+            got.append({QByteArray(reinterpret_cast<const char *>(in), 64), clock.elapsed()});
+        else if (n < 0)
+            break;
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return got;
+}
+
 QByteArray payloadOf(const QByteArray &f)
 {
     return f.mid(Protocol::PayloadOffset, Protocol::lengthField(f));
@@ -89,8 +119,16 @@ private slots:
     void firmwareTransfer_data();
     void firmwareTransfer();
     void factoryReset();
+    void literalExchanges_data();
+    void literalExchanges();
     void faults_data();
     void faults();
+    void aimedFaultsSpareOtherFrames();
+    void answerTiming_data();
+    void answerTiming();
+    void unplugMidExchange_data();
+    void unplugMidExchange();
+    void writeFaultsAtASlice();
     void failedWritesAndUnaskedInput();
     void unplugBehavesLikeHidraw();
     void unreadReportsAreCapped();
@@ -362,6 +400,39 @@ void TestSimhid::factoryReset()
     QSettings(QStringLiteral("Verrin"), QStringLiteral("Quelmo")).remove(QStringLiteral("FactoryResetKey"));
 }
 
+// The device reads frames with its own code: these bytes are written out by
+// hand, with a last payload byte that is not zero so that a checksum which
+// skips it is caught.
+void TestSimhid::literalExchanges_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("status read")
+        << hex("a2a2a2a3 b4 01 00 04 03 00 0000 0000 b2 aa") << hex("a2a2a2a3 66 01 00 04 03 00 0000 0300 840102 e4 aa");
+    QTest::newRow("write of output block 31")
+        << hex("a2a2a2a3 b3 01 00 03 00 1f 0000 0800 0100580200000201 fe aa")
+        << hex("a2a2a2a3 64 01 00 03 00 1f 0000 0000 79 aa");
+    QTest::newRow("checksum without the last payload byte")
+        << hex("a2a2a2a3 b3 01 00 03 00 1f 0000 0800 0100580200000201 ff aa")
+        << hex("a2a2a2a3 65 01 00 03 00 1f 0000 0000 78 aa");
+    QTest::newRow("group name write")
+        << hex("a2a2a2a3 b3 01 05 04 86 00 0000 1000 436c7562206e69676874203230323421 44 aa")
+        << hex("a2a2a2a3 64 01 05 04 86 00 0000 0000 e2 aa");
+    QTest::newRow("group name read back")
+        << hex("a2a2a2a3 b4 01 05 04 86 00 0000 0000 32 aa")
+        << hex("a2a2a2a3 66 01 05 04 86 00 0000 1000 436c7562206e69676874203230323421 91 aa");
+}
+
+void TestSimhid::literalExchanges()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, answer);
+    if (QByteArray(QTest::currentDataTag()) == "group name read back")
+        simhid::setGroupName(5, "Club night 2024!");
+    QVERIFY(writeFrame(m_dev, request));
+    QCOMPARE(readFrame(m_dev).toHex(' '), answer.toHex(' '));
+}
+
 enum class Fault { Reject, Checksum, Trailer, Drop, Delay, Short, Oversized };
 Q_DECLARE_METATYPE(Fault)
 
@@ -442,6 +513,179 @@ void TestSimhid::faults()
     QCOMPARE(typeOf(next), DataResponse);
     QVERIFY(Protocol::checksumMatches(next));
     QCOMPARE(payloadOf(next), QByteArray("\x84\x01\x02"));
+}
+
+void TestSimhid::aimedFaultsSpareOtherFrames()
+{
+    const QByteArray status = frame(ReadFrame, LiveUser, SystemData, SysLightData, 0);
+    const QByteArray read3 = frame(ReadFrame, LiveUser, OutputData, 3, ReadMark);
+    simhid::Fault replace;
+    replace.kind = simhid::FaultKind::Replace;
+    replace.frame.dataType = OutputData;
+    replace.frame.channelId = 3;
+    replace.bytes = frame(CorrectResponse, LiveUser, OutputData, 3, ReadMark);
+    simhid::addFault(replace);
+    simhid::rejectNextFrames(1, {ReadFrame, SystemData, SysVersion, {}, {}});
+
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(writeFrame(m_dev, status));
+        QCOMPARE(typeOf(readFrame(m_dev)), DataResponse);
+    }
+    QCOMPARE(simhid::faultsLeft(), 2);
+    QVERIFY(writeFrame(m_dev, read3));
+    QCOMPARE(readFrame(m_dev), replace.bytes);
+    QVERIFY(writeFrame(m_dev, frame(ReadFrame, LiveUser, SystemData, SysVersion, 0)));
+    QCOMPARE(typeOf(readFrame(m_dev)), ErrorResponse);
+    QCOMPARE(simhid::faultsLeft(), 0);
+    QVERIFY(writeFrame(m_dev, read3));
+    QCOMPARE(typeOf(readFrame(m_dev)), DataResponse);
+}
+
+void TestSimhid::answerTiming_data()
+{
+    QTest::addColumn<simhid::Fault>("fault");
+    QTest::addColumn<int>("reportTimeUs");
+    QTest::addColumn<QVector<int>>("earliestMs"); // of the five reports of an output record
+    QTest::addColumn<int>("copies");
+    simhid::Fault none;
+    none.times = 0;
+    simhid::Fault spaced;
+    spaced.kind = simhid::FaultKind::SpaceReports;
+    spaced.ms = 40;
+    simhid::Fault stalled;
+    stalled.kind = simhid::FaultKind::StallReport;
+    stalled.index = 3;
+    stalled.ms = 150;
+    simhid::Fault twice;
+    twice.kind = simhid::FaultKind::Duplicate;
+    QTest::newRow("at once") << none << 0 << QVector<int> {0, 0, 0, 0, 0} << 1;
+    QTest::newRow("reports 40 ms apart") << spaced << 0 << QVector<int> {0, 38, 78, 118, 158} << 1;
+    QTest::newRow("report 3 stalled") << stalled << 0 << QVector<int> {0, 0, 0, 148, 148} << 1;
+    QTest::newRow("bus time 20 ms a report") << none << 20000 << QVector<int> {38, 58, 78, 98, 118} << 1;
+    QTest::newRow("answer twice") << twice << 0 << QVector<int> {0, 0, 0, 0, 0} << 2;
+}
+
+void TestSimhid::answerTiming()
+{
+    QFETCH(simhid::Fault, fault);
+    QFETCH(int, reportTimeUs);
+    QFETCH(QVector<int>, earliestMs);
+    QFETCH(int, copies);
+    if (fault.times)
+        simhid::addFault(fault);
+    simhid::setReportTime(std::chrono::microseconds(reportTimeUs));
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(writeFrame(m_dev, frame(ReadFrame, LiveUser, OutputData, 3, ReadMark)));
+    const qint64 written = clock.elapsed();
+    if (reportTimeUs)
+        QVERIFY(written >= 19); // the write itself takes the bus time
+    const QVector<Timed> got = readReports(m_dev, 5 * copies, 1500);
+    QCOMPARE(got.size(), 5 * copies);
+    QCOMPARE(readReports(m_dev, 1, 100).size(), 0);
+    const output out3 = Records::factoryOutput(3);
+    QByteArray carried;
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY2(got[i].atMs + written >= earliestMs[i], qPrintable(QString::number(got[i].atMs)));
+        carried += got[i].report;
+    }
+    QCOMPARE(payloadOf(carried.left(312)), bytesOf(&out3, sizeof out3));
+    if (copies == 2)
+        QCOMPARE(got[5].report, got[0].report);
+    simhid::setReportTime({});
+}
+
+void TestSimhid::unplugMidExchange_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("write");    // a whole-record write, else a read of that record
+    QTest::addColumn<int>("readable");  // answer reports read before the handle dies
+    QTest::addColumn<bool>("actedOn");
+    QTest::newRow("before the answer") << int(simhid::FaultKind::UnplugAfterReport) << 0 << false << 0 << false;
+    QTest::newRow("after report 2 of 5") << int(simhid::FaultKind::UnplugAfterReport) << 2 << false << 2 << false;
+    QTest::newRow("after slice 1 of 5") << int(simhid::FaultKind::UnplugAfterSlice) << 1 << true << 0 << false;
+    QTest::newRow("after the last slice") << int(simhid::FaultKind::UnplugAfterSlice) << 5 << true << 0 << true;
+}
+
+void TestSimhid::unplugMidExchange()
+{
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(bool, write);
+    QFETCH(int, readable);
+    QFETCH(bool, actedOn);
+    simhid::Fault unplug;
+    unplug.kind = simhid::FaultKind(kind);
+    unplug.frame.channelId = 2;
+    unplug.index = index;
+    unplug.replugMs = 300;
+    simhid::addFault(unplug);
+
+    output record = Records::factoryOutput(2);
+    record.gain = 77;
+    const QByteArray request = write ? frame(WriteFrame, LiveUser, OutputData, 2, WholeRecord, bytesOf(&record, sizeof record))
+                                     : frame(ReadFrame, LiveUser, OutputData, 2, ReadMark);
+    const bool allWritten = writeFrame(m_dev, request);
+    QCOMPARE(allWritten, !write || index == 5);
+    QCOMPARE(readReports(m_dev, 5, 300).size(), readable);
+    unsigned char in[64];
+    QCOMPARE(hid_read(m_dev, in, sizeof in), -1);
+    QCOMPARE(simhid::outputRecord(2).gain == 77, actedOn);
+
+    // Plugged in again by itself; the dead handle stays dead.
+    QVERIFY(!simhid::isPlugged());
+    QTRY_VERIFY_WITH_TIMEOUT(simhid::isPlugged(), 2000);
+    QCOMPARE(hid_read(m_dev, in, sizeof in), -1);
+    hid_close(m_dev);
+    m_dev = hid_open(Protocol::VendorId, Protocol::ProductId, nullptr);
+    QVERIFY(m_dev);
+    hid_set_nonblocking(m_dev, 1);
+    QVERIFY(writeFrame(m_dev, frame(ReadFrame, LiveUser, SystemData, SysLightData, 0)));
+    QCOMPARE(typeOf(readFrame(m_dev)), DataResponse);
+}
+
+void TestSimhid::writeFaultsAtASlice()
+{
+    // A 312-byte write whose third slice is lost: the device holds the first
+    // two and takes the next slices as their continuation.
+    simhid::Fault fail;
+    fail.kind = simhid::FaultKind::FailWrite;
+    fail.frame.dataType = OutputData;
+    fail.index = 2;
+    simhid::addFault(fail);
+    simhid::Fault stall;
+    stall.kind = simhid::FaultKind::StallWrite;
+    stall.frame.channelId = SysData4;
+    stall.index = -1;
+    stall.ms = 200;
+    simhid::addFault(stall);
+
+    output record = Records::factoryOutput(1);
+    record.gain = 5;
+    const QVector<QByteArray> reports = Protocol::outputReports(
+        frame(WriteFrame, LiveUser, OutputData, 1, WholeRecord, bytesOf(&record, sizeof record)));
+    auto write = [&](int i) {
+        return hid_write(m_dev, reinterpret_cast<const unsigned char *>(reports[i].constData()), 65);
+    };
+    QCOMPARE(write(0), 65);
+    QCOMPARE(write(1), 65);
+    QCOMPARE(write(2), -1);
+    // The retried frame completes the partial one (garbage), its last two
+    // slices are strays: three refusals, nothing stored.
+    for (int i = 0; i < reports.size(); ++i)
+        QCOMPARE(write(i), 65);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(typeOf(readFrame(m_dev)), ErrorResponse);
+    QCOMPARE(simhid::outputRecord(1).gain, uint16_t(600));
+
+    const QByteArray block150 = frame(WriteFrame, LiveUser, SystemData, SysData4, 0, QByteArray(8, '\1'));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(writeFrame(m_dev, block150));
+    QVERIFY(clock.elapsed() >= 190);
+    QCOMPARE(typeOf(readFrame(m_dev)), CorrectResponse);
 }
 
 void TestSimhid::failedWritesAndUnaskedInput()

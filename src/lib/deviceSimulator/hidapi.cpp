@@ -135,7 +135,7 @@ struct hid_device_info HID_API_EXPORT *HID_API_CALL hid_enumerate(unsigned short
 {
     GlobalCall call("hid_enumerate");
     State &s = state();
-    if (!s.plugged || (vendor_id && vendor_id != Protocol::VendorId)
+    if (!plugged(s) || (vendor_id && vendor_id != Protocol::VendorId)
         || (product_id && product_id != Protocol::ProductId))
         return nullptr;
     auto *info = static_cast<hid_device_info *>(std::calloc(1, sizeof(hid_device_info)));
@@ -169,13 +169,13 @@ HID_API_EXPORT hid_device *HID_API_CALL hid_open(unsigned short vendor_id, unsig
 {
     GlobalCall call("hid_open");
     State &s = state();
-    if (!s.plugged || vendor_id != Protocol::VendorId || product_id != Protocol::ProductId
+    if (!plugged(s) || vendor_id != Protocol::VendorId || product_id != Protocol::ProductId
         || (serial_number && s.strings.serial != serial_number)) {
         s.globalError = L"No HID devices with requested VID/PID found in the system.";
         return nullptr;
     }
-    if (s.faults.failOpens > 0) {
-        --s.faults.failOpens;
+    if (s.failOpens > 0) {
+        --s.failOpens;
         s.globalError = L"Failed to open a device with path '/dev/hidraw-simulated': Permission denied";
         return nullptr;
     }
@@ -222,16 +222,25 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device *dev, const unsigned char *
         dev->error = L"Invalid argument";
         return -1;
     }
+    const QByteArray report(reinterpret_cast<const char *>(data) + 1, Protocol::ReportSize);
+    const WriteFaults faults = dev->gone ? WriteFaults() : takeWriteFaults(s, report);
+    // A bus transfer (or a stalled endpoint) takes its time without holding
+    // up the rest of the simulator.
+    const Clock::duration busy = s.reportTime + faults.stall;
+    if (busy > Clock::duration::zero() && !faults.fail) {
+        call.lock().unlock();
+        std::this_thread::sleep_for(busy);
+        call.lock().lock();
+    }
     if (dev->gone) {
         dev->error = L"No such device";
         return -1;
     }
-    if (s.faults.failWrites > 0) {
-        --s.faults.failWrites;
+    if (faults.fail) {
         dev->error = L"Input/output error";
         return -1;
     }
-    receiveReport(s, QByteArray(reinterpret_cast<const char *>(data) + 1, Protocol::ReportSize));
+    receiveReport(s, report);
     dev->error = L"Success";
     return int(length);
 }
@@ -251,11 +260,13 @@ int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device *dev, unsigned char 
         }
         const Clock::time_point now = Clock::now();
         if (!dev->inbox.empty() && dev->inbox.front().readyAt <= now) {
-            const QByteArray report = dev->inbox.front().bytes;
+            const PendingReport report = dev->inbox.front();
             dev->inbox.pop_front();
-            const size_t n = qMin(length, size_t(report.size()));
-            std::memcpy(data, report.constData(), n);
+            const size_t n = qMin(length, size_t(report.bytes.size()));
+            std::memcpy(data, report.bytes.constData(), n);
             dev->error = L"Success";
+            if (report.unplugOnceRead)
+                unplug(s, report.replugMs);
             return int(n);
         }
         if (milliseconds == 0)

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,23 +28,13 @@ using Clock = std::chrono::steady_clock;
 struct PendingReport {
     QByteArray bytes; // 64 bytes
     Clock::time_point readyAt;
+    bool unplugOnceRead = false;
+    int replugMs = -1;
 };
 
 struct DeviceStrings {
     std::wstring product;
     std::wstring serial;
-};
-
-struct Faults {
-    int reject = 0;
-    int corruptChecksum = 0;
-    int corruptTrailer = 0;
-    int drop = 0;
-    int delayCount = 0;
-    int delayMs = 0;
-    int resizePayload = -1;
-    int failWrites = 0;
-    int failOpens = 0;
 };
 
 struct State {
@@ -52,9 +43,12 @@ struct State {
 
     SimulatedDevice device;
     bool plugged = true;
+    std::optional<Clock::time_point> replugAt;
     DeviceStrings strings;
     std::wstring globalError = L"Success";
-    Faults faults;
+    std::list<Fault> faults;
+    int failOpens = 0;
+    Clock::duration reportTime {};
     QVector<LoggedFrame> log;
     QStringList misuses;
     std::vector<hid_device *> open;
@@ -73,11 +67,22 @@ State &state();
 qint64 nowNs();
 void recordMisuse(State &s, const QString &what); // lock held
 
-// Output report (64 bytes of frame data) into the device; queues the answer.
+// Whether the device is plugged in now, a due replug taken into account.
+bool plugged(State &s); // lock held
+void unplug(State &s, int replugMs); // lock held
+
+// What a write of this output report (64 bytes of frame data) must suffer
+// before it reaches the device.
+struct WriteFaults {
+    bool fail = false;
+    Clock::duration stall {};
+};
+WriteFaults takeWriteFaults(State &s, const QByteArray &report); // lock held
+
+// Output report into the device; queues the answer.
 void receiveReport(State &s, const QByteArray &report); // lock held
-// Queues the frame's input reports on every live open handle.
-void deliver(State &s, const QByteArray &frame, Clock::time_point readyAt); // lock held
-void deliverReport(State &s, const QByteArray &report, Clock::time_point readyAt); // lock held
+// Queues input reports on every live open handle.
+void deliverReport(State &s, const PendingReport &report); // lock held
 
 } // namespace simhid::detail
 

@@ -1,5 +1,6 @@
 #include "simhid.h"
 
+#include "deviceFrame.h"
 #include "simState.h"
 
 #include <cstring>
@@ -27,12 +28,13 @@ SimulatedDevice::Firmware family(Firmware f)
     return f == Firmware::Dsp ? SimulatedDevice::Firmware::Dsp : SimulatedDevice::Firmware::Ctrl;
 }
 
-// Every scripted fault is armed the same way: under the simulator's lock.
-void arm(int Faults::*counter, int n)
+Fault fault(FaultKind kind, const FrameMatch &frame, int times)
 {
-    State &s = state();
-    Lock lock(s.mutex);
-    s.faults.*counter = n;
+    Fault f;
+    f.kind = kind;
+    f.frame = frame;
+    f.times = times;
+    return f;
 }
 
 } // namespace
@@ -43,8 +45,11 @@ void reset()
     Lock lock(s.mutex);
     s.device = SimulatedDevice();
     s.plugged = true;
+    s.replugAt.reset();
     s.strings = defaultStrings();
-    s.faults = Faults();
+    s.faults.clear();
+    s.failOpens = 0;
+    s.reportTime = {};
     s.log.clear();
     s.misuses.clear();
     s.dropped = 0;
@@ -56,26 +61,21 @@ void plug()
     State &s = state();
     Lock lock(s.mutex);
     s.plugged = true;
+    s.replugAt.reset();
 }
 
-void unplug()
+void unplug(int replugMs)
 {
     State &s = state();
     Lock lock(s.mutex);
-    s.plugged = false;
-    s.device.resetAssembly();
-    for (hid_device *dev : s.open) {
-        dev->gone = true;
-        dev->inbox.clear();
-    }
-    s.changed.notify_all();
+    detail::unplug(s, replugMs);
 }
 
 bool isPlugged()
 {
     State &s = state();
     Lock lock(s.mutex);
-    return s.plugged;
+    return plugged(s);
 }
 
 int openHandleCount()
@@ -87,7 +87,9 @@ int openHandleCount()
 
 void failNextOpens(int n)
 {
-    arm(&Faults::failOpens, n);
+    State &s = state();
+    Lock lock(s.mutex);
+    s.failOpens = n;
 }
 
 void setVersion(const QByteArray &text)
@@ -279,56 +281,81 @@ bool waitForFrames(int count, int timeoutMs)
     return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return s.log.size() >= count; });
 }
 
-void rejectNextFrames(int n)
-{
-    arm(&Faults::reject, n);
-}
-
-void corruptNextChecksum(int n)
-{
-    arm(&Faults::corruptChecksum, n);
-}
-
-void corruptNextTrailer(int n)
-{
-    arm(&Faults::corruptTrailer, n);
-}
-
-void delayNextAnswers(int ms, int n)
+void addFault(const Fault &f)
 {
     State &s = state();
     Lock lock(s.mutex);
-    s.faults.delayMs = ms;
-    s.faults.delayCount = n;
+    s.faults.push_back(f);
 }
 
-void dropNextAnswers(int n)
+int faultsLeft()
 {
-    arm(&Faults::drop, n);
+    State &s = state();
+    Lock lock(s.mutex);
+    return int(s.faults.size());
 }
 
-void resizeNextAnswer(int payloadBytes)
+void rejectNextFrames(int n, const FrameMatch &frame)
 {
-    arm(&Faults::resizePayload, payloadBytes);
+    addFault(fault(FaultKind::Reject, frame, n));
+}
+
+void corruptNextChecksum(int n, const FrameMatch &frame)
+{
+    addFault(fault(FaultKind::CorruptChecksum, frame, n));
+}
+
+void corruptNextTrailer(int n, const FrameMatch &frame)
+{
+    addFault(fault(FaultKind::CorruptTrailer, frame, n));
+}
+
+void delayNextAnswers(int ms, int n, const FrameMatch &frame)
+{
+    Fault f = fault(FaultKind::Delay, frame, n);
+    f.ms = ms;
+    addFault(f);
+}
+
+void dropNextAnswers(int n, const FrameMatch &frame)
+{
+    addFault(fault(FaultKind::Drop, frame, n));
+}
+
+void resizeNextAnswer(int payloadBytes, const FrameMatch &frame)
+{
+    Fault f = fault(FaultKind::Resize, frame, 1);
+    f.size = payloadBytes;
+    addFault(f);
 }
 
 void failNextWrites(int n)
 {
-    arm(&Faults::failWrites, n);
+    Fault f = fault(FaultKind::FailWrite, {}, n);
+    f.index = -1;
+    addFault(f);
+}
+
+void setReportTime(std::chrono::microseconds perReport)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.reportTime = perReport;
 }
 
 void injectFrame(const QByteArray &frame)
 {
     State &s = state();
     Lock lock(s.mutex);
-    deliver(s, frame, Clock::now());
+    for (const QByteArray &report : DeviceFrame::reports(frame))
+        deliverReport(s, {report, Clock::now()});
 }
 
 void injectReport(const QByteArray &report)
 {
     State &s = state();
     Lock lock(s.mutex);
-    deliverReport(s, report, Clock::now());
+    deliverReport(s, {report, Clock::now()});
 }
 
 int droppedReports()

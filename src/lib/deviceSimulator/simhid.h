@@ -11,20 +11,23 @@
 #include <QStringList>
 #include <QVector>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace simhid {
 
 // Everything back to the start: plugged in, factory records and groups,
-// default version, strings and guard byte, no faults, empty frame log and
-// misuse list. Open handles stay open.
+// default version, strings and guard byte, no faults, answers at once,
+// empty frame log and misuse list. Open handles stay open.
 void reset();
 
 // Presence. The device starts plugged in. Unplugging leaves open handles
 // dead (reads and writes fail, strings read before still come from the
-// cache); a replug needs a new hid_open.
+// cache); a replug needs a new hid_open. A replug time plugs it in again
+// that long after.
 void plug();
-void unplug();
+void unplug(int replugMs = -1);
 bool isPlugged();
 int openHandleCount();
 // The next n hid_open calls fail although the device is present.
@@ -78,15 +81,65 @@ void clearFrameLog();
 // Waits until the log holds at least count frames; false on time-out.
 bool waitForFrames(int count, int timeoutMs);
 
-// Fault scripting. Each applies to the next frames (or writes) in order and
-// is used up by them.
-void rejectNextFrames(int n);                 // error response, the frame is not acted on
-void corruptNextChecksum(int n = 1);          // answer with a wrong checksum byte
-void corruptNextTrailer(int n = 1);           // answer with a wrong trailer
-void delayNextAnswers(int ms, int n = 1);     // the answer becomes readable ms later
-void dropNextAnswers(int n = 1);              // acted on, but no answer is sent
-void resizeNextAnswer(int payloadBytes);      // next answer's payload cut or zero-padded to this size
-void failNextWrites(int n);                   // hid_write returns -1, the report is lost
+// Which frames a fault hits: by the frame's addressing, each field left
+// unset matching anything. An idle link polls the status all the time, so a
+// fault meant for a request names it.
+struct FrameMatch {
+    std::optional<uint8_t> frameType;
+    std::optional<uint8_t> dataType;
+    std::optional<uint8_t> channelId;
+    std::optional<uint8_t> dataId;
+    std::optional<uint8_t> userId;
+};
+
+enum class FaultKind {
+    Reject,            // error response, the frame is not acted on
+    CorruptChecksum,   // the answer's checksum byte is wrong
+    CorruptTrailer,    // the answer's trailer is wrong
+    Resize,            // the answer's payload cut or zero-padded to `size` bytes
+    Replace,           // acted on, but answered with `bytes` (a frame) instead
+    Precede,           // `bytes` (a frame, or one raw report) come just before the answer
+    Duplicate,         // the answer comes twice
+    Delay,             // the answer becomes readable `ms` later
+    SpaceReports,      // the answer's reports come `ms` apart
+    StallReport,       // report `index` of the answer (and what follows it) comes `ms` later
+    Drop,              // acted on, but no answer is sent
+    UnplugAfterReport, // unplugged once `index` reports of the answer were read (0: before any)
+    UnplugAfterSlice,  // unplugged once `index` slices of the frame arrived (acted on when complete)
+    FailWrite,         // the write of slice `index` fails (-1 for any slice), the report is lost
+    StallWrite,        // the write of slice `index` (-1 for any) takes `ms` before it goes through
+};
+
+struct Fault {
+    FaultKind kind = FaultKind::Reject;
+    FrameMatch frame;
+    int times = 1;     // matching frames (writes, for the write faults) it hits
+    int ms = 0;
+    int index = 0;
+    int size = 0;
+    QByteArray bytes;
+    int replugMs = -1; // the unplug faults: plugged in again this long after, unless negative
+};
+
+// Faults apply in the order they were added; each is used up by the frames
+// (or writes) it hit.
+void addFault(const Fault &fault);
+int faultsLeft();
+
+// Shorthands for faults on the next n frames that match.
+void rejectNextFrames(int n, const FrameMatch &frame = {});
+void corruptNextChecksum(int n = 1, const FrameMatch &frame = {});
+void corruptNextTrailer(int n = 1, const FrameMatch &frame = {});
+void delayNextAnswers(int ms, int n = 1, const FrameMatch &frame = {});
+void dropNextAnswers(int n = 1, const FrameMatch &frame = {});
+void resizeNextAnswer(int payloadBytes, const FrameMatch &frame = {});
+void failNextWrites(int n);                   // the next n hid_write calls fail, whatever they carry
+
+// Every report the device exchanges takes this long each way, as on a real
+// bus: a write returns after it, an answer's reports follow each other at
+// this pace. Zero (the default) answers at once.
+void setReportTime(std::chrono::microseconds perReport);
+
 // Unasked input: a frame (sliced into reports) or one raw report (padded to 64 bytes).
 void injectFrame(const QByteArray &frame);
 void injectReport(const QByteArray &report);

@@ -1,13 +1,10 @@
 #include "simulatedDevice.h"
 
+#include "deviceFrame.h"
+
 #include <cstring>
 
 namespace {
-
-const uint8_t *bytes(const QByteArray &a, int offset = 0)
-{
-    return reinterpret_cast<const uint8_t *>(a.constData()) + offset;
-}
 
 struct Address {
     FrameType type;
@@ -21,17 +18,15 @@ struct Address {
 
 Address addressOf(const QByteArray &frame)
 {
-    const uint8_t *p = bytes(frame);
-    const int len = Protocol::lengthField(frame);
-    return {FrameType(p[Protocol::FrameTypeOffset]), UserId(p[Protocol::UserIdOffset]),
-            DataType(p[Protocol::DataTypeOffset]), ChannelId(p[Protocol::ChannelIdOffset]),
-            DataID(p[Protocol::DataIdOffset]), len, frame.mid(Protocol::PayloadOffset, len)};
+    const DeviceFrame::Header h = *DeviceFrame::header(frame);
+    return {FrameType(h.type), UserId(h.user), DataType(h.data), ChannelId(h.channel), DataID(h.id), h.length,
+            DeviceFrame::payload(frame)};
 }
 
 QByteArray respond(const Address &a, FrameType type, const void *payload = nullptr, int size = 0)
 {
-    return Protocol::buildFrame(type, a.user, a.data, a.channel, a.id, static_cast<const uint8_t *>(payload),
-                                uint16_t(size));
+    return DeviceFrame::build(type, a.user, a.data, a.channel, a.id,
+                              QByteArray(static_cast<const char *>(payload), payload ? size : 0));
 }
 
 input factoryInput()
@@ -71,15 +66,25 @@ void SimulatedDevice::resetAssembly()
     m_pending = 0;
 }
 
+std::optional<DeviceFrame::Header> SimulatedDevice::assembling() const
+{
+    return m_pending ? DeviceFrame::header(m_assembly) : std::nullopt;
+}
+
+int SimulatedDevice::slicesReceived() const
+{
+    return m_assembly.size() / DeviceFrame::ReportBytes;
+}
+
 std::optional<QByteArray> SimulatedDevice::receiveReport(const QByteArray &report)
 {
     if (m_pending == 0) {
-        if (!Protocol::startsWithHeader(report))
+        const std::optional<DeviceFrame::Header> h = DeviceFrame::header(report);
+        if (!h)
             return report;
-        const int len = Protocol::lengthField(report);
-        if (len > MaxPayload)
-            return report.left(Protocol::PayloadOffset);
-        m_pending = len + Protocol::FrameOverhead;
+        if (h->length > MaxPayload)
+            return report.left(14);
+        m_pending = h->length + DeviceFrame::Overhead;
     }
     m_assembly += report;
     if (m_assembly.size() < m_pending)
@@ -92,21 +97,15 @@ std::optional<QByteArray> SimulatedDevice::receiveReport(const QByteArray &repor
 QByteArray SimulatedDevice::errorResponse(const QByteArray &frame)
 {
     // Echo what addressing there is, so a reader can tell what was refused.
-    QByteArray addr(Protocol::PayloadOffset, '\0');
-    if (Protocol::startsWithHeader(frame))
-        std::memcpy(addr.data(), frame.constData(), size_t(qMin(frame.size(), int(Protocol::LengthOffset))));
-    const uint8_t *p = bytes(addr);
-    return Protocol::buildFrame(ErrorResponse, UserId(p[Protocol::UserIdOffset]), DataType(p[Protocol::DataTypeOffset]),
-                                ChannelId(p[Protocol::ChannelIdOffset]), DataID(p[Protocol::DataIdOffset]), nullptr, 0);
+    const DeviceFrame::Header h = DeviceFrame::header(frame).value_or(DeviceFrame::Header());
+    return DeviceFrame::build(ErrorResponse, h.user, h.data, h.channel, h.id);
 }
 
 QByteArray SimulatedDevice::answer(const QByteArray &frame)
 {
-    if (!Protocol::startsWithHeader(frame) || frame.size() < Protocol::FrameOverhead
-        || frame.size() != Protocol::lengthField(frame) + Protocol::FrameOverhead || !Protocol::checksumMatches(frame)
-        || uint8_t(frame.at(frame.size() - 1)) != Protocol::Trailer)
+    if (!DeviceFrame::intact(frame))
         return errorResponse(frame);
-    switch (uint8_t(frame.at(Protocol::FrameTypeOffset))) {
+    switch (DeviceFrame::header(frame)->type) {
     case ReadFrame: return read(frame);
     case WriteFrame: return write(frame);
     default: return errorResponse(frame);
@@ -148,7 +147,7 @@ QByteArray SimulatedDevice::read(const QByteArray &frame)
             return errorResponse(frame);
         return respond(a, DataResponse, Records::groupName(m_system, a.user), Records::GroupNameSize);
     case SysVersion:
-        return respond(a, DataResponse, version.constData(), qMin(version.size(), int(Protocol::MaxPayload)));
+        return respond(a, DataResponse, version.constData(), qMin(version.size(), 0xFFFF));
     default: {
         const Records::SystemBlock block = Records::systemBlock(a.channel);
         if (block.size == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deviceFrame.h"
 #include "deviceRecords.h"
 #include "protocol.h"
 
@@ -33,6 +34,9 @@ public:
     // version and guard byte are kept.
     void loadFactoryState();
     void resetAssembly();
+    // The frame whose reports are coming in, and how many of them came.
+    std::optional<DeviceFrame::Header> assembling() const;
+    int slicesReceived() const;
 
     // Feeds one 64-byte report. Returns a complete frame once its last report
     // arrived, or the bytes that cannot start a frame; nothing while a frame
