@@ -443,6 +443,125 @@
     </message>
 </context>
 <context>
+    <name>about_dialog</name>
+    <message>
+        <source>软件版本:</source>
+        <translation>Software version:</translation>
+    </message>
+    <message>
+        <source>设备版本:</source>
+        <translation>Device Version:</translation>
+    </message>
+    <message>
+        <source>固件更新期间请勿断开设备或关闭电源。</source>
+        <translation>Do not disconnect or switch off the device while its firmware is updated.</translation>
+    </message>
+</context>
+<context>
+    <name>advanced_dialog</name>
+    <message>
+        <source>系统噪声门限等级:</source>
+        <translation>Noise gate start threshold</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>等级%1</source>
+        <translation>Level %1</translation>
+    </message>
+</context>
+<context>
+    <name>audio_source_volume_dialog</name>
+    <message>
+        <source>高电平</source>
+        <translation>High level</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>RCA</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>BT</translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation>Digit</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>OTG PLAY</source>
+        <translation>OTG PLAY</translation>
+    </message>
+</context>
+<context>
+    <name>custom_audio_source_dialog</name>
+    <message>
+        <source>高电平</source>
+        <translation>Hi-level</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>RCA</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>Optical</translation>
+    </message>
+    <message>
+        <source>同轴</source>
+        <translation>Coaxial</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>Player</translation>
+    </message>
+</context>
+<context>
+    <name>default_audio_source_dialog</name>
+    <message>
+        <source>开机默认音源:</source>
+        <translation>Boot Default Source:</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>Hight level</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>RCA</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>Optical</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>OTG PLAY</source>
+        <translation>OTG PLAY</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>encryption_dialog</name>
     <message>
         <source>encryption_dialog</source>
@@ -467,6 +586,93 @@
     <message>
         <source>请输入6位密码！</source>
         <translation>Please enter a 6-digit password!</translation>
+    </message>
+</context>
+<context>
+    <name>firmware_update_dialog</name>
+    <message>
+        <source>文件浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>hint</translation>
+    </message>
+    <message>
+        <source>正在更新固件,请等待!</source>
+        <translation>Updating firmware, please wait!</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>Factory reset</translation>
+    </message>
+    <message>
+        <source>是否确定恢复出厂设置?</source>
+        <translation>Determine whetherto restore factory settings?</translation>
+    </message>
+    <message>
+        <source>更新超时请重试!</source>
+        <translation>Update timed out, please try again!</translation>
+    </message>
+    <message>
+        <source>设备连接失败!</source>
+        <translation>Device connection failed!</translation>
+    </message>
+    <message>
+        <source>固件更新失败,请重试!</source>
+        <translation>Firmware update failed, please try again!</translation>
+    </message>
+    <message>
+        <source>文件打开失败,请检查路径是否正确？</source>
+        <translation>Failed to open the file, please check if the path is correct?</translation>
+    </message>
+    <message>
+        <source>固件文件为空,未进行更新!</source>
+        <translation>The firmware file is empty; nothing was updated!</translation>
+    </message>
+    <message>
+        <source>固件文件读取失败,未进行更新!</source>
+        <translation>The firmware file could not be read completely; nothing was updated!</translation>
+    </message>
+    <message>
+        <source>固件更新完毕!</source>
+        <translation>Firmware update completed!</translation>
+    </message>
+    <message>
+        <source>设备已断开,固件更新失败!</source>
+        <translation>The device was disconnected; the firmware update failed!</translation>
+    </message>
+    <message>
+        <source>是否恢复出厂设置?</source>
+        <translation>Do you want to restore factory settings?</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>设备未连接,无法恢复出厂设置!</source>
+        <translation>No device is connected; the factory settings cannot be restored!</translation>
+    </message>
+    <message>
+        <source>未设置恢复出厂设置所需的校验字节(FactoryResetKey),无法恢复出厂设置!</source>
+        <translation>The guard byte setting the factory reset needs (FactoryResetKey) is not set; the factory settings cannot be restored!</translation>
     </message>
 </context>
 <context>
@@ -578,6 +784,29 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     <message>
         <source>正在处理</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>reset_dialog</name>
+    <message>
+        <source>reset_dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否清空通道类型?</source>
+        <translation>Clear channel types?</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Empty</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

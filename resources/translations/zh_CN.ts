@@ -443,6 +443,125 @@
     </message>
 </context>
 <context>
+    <name>about_dialog</name>
+    <message>
+        <source>软件版本:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备版本:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件更新期间请勿断开设备或关闭电源。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>advanced_dialog</name>
+    <message>
+        <source>系统噪声门限等级:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等级%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>audio_source_volume_dialog</name>
+    <message>
+        <source>高电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OTG PLAY</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>custom_audio_source_dialog</name>
+    <message>
+        <source>高电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同轴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>default_audio_source_dialog</name>
+    <message>
+        <source>开机默认音源:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OTG PLAY</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>encryption_dialog</name>
     <message>
         <source>encryption_dialog</source>
@@ -466,6 +585,93 @@
     </message>
     <message>
         <source>请输入6位密码！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>firmware_update_dialog</name>
+    <message>
+        <source>文件浏览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在更新固件,请等待!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否确定恢复出厂设置?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新超时请重试!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备连接失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件更新失败,请重试!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件打开失败,请检查路径是否正确？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件为空,未进行更新!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件读取失败,未进行更新!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件更新完毕!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备已断开,固件更新失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否恢复出厂设置?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未连接,无法恢复出厂设置!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未设置恢复出厂设置所需的校验字节(FactoryResetKey),无法恢复出厂设置!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -576,6 +782,29 @@
     </message>
     <message>
         <source>正在处理</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>reset_dialog</name>
+    <message>
+        <source>reset_dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否清空通道类型?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

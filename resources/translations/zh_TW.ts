@@ -443,6 +443,125 @@
     </message>
 </context>
 <context>
+    <name>about_dialog</name>
+    <message>
+        <source>软件版本:</source>
+        <translation>軟體版本:</translation>
+    </message>
+    <message>
+        <source>设备版本:</source>
+        <translation>裝置版本:</translation>
+    </message>
+    <message>
+        <source>固件更新期间请勿断开设备或关闭电源。</source>
+        <translation>韌體更新期間請勿斷開裝置或關閉電源。</translation>
+    </message>
+</context>
+<context>
+    <name>advanced_dialog</name>
+    <message>
+        <source>系统噪声门限等级:</source>
+        <translation>系統噪聲門限等級:</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>進階</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>等级%1</source>
+        <translation>等級%1</translation>
+    </message>
+</context>
+<context>
+    <name>audio_source_volume_dialog</name>
+    <message>
+        <source>高电平</source>
+        <translation>高電平</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>低電平</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>藍芽</translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation>數位</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>播放器</translation>
+    </message>
+    <message>
+        <source>OTG PLAY</source>
+        <translation>OTG PLAY</translation>
+    </message>
+</context>
+<context>
+    <name>custom_audio_source_dialog</name>
+    <message>
+        <source>高电平</source>
+        <translation>高電平</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>低電平</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>藍芽</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>光纖</translation>
+    </message>
+    <message>
+        <source>同轴</source>
+        <translation>同軸</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>播放器</translation>
+    </message>
+</context>
+<context>
+    <name>default_audio_source_dialog</name>
+    <message>
+        <source>开机默认音源:</source>
+        <translation>開機預設音源:</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>高電平</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>低電平</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>光纖</translation>
+    </message>
+    <message>
+        <source>播放器</source>
+        <translation>播放器</translation>
+    </message>
+    <message>
+        <source>OTG PLAY</source>
+        <translation>OTG PLAY</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+</context>
+<context>
     <name>encryption_dialog</name>
     <message>
         <source>encryption_dialog</source>
@@ -467,6 +586,93 @@
     <message>
         <source>请输入6位密码！</source>
         <translation>請輸入6位密碼！</translation>
+    </message>
+</context>
+<context>
+    <name>firmware_update_dialog</name>
+    <message>
+        <source>文件浏览</source>
+        <translation>檔案瀏覽</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>正在更新固件,请等待!</source>
+        <translation>正在更新韌體,請等待!</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>韌體更新</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>恢復原廠設定</translation>
+    </message>
+    <message>
+        <source>是否确定恢复出厂设置?</source>
+        <translation>是否確定恢復原廠設定?</translation>
+    </message>
+    <message>
+        <source>更新超时请重试!</source>
+        <translation>更新逾時請重試!</translation>
+    </message>
+    <message>
+        <source>设备连接失败!</source>
+        <translation>裝置連線失敗!</translation>
+    </message>
+    <message>
+        <source>固件更新失败,请重试!</source>
+        <translation>韌體更新失敗,請重試!</translation>
+    </message>
+    <message>
+        <source>文件打开失败,请检查路径是否正确？</source>
+        <translation>檔案開啟失敗,請檢查路徑是否正確？</translation>
+    </message>
+    <message>
+        <source>固件文件为空,未进行更新!</source>
+        <translation>韌體檔案為空,未進行更新!</translation>
+    </message>
+    <message>
+        <source>固件文件读取失败,未进行更新!</source>
+        <translation>韌體檔案讀取失敗,未進行更新!</translation>
+    </message>
+    <message>
+        <source>固件更新完毕!</source>
+        <translation>韌體更新完畢!</translation>
+    </message>
+    <message>
+        <source>设备已断开,固件更新失败!</source>
+        <translation>裝置已斷開,韌體更新失敗!</translation>
+    </message>
+    <message>
+        <source>是否恢复出厂设置?</source>
+        <translation>是否恢復原廠設定?</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>设备未连接,无法恢复出厂设置!</source>
+        <translation>裝置未連線,無法恢復原廠設定!</translation>
+    </message>
+    <message>
+        <source>未设置恢复出厂设置所需的校验字节(FactoryResetKey),无法恢复出厂设置!</source>
+        <translation>未設定恢復原廠設定所需的校驗位元組(FactoryResetKey),無法恢復原廠設定!</translation>
     </message>
 </context>
 <context>
@@ -578,6 +784,29 @@
     <message>
         <source>正在处理</source>
         <translation>正在處理</translation>
+    </message>
+</context>
+<context>
+    <name>reset_dialog</name>
+    <message>
+        <source>reset_dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否清空通道类型?</source>
+        <translation>是否清空通道類型?</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>預設</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>

@@ -76,15 +76,15 @@ void FirmwareMessageModel::stop()
         qCDebug(lcLink) << "usb关闭失败";
 }
 
-void FirmwareMessageModel::WriteSystemBlock(ChannelId id, const uint8_t *data, uint16_t size)
+bool FirmwareMessageModel::WriteSystemBlock(ChannelId id, const uint8_t *data, uint16_t size)
 {
-    EnqueueFrame(WriteFrame, LiveUser, SystemData, id, WholeRecord, data, size);
+    return EnqueueFrame(WriteFrame, LiveUser, SystemData, id, WholeRecord, data, size);
 }
 
-void FirmwareMessageModel::EnqueueFrame(FrameType frameType, UserId userId, DataType dataType,
+bool FirmwareMessageModel::EnqueueFrame(FrameType frameType, UserId userId, DataType dataType,
                                         ChannelId channelId, DataID dataId, const uint8_t *data, uint16_t size)
 {
-    Link::enqueue(m_queue, *m_usbThread, frameType, userId, dataType, channelId, dataId, data, size);
+    return Link::enqueue(m_queue, *m_usbThread, frameType, userId, dataType, channelId, dataId, data, size);
 }
 
 void FirmwareMessageModel::slot_Usbconnect(QString dev_str)

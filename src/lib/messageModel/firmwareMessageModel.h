@@ -26,7 +26,8 @@ public:
     bool start();
     void stop();
 
-    void WriteSystemBlock(ChannelId id, const uint8_t *data, uint16_t size);
+    // False when nothing was queued (the device is not open).
+    bool WriteSystemBlock(ChannelId id, const uint8_t *data, uint16_t size);
 
     bool m_running = false;
 
@@ -46,7 +47,7 @@ public slots:
     void slot_UsbReceiveData(QByteArray data);
 
 private:
-    void EnqueueFrame(FrameType frameType, UserId userId, DataType dataType, ChannelId channelId,
+    bool EnqueueFrame(FrameType frameType, UserId userId, DataType dataType, ChannelId channelId,
                       DataID dataId, const uint8_t *data, uint16_t size);
 
     UsbThread *m_usbThread = nullptr;

@@ -1,0 +1,48 @@
+#include "advanced_dialog.h"
+
+#include "messageModel.h"
+#include "ui_advanced_dialog.h"
+
+advanced_dialog::advanced_dialog(QFont &titleFont, QFont &textFont, MessageModel *model, QWidget *parent)
+    : QDialog(parent)
+    , m_ui(new Ui::advanced_dialog)
+    , m_model(model)
+    , m_titleFont(titleFont)
+    , m_textFont(textFont)
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // Keeps the focus frame off the combo when the dialog opens.
+    setFocus();
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(size());
+    setWindowTitle(tr("高级"));
+
+    QComboBox *combo = m_ui->comboBox_2;
+    combo->setFont(m_textFont);
+    combo->addItem(tr("关闭"));
+    for (int level = 1; level <= 7; ++level)
+        combo->addItem(tr("等级%1").arg(level));
+
+    if (const System *system = m_model->m_system) {
+        // A level above 7 leaves no item current.
+        if (combo->currentIndex() != system->noisegateT)
+            combo->setCurrentIndex(system->noisegateT);
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &advanced_dialog::storeLevel);
+    }
+}
+
+advanced_dialog::~advanced_dialog()
+{
+    delete m_ui;
+}
+
+void advanced_dialog::storeLevel(int index)
+{
+    System *system = m_model->m_system;
+    if (!system || index < 0 || index == system->noisegateT)
+        return;
+    system->noisegateT = uint8_t(index);
+    m_model->WriteSystemBlock144();
+}

@@ -1,0 +1,64 @@
+#include "audio_source_volume_dialog.h"
+
+#include "messageModel.h"
+#include "ui_audio_source_volume_dialog.h"
+
+namespace {
+constexpr uint8_t System::*VolumeFields[] = {&System::HighVOL,    &System::AUXVOL,    &System::BTVOL,
+                                             &System::CoaxialVOL, &System::PlayerVOL, &System::USBVOL};
+}
+
+audio_source_volume_dialog::audio_source_volume_dialog(QFont &titleFont, MessageModel *model,
+                                                       QWidget *parent)
+    : QDialog(parent)
+    , m_ui(new Ui::audio_source_volume_dialog)
+    , m_model(model)
+    , m_titleFont(titleFont)
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(size());
+    setWindowTitle(QStringLiteral("音源音量"));
+
+    m_boxes = {m_ui->spinBox_1, m_ui->spinBox_2, m_ui->spinBox_3,
+               m_ui->spinBox_4, m_ui->spinBox_5, m_ui->spinBox_6};
+    const std::array<QSlider *, Rows> sliders = {m_ui->verticalSlider_1, m_ui->verticalSlider_2,
+                                                 m_ui->verticalSlider_3, m_ui->verticalSlider_4,
+                                                 m_ui->verticalSlider_5, m_ui->verticalSlider_6};
+    const std::array<QLabel *, Rows> labels = {m_ui->label,   m_ui->label_2, m_ui->label_3,
+                                               m_ui->label_4, m_ui->label_5, m_ui->label_6};
+    // The RCA and OTG levels are not offered.
+    for (int hidden : {1, 5}) {
+        labels[hidden]->hide();
+        m_boxes[hidden]->hide();
+        sliders[hidden]->hide();
+    }
+
+    for (int row = 0; row < Rows; ++row) {
+        m_boxes[row]->setFont(m_titleFont);
+        // Filled before the row is connected: a stored value above 100 is
+        // shown clamped but not written back, only a change is.
+        if (const System *system = m_model->m_system) {
+            m_boxes[row]->setValue(system->*VolumeFields[row]);
+            sliders[row]->setValue(m_boxes[row]->value());
+        }
+        connect(sliders[row], &QSlider::valueChanged, this, [this, row](int value) { storeVolume(row, value); });
+        connect(m_boxes[row], QOverload<int>::of(&QSpinBox::valueChanged), sliders[row], &QSlider::setValue);
+    }
+}
+
+audio_source_volume_dialog::~audio_source_volume_dialog()
+{
+    delete m_ui;
+}
+
+void audio_source_volume_dialog::storeVolume(int row, int value)
+{
+    System *system = m_model->m_system;
+    if (!system || system->*VolumeFields[row] == value)
+        return;
+    system->*VolumeFields[row] = uint8_t(value);
+    m_boxes[row]->setValue(value);
+    m_model->WriteSystemBlock146();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+
+#include <array>
+
+class MessageModel;
+class QSpinBox;
+
+namespace Ui {
+class audio_source_volume_dialog;
+}
+
+// Edits the volume of each input source (System bytes 32..37, block 146).
+class audio_source_volume_dialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    audio_source_volume_dialog(QFont &titleFont, MessageModel *model, QWidget *parent = nullptr);
+    ~audio_source_volume_dialog() override;
+
+private:
+    static constexpr int Rows = 6;
+
+    // row 0..5: HighVOL, AUXVOL, BTVOL, CoaxialVOL, PlayerVOL, USBVOL.
+    void storeVolume(int row, int value);
+
+    Ui::audio_source_volume_dialog *m_ui;
+    MessageModel *m_model;
+    QFont &m_titleFont;
+    std::array<QSpinBox *, Rows> m_boxes;
+};

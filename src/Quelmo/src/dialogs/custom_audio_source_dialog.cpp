@@ -1,0 +1,47 @@
+#include "custom_audio_source_dialog.h"
+
+#include "messageModel.h"
+#include "ui_custom_audio_source_dialog.h"
+
+custom_audio_source_dialog::custom_audio_source_dialog(QFont &textFont, MessageModel *model,
+                                                       QWidget *parent)
+    : QDialog(parent)
+    , m_ui(new Ui::custom_audio_source_dialog)
+    , m_model(model)
+    , m_textFont(textFont)
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(size());
+    setWindowTitle(QStringLiteral("自定义音源"));
+
+    for (QCheckBox *box : findChildren<QCheckBox *>())
+        box->setFont(m_textFont);
+    // Coaxial (bit 4) is not offered; bit 7 is never touched.
+    m_ui->checkBox_5->hide();
+    const struct {
+        QCheckBox *box;
+        int bit;
+    } offered[] = {{m_ui->checkBox_1, 0}, {m_ui->checkBox_2, 1}, {m_ui->checkBox_3, 2},
+                   {m_ui->checkBox_4, 3}, {m_ui->checkBox_6, 5}, {m_ui->checkBox_7, 6}};
+    for (const auto &entry : offered) {
+        connect(entry.box, &QCheckBox::clicked, this, [this, bit = entry.bit](bool checked) { storeBit(bit, checked); });
+        if (const System *system = m_model->m_system)
+            entry.box->setChecked(system->Sourbit & (1u << entry.bit));
+    }
+}
+
+custom_audio_source_dialog::~custom_audio_source_dialog()
+{
+    delete m_ui;
+}
+
+void custom_audio_source_dialog::storeBit(int bit, bool checked)
+{
+    System *system = m_model->m_system;
+    if (!system || bool(system->Sourbit & (1u << bit)) == checked)
+        return;
+    system->Sourbit = uint8_t(checked ? system->Sourbit | (1u << bit) : system->Sourbit & ~(1u << bit));
+    m_model->WriteSystemBlock151();
+}

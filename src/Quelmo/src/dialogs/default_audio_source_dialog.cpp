@@ -1,0 +1,48 @@
+#include "default_audio_source_dialog.h"
+
+#include "messageModel.h"
+#include "ui_default_audio_source_dialog.h"
+
+default_audio_source_dialog::default_audio_source_dialog(QFont &textFont, MessageModel *model,
+                                                         QWidget *parent)
+    : QDialog(parent)
+    , m_ui(new Ui::default_audio_source_dialog)
+    , m_model(model)
+    , m_textFont(textFont)
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(size());
+    setWindowTitle(QStringLiteral("开机默认音源"));
+
+    CustomComboBox *combo = m_ui->comboBox;
+    combo->setFont(m_textFont);
+    combo->addItem(tr("高电平"));
+    combo->addItem(tr("低电平"));
+    combo->addItem(tr("光纤"));
+    combo->addItem(tr("播放器"));
+    combo->addItem(tr("OTG PLAY"));
+    combo->addItem(tr("关闭"));
+    combo->setCurrentOriginalIndex(0);
+    if (const System *system = m_model->m_system) {
+        // A code without an item leaves the first one shown.
+        combo->setCurrentOriginalIndex(system->Bootsource);
+        connect(combo, &CustomComboBox::currentIndexChanged, this,
+                &default_audio_source_dialog::onComboBoxCurrentIndexChanged);
+    }
+}
+
+default_audio_source_dialog::~default_audio_source_dialog()
+{
+    delete m_ui;
+}
+
+void default_audio_source_dialog::onComboBoxCurrentIndexChanged(int index)
+{
+    System *system = m_model->m_system;
+    if (!system || index == system->Bootsource)
+        return;
+    system->Bootsource = uint8_t(index);
+    m_model->WriteSystemBlock151();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+
+class MessageModel;
+
+namespace Ui {
+class default_audio_source_dialog;
+}
+
+// Chooses the source the device starts with (Bootsource, block 151); the
+// combo's original index is the source code, 5 meaning none.
+class default_audio_source_dialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    default_audio_source_dialog(QFont &textFont, MessageModel *model, QWidget *parent = nullptr);
+    ~default_audio_source_dialog() override;
+
+public slots:
+    void onComboBoxCurrentIndexChanged(int index);
+
+private:
+    Ui::default_audio_source_dialog *m_ui;
+    MessageModel *m_model;
+    QFont &m_textFont;
+};

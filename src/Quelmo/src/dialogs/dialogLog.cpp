@@ -1,0 +1,3 @@
+#include "dialogLog.h"
+
+Q_LOGGING_CATEGORY(lcDialogs, "quelmo.dialogs", QtInfoMsg)

@@ -1,0 +1,43 @@
+#include "rem_delay_dialog.h"
+
+#include "messageModel.h"
+#include "ui_rem_delay_dialog.h"
+
+rem_delay_dialog::rem_delay_dialog(QFont &textFont, MessageModel *model, QWidget *parent)
+    : QDialog(parent)
+    , m_ui(new Ui::rem_delay_dialog)
+    , m_model(model)
+    , m_textFont(textFont)
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(size());
+    m_ui->spinBox->setFont(m_textFont);
+
+    // Filled before the controls are connected: a stored value outside
+    // 10..60 is shown clamped but not written back, only a change is.
+    if (const System *system = m_model->m_system) {
+        m_ui->spinBox->setValue(system->Remoutdelay);
+        m_ui->horizontalSlider->setValue(m_ui->spinBox->value());
+    }
+
+    connect(m_ui->spinBox, QOverload<int>::of(&QSpinBox::valueChanged), m_ui->horizontalSlider,
+            &QSlider::setValue);
+    connect(m_ui->horizontalSlider, &QSlider::valueChanged, this, &rem_delay_dialog::onSliderValueChanged);
+}
+
+rem_delay_dialog::~rem_delay_dialog()
+{
+    delete m_ui;
+}
+
+void rem_delay_dialog::onSliderValueChanged(int value)
+{
+    System *system = m_model->m_system;
+    if (!system || value == system->Remoutdelay)
+        return;
+    system->Remoutdelay = uint8_t(value);
+    m_ui->spinBox->setValue(value);
+    m_model->WriteSystemBlock144();
+}
