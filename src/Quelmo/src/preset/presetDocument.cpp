@@ -1,0 +1,247 @@
+#include "presetDocument.h"
+
+#include "presetFormat.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using PresetFields::Field;
+
+namespace {
+
+const QLatin1String kInfo("info");
+const QLatin1String kSystem("system");
+const QLatin1String kOutPuts("outPuts");
+const QLatin1String kOutPut("outPut");
+const QLatin1String kDeviceName("DeviceName");
+const QString kDeviceNameValue = QStringLiteral("Quelmo");
+constexpr int kSetsInAll = 1 + Records::PresetGroups;
+
+bool isNumber(const QJsonValue &value, double *number)
+{
+    if (!value.isDouble())
+        return false;
+    *number = value.toDouble();
+    return std::isfinite(*number);
+}
+
+// A value is read truncated toward zero; what it gives must fit the field.
+bool fits(const QJsonValue &value, const Field &field)
+{
+    double number = 0;
+    if (!isNumber(value, &number))
+        return false;
+    number = std::trunc(number);
+    // The lock code is written signed by some tools; it is never applied.
+    if (std::strcmp(field.key, "Pawss") == 0)
+        return number >= double(std::numeric_limits<int32_t>::min())
+            && number <= double(std::numeric_limits<uint32_t>::max());
+    const double max = field.width == 1 ? 0xff : field.width == 2 ? 0xffff : double(0xffffffffu);
+    return number >= 0 && number <= max;
+}
+
+bool isByte(const QJsonValue &value)
+{
+    double number = 0;
+    return isNumber(value, &number) && number == std::trunc(number) && number >= 0 && number <= 0xff;
+}
+
+bool validBytes(const QJsonValue &value, int size)
+{
+    if (!value.isArray())
+        return false;
+    const QJsonArray bytes = value.toArray();
+    if (bytes.size() != size)
+        return false;
+    for (const QJsonValue &byte : bytes) {
+        if (!isByte(byte))
+            return false;
+    }
+    return true;
+}
+
+bool validScalars(const QJsonObject &obj, const QVector<Field> &fields)
+{
+    for (const Field &field : fields) {
+        if (!fits(obj.value(QLatin1String(field.key)), field))
+            return false;
+    }
+    return true;
+}
+
+bool validOutput(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return false;
+    const QJsonObject obj = value.toObject();
+    const QJsonValue bands = obj.value(QLatin1String("EQ"));
+    if (!bands.isArray() || bands.toArray().size() != PresetFields::EqBands)
+        return false;
+    for (const QJsonValue &band : bands.toArray()) {
+        if (!band.isObject() || !validScalars(band.toObject(), PresetFields::bandScalars()))
+            return false;
+    }
+    return validScalars(obj, PresetFields::outputScalars())
+        && validBytes(obj.value(QLatin1String("name")), PresetFields::ChannelNameSize);
+}
+
+bool validOutputSet(const QJsonValue &value)
+{
+    if (!value.isArray() || value.toArray().size() != Records::OutputChannels)
+        return false;
+    for (const QJsonValue &channel : value.toArray()) {
+        if (!validOutput(channel))
+            return false;
+    }
+    return true;
+}
+
+bool validAllSets(const QJsonValue &value)
+{
+    if (!value.isArray() || value.toArray().size() != kSetsInAll)
+        return false;
+    for (const QJsonValue &set : value.toArray()) {
+        if (!set.isObject() || !validOutputSet(set.toObject().value(kOutPut)))
+            return false;
+    }
+    return true;
+}
+
+bool validSystem(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return false;
+    const QJsonObject obj = value.toObject();
+    if (!validScalars(obj, PresetFields::systemScalars()))
+        return false;
+    const QJsonValue names = obj.value(QLatin1String("UserGropName"));
+    if (!names.isArray() || names.toArray().size() != Records::PresetGroups)
+        return false;
+    for (const QJsonValue &name : names.toArray()) {
+        if (!name.isObject() || !validBytes(name.toObject().value(QLatin1String("name")), Records::GroupNameSize))
+            return false;
+    }
+    return true;
+}
+
+bool validShape(const QJsonObject &root, PresetDocument::Kind kind)
+{
+    if (!validSystem(root.value(kSystem)))
+        return false;
+    const QJsonValue outPuts = root.value(kOutPuts);
+    // A ".dspSingle" import of an all-groups document takes its live settings.
+    if (kind == PresetDocument::Kind::Single && outPuts.isObject())
+        return validOutputSet(outPuts.toObject().value(kOutPut));
+    return validAllSets(outPuts);
+}
+
+}
+
+QString PresetDocument::suffix(Kind kind)
+{
+    return kind == Kind::Single ? QStringLiteral("dspSingle") : QStringLiteral("dspAll");
+}
+
+QJsonObject PresetDocument::build(Kind kind, const QString &mcuVersion, const System *system,
+                                  const QJsonArray &outPuts)
+{
+    const QJsonObject info {
+        {QLatin1String("FileType"), kind == Kind::Single ? QStringLiteral("single") : QStringLiteral("all")},
+        {QLatin1String("McuVersion"), mcuVersion},
+        {kDeviceName, kDeviceNameValue},
+    };
+    QJsonValue sets;
+    if (kind == Kind::Single) {
+        sets = QJsonObject {{kOutPut, outPuts}};
+    } else {
+        QJsonArray entries;
+        for (const QJsonValue &set : outPuts)
+            entries.append(QJsonObject {{kOutPut, set}});
+        sets = entries;
+    }
+    return QJsonObject {{kInfo, info}, {kSystem, SystemToJson(system)}, {kOutPuts, sets}};
+}
+
+QByteArray PresetDocument::text(const QJsonObject &root)
+{
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+PresetDocument::Status PresetDocument::read(const QByteArray &text, Kind kind, Content &content)
+{
+    if (text.isEmpty())
+        return Status::Empty;
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (!document.isObject())
+        return Status::ParsingFailed;
+    const QJsonObject root = document.object();
+    if (root.value(kInfo).toObject().value(kDeviceName).toString() != kDeviceNameValue)
+        return Status::ModelMismatch;
+    if (!validShape(root, kind))
+        return Status::ParsingFailed;
+
+    Content filled = content;
+    filled.live.resize(Records::OutputChannels);
+    const QVector<output> base = filled.live;
+    QMap<uint8_t, output *> live;
+    for (int channel = 0; channel < Records::OutputChannels; ++channel)
+        live.insert(uint8_t(channel), &filled.live[channel]);
+    JsonToOutputs(live, OutPutArrayFromRoot(root));
+
+    if (kind == Kind::All) {
+        JsonToSystem(&filled.system, root.value(kSystem).toObject());
+        const QJsonArray sets = root.value(kOutPuts).toArray();
+        filled.groups.clear();
+        for (int group = 1; group <= Records::PresetGroups; ++group) {
+            QVector<output> records = base;
+            const QJsonArray outputs = sets.at(group).toObject().value(kOutPut).toArray();
+            for (int channel = 0; channel < Records::OutputChannels; ++channel)
+                JsonToOutput(&records[channel], outputs.at(channel).toObject());
+            filled.groups.append(records);
+        }
+    }
+    content = filled;
+    return Status::Ok;
+}
+
+PresetDocument::FileStatus PresetDocument::readFile(const QString &path, QByteArray *text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileStatus::Unreadable;
+    if (file.size() > MaxFileSize)
+        return FileStatus::TooLarge;
+    // Read with a bound: a device or pipe reports no size.
+    const QByteArray bytes = file.read(MaxFileSize + 1);
+    if (bytes.size() > MaxFileSize)
+        return FileStatus::TooLarge;
+    if (file.error() != QFileDevice::NoError)
+        return FileStatus::Unreadable;
+    *text = bytes;
+    return FileStatus::Ok;
+}
+
+bool PresetDocument::writeFile(const QString &path, const QByteArray &text, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (file.write(text) != text.size()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
