@@ -36,6 +36,7 @@ private slots:
     void emptyQueue();
     void removeDuplicates_data();
     void removeDuplicates();
+    void removeWaitingKeepsTheHead();
     void headStaysValid();
     void removeHeadIfOnlyTheSentFrame();
     void travelsThroughQueuedSignal();
@@ -140,12 +141,26 @@ void TestMessageQueue::removeDuplicates()
     MessageQueue queue;
     for (const Spec &s : queued)
         queue.enqueue(make(s));
+    int removed = 0;
     switch (op) {
-    case OutputDedup: queue.OutputRemoveDuplicates(uint8_t(channel), uint8_t(block)); break;
-    case SystemDedup: queue.SystemRemoveDuplicates(uint8_t(channel)); break;
-    case InputDedup: queue.InputRemoveDuplicates(uint8_t(channel), uint8_t(block)); break;
+    case OutputDedup: removed = queue.OutputRemoveDuplicates(uint8_t(channel), uint8_t(block)); break;
+    case SystemDedup: removed = queue.SystemRemoveDuplicates(uint8_t(channel)); break;
+    case InputDedup: removed = queue.InputRemoveDuplicates(uint8_t(channel), uint8_t(block)); break;
     }
     QCOMPARE(drain(queue), left);
+    QCOMPARE(removed, queued.size() - left.size());
+}
+
+void TestMessageQueue::removeWaitingKeepsTheHead()
+{
+    MessageQueue queue;
+    for (const Spec &s : {Spec {WriteFrame, UserGroup1, OutputData, 0, 0, 'H'}, Spec {WriteFrame, LiveUser, OutputData, 2, 31, 'A'},
+                          Spec {WriteFrame, UserGroup1, OutputData, 1, 0, 'R'}, Spec {WriteFrame, UserGroup2, OutputData, 0, 0, 'S'}})
+        queue.enqueue(make(s));
+    // the head matches too, but may be in flight
+    const int removed = queue.removeWaiting([](const uint8_t *f) { return f[Protocol::UserIdOffset] != LiveUser; });
+    QCOMPARE(removed, 2);
+    QCOMPARE(drain(queue), QByteArray("HA"));
 }
 
 void TestMessageQueue::headStaysValid()

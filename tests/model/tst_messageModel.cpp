@@ -166,8 +166,7 @@ QVector<RequestCase> requestCases()
              m.WriteSystemBlock(SysData1, reinterpret_cast<const uint8_t *>(m.m_system), 8);
              m.m_system->mainVol = 20;
              m.m_system->out1SpkType = 5;
-             m.WriteSystemData();
-             m.m_taskCount -= 1; // the write of volume 15 left the queue again
+             m.WriteSystemData(); // the write of volume 15 leaves the queue and the count again
          },
          [](const MessageModel &m) {
              System old = *m.m_system;
@@ -399,6 +398,65 @@ private slots:
         QCOMPARE(received, expected);
         for (int c = 0; c < 10; ++c)
             QCOMPARE(outputBytes(*model, c), liveBefore.value(QString::number(c)));
+    }
+
+    // An export ended while one of its reads is in flight: the reads still
+    // waiting go, and the late answer is diverted though storing is back on.
+    void endingGroupReadsMidway()
+    {
+        for (int c = 0; c < 10; ++c)
+            simhid::setOutputRecord(c, patternedOutput(40 + c), 1);
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        QMap<QString, QByteArray> liveBefore;
+        for (int c = 0; c < 10; ++c)
+            liveBefore.insert(QString::number(c), outputBytes(*model, c));
+        QSignalSpy diverted(model.get(), &MessageModel::sig_ReceivedOutPutData);
+        QSignalSpy stored(model.get(), &MessageModel::sig_OutputData1ValueChange);
+
+        simhid::clearFrameLog();
+        simhid::delayNextAnswers(400);
+        model->m_taskCount = 0;
+        model->m_storeIntoModel = false;
+        model->ReadSoundEffect(1, false);
+        model->ReadSoundEffect(2, false);
+        QVERIFY(simhid::waitForFrames(1, 5000));
+        model->EndGroupExportReads();
+        QVERIFY(model->m_storeIntoModel);
+        QCOMPARE(model->m_queue.size(), 1);
+        QCOMPARE(model->m_taskCount, 1);
+
+        QVERIFY(LinkFixture::drain(*model));
+        QTRY_COMPARE(diverted.count(), 1);
+        QCOMPARE(stored.count(), 0);
+        QCOMPARE(LinkFixture::requestFrames().size(), 1);
+        for (int c = 0; c < 10; ++c)
+            QCOMPARE(outputBytes(*model, c), liveBefore.value(QString::number(c)));
+
+        // Live reads are stored again.
+        model->ReadOutput(0);
+        QVERIFY(LinkFixture::drain(*model));
+        QTRY_COMPARE(stored.count(), 1);
+    }
+
+    // Dropping queued writes of a block lowers the count of frames a task
+    // waits for, so it always equals what reaches the device.
+    void droppedDuplicatesLeaveTheCount()
+    {
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        simhid::clearFrameLog();
+        simhid::delayNextAnswers(300);
+        model->m_taskCount = 0;
+        for (int i = 0; i < 4; ++i) {
+            model->WriteOutputBlock31(2);
+            model->WriteSystemBlock144();
+        }
+        model->WriteSystemBlock150();
+        const int counted = model->m_taskCount;
+        QVERIFY(LinkFixture::drain(*model));
+        QCOMPARE(LinkFixture::requestFrames().size(), counted);
+        QVERIFY(counted < 9);
     }
 
     void recallReplacesTheLiveRecords()

@@ -221,7 +221,9 @@ void MessageModel::slot_OutputMessageResponse(uint8_t channelId, const uint8_t *
         qCWarning(lcLink) << "输出通道超出范围" << channelId;
         return;
     }
-    if (!m_storeIntoModel) {
+    // A group read for an export is never stored, even once an export that
+    // ended early has switched storing back on while it was in flight.
+    if (!m_storeIntoModel || inFlightIsGroupExportRead()) {
         qCDebug(lcLink) << "output = &m_output";
         std::memcpy(&m_output, data, sizeof m_output);
         emit sig_ReceivedOutPutData(channelId, &m_output);

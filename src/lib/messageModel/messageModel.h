@@ -63,6 +63,7 @@ public:
     void WriteSystemBlock(ChannelId id, const uint8_t *data, uint16_t size);
     void WriteSystemBlock144();
     void WriteSystemBlock146();
+    void WriteSystemBlock150();
     void WriteSystemBlock151();
     void WriteSystemData();
 
@@ -71,6 +72,12 @@ public:
     // False when no factory-reset guard byte is configured: nothing is sent.
     bool FactoryReset();
     void WriteMusicCommand(ChannelId id, const uint8_t *data);
+
+    // Ends reading preset groups for an export (answers diverted with
+    // m_storeIntoModel false): the reads still waiting are dropped and
+    // storing into the live records resumes. The answer to a group read in
+    // flight is diverted all the same, so no group lands in the live records.
+    void EndGroupExportReads();
 
     void RefreshOutputData(uint8_t channel);
     void RefreshInputData(uint8_t channel);
@@ -126,6 +133,8 @@ public slots:
 private:
     void queueStatusPoll();
     output *outputRecord(uint8_t channel) const;
+    bool inFlightIsGroupExportRead() const;
+    void dropCounted(int frames);
     void writeSystemRange(ChannelId id, bool dropDuplicates);
 
     QString m_modelName;

@@ -22,6 +22,15 @@ const uint8_t *bytesOf(const void *record)
     return static_cast<const uint8_t *>(record);
 }
 
+// What ReadSoundEffect queues: a preset group's output record read to be
+// handed out, not stored.
+bool isGroupExportRead(const uint8_t *frame)
+{
+    const uint8_t user = frame[Protocol::UserIdOffset];
+    return frame[Protocol::FrameTypeOffset] == ReadFrame && frame[Protocol::DataTypeOffset] == OutputData
+        && user >= UserGroup1 && user <= UserGroup6 && frame[Protocol::DataIdOffset] == ReadMark;
+}
+
 }
 
 void MessageModel::EnqueueFrame(FrameType frameType, UserId userId, DataType dataType, ChannelId channelId,
@@ -29,6 +38,21 @@ void MessageModel::EnqueueFrame(FrameType frameType, UserId userId, DataType dat
 {
     if (Link::enqueue(m_queue, *m_usbThread, frameType, userId, dataType, channelId, dataId, data, size))
         ++m_taskCount;
+}
+
+// A frame dropped from the queue will not be answered: the count that a
+// progress display waits for shrinks with it. Frames queued before the count
+// was last reset were never in it, so it does not go below zero.
+void MessageModel::dropCounted(int frames)
+{
+    m_taskCount = qMax(0, m_taskCount - frames);
+}
+
+// Answers belong to the frame in flight, the head of the queue.
+bool MessageModel::inFlightIsGroupExportRead() const
+{
+    const Message head = m_queue.head();
+    return !head.isNull() && head.size() > Protocol::DataIdOffset && isGroupExportRead(head.data());
 }
 
 output *MessageModel::outputRecord(uint8_t channel) const
@@ -96,7 +120,7 @@ void MessageModel::WriteOutputBlock31(uint8_t channel, bool)
     const output *record = outputRecord(channel);
     if (!record)
         return;
-    m_queue.OutputRemoveDuplicates(channel, OutputLevelBlock);
+    dropCounted(m_queue.OutputRemoveDuplicates(channel, OutputLevelBlock));
     WriteOutputBlock(channel, OutputLevelBlock, record->block(OutputLevelBlock), Records::BlockSize);
 }
 
@@ -105,7 +129,7 @@ void MessageModel::WriteOutputBlock32(uint8_t channel)
     const output *record = outputRecord(channel);
     if (!record)
         return;
-    m_queue.OutputRemoveDuplicates(channel, OutputCrossoverBlock);
+    dropCounted(m_queue.OutputRemoveDuplicates(channel, OutputCrossoverBlock));
     WriteOutputBlock(channel, OutputCrossoverBlock, record->block(OutputCrossoverBlock), Records::BlockSize);
 }
 
@@ -115,7 +139,7 @@ void MessageModel::WriteOutputBlock35(uint8_t channel, bool skipDedup)
     if (!record)
         return;
     if (!skipDedup)
-        m_queue.OutputRemoveDuplicates(channel, OutputMixAllPassBlock);
+        dropCounted(m_queue.OutputRemoveDuplicates(channel, OutputMixAllPassBlock));
     WriteOutputBlock(channel, OutputMixAllPassBlock, record->block(OutputMixAllPassBlock), Records::BlockSize);
 }
 
@@ -183,7 +207,7 @@ void MessageModel::writeSystemRange(ChannelId id, bool dropDuplicates)
 {
     const Records::SystemBlock block = Records::systemBlock(id);
     if (dropDuplicates)
-        m_queue.SystemRemoveDuplicates(id);
+        dropCounted(m_queue.SystemRemoveDuplicates(id));
     WriteSystemBlock(id, bytesOf(m_system) + block.offset, uint16_t(block.size));
 }
 
@@ -195,6 +219,11 @@ void MessageModel::WriteSystemBlock144()
 void MessageModel::WriteSystemBlock146()
 {
     writeSystemRange(SysData3, true);
+}
+
+void MessageModel::WriteSystemBlock150()
+{
+    writeSystemRange(SysData4, true);
 }
 
 void MessageModel::WriteSystemBlock151()
@@ -249,6 +278,12 @@ bool MessageModel::FactoryReset()
 void MessageModel::WriteMusicCommand(ChannelId id, const uint8_t *data)
 {
     EnqueueFrame(WriteFrame, LiveUser, SystemData, id, WholeRecord, data, data ? MusicCommandSize : 0);
+}
+
+void MessageModel::EndGroupExportReads()
+{
+    dropCounted(m_queue.removeWaiting([](const uint8_t *frame) { return isGroupExportRead(frame); }));
+    m_storeIntoModel = true;
 }
 
 void MessageModel::RefreshOutputData(uint8_t channel)

@@ -48,40 +48,59 @@ int MessageQueue::size() const
 }
 
 template<typename Match>
-void MessageQueue::removeLaterMatches(Match match)
+int MessageQueue::removeLaterMatches(Match match)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     bool firstSeen = false;
+    int removed = 0;
     for (auto it = m_list.begin(); it != m_list.end();) {
         const Message &m = *it;
         const bool matches = m.size() > Protocol::DataIdOffset && match(m.data());
         if (matches && firstSeen) {
             it = m_list.erase(it);
+            ++removed;
             continue;
         }
         firstSeen = firstSeen || matches;
         ++it;
     }
+    return removed;
 }
 
-void MessageQueue::OutputRemoveDuplicates(uint8_t channel, uint8_t block)
+int MessageQueue::removeWaiting(const std::function<bool(const uint8_t *frame)> &match)
 {
-    removeLaterMatches([=](const uint8_t *f) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int removed = 0;
+    for (auto it = m_list.begin(); it != m_list.end();) {
+        const bool waiting = it != m_list.begin();
+        if (waiting && it->size() > Protocol::DataIdOffset && match(it->data())) {
+            it = m_list.erase(it);
+            ++removed;
+            continue;
+        }
+        ++it;
+    }
+    return removed;
+}
+
+int MessageQueue::OutputRemoveDuplicates(uint8_t channel, uint8_t block)
+{
+    return removeLaterMatches([=](const uint8_t *f) {
         return f[Protocol::DataTypeOffset] == OutputData && f[Protocol::ChannelIdOffset] == channel
             && f[Protocol::DataIdOffset] == block;
     });
 }
 
-void MessageQueue::SystemRemoveDuplicates(uint8_t systemId)
+int MessageQueue::SystemRemoveDuplicates(uint8_t systemId)
 {
-    removeLaterMatches([=](const uint8_t *f) {
+    return removeLaterMatches([=](const uint8_t *f) {
         return f[Protocol::DataTypeOffset] == SystemData && f[Protocol::ChannelIdOffset] == systemId;
     });
 }
 
-void MessageQueue::InputRemoveDuplicates(uint8_t channel, uint8_t block)
+int MessageQueue::InputRemoveDuplicates(uint8_t channel, uint8_t block)
 {
-    removeLaterMatches([=](const uint8_t *f) {
+    return removeLaterMatches([=](const uint8_t *f) {
         return f[Protocol::DataTypeOffset] == InputData && f[Protocol::ChannelIdOffset] == channel
             && f[Protocol::DataIdOffset] == block;
     });

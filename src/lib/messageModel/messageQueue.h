@@ -5,6 +5,7 @@
 #include <QMetaType>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 // One encoded frame, header to trailer. The bytes are implicitly shared, so a
@@ -50,13 +51,18 @@ public:
 
     // Drop every queued frame of the block except the first one: that one
     // may be in flight. FrameType and UserId take no part in the match.
-    void OutputRemoveDuplicates(uint8_t channel, uint8_t block);
-    void SystemRemoveDuplicates(uint8_t systemId);
-    void InputRemoveDuplicates(uint8_t channel, uint8_t block);
+    // Each returns how many frames it dropped.
+    int OutputRemoveDuplicates(uint8_t channel, uint8_t block);
+    int SystemRemoveDuplicates(uint8_t systemId);
+    int InputRemoveDuplicates(uint8_t channel, uint8_t block);
+
+    // Drops every frame the match takes (it sees the frame's bytes) except
+    // the head, which may be in flight. Returns how many it dropped.
+    int removeWaiting(const std::function<bool(const uint8_t *frame)> &match);
 
 private:
     template<typename Match>
-    void removeLaterMatches(Match match);
+    int removeLaterMatches(Match match);
 
     QList<Message> m_list;
     mutable std::mutex m_mutex;
