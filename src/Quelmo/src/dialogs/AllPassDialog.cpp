@@ -1,0 +1,107 @@
+#include "AllPassDialog.h"
+
+#include "messageModel.h"
+
+#include <QSignalBlocker>
+
+namespace {
+constexpr int SecondOrder = 2;
+}
+
+AllPassDialog::AllPassDialog(QFont titleFont, QFont, MessageModel *model, uchar *channel, QWidget *parent)
+    : QDialog(parent)
+    , m_model(model)
+    , m_channel(channel)
+{
+    ui.setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_typeNames = QStringList { tr("关闭"), tr("一阶"), tr("二阶") };
+    setFocus(Qt::OtherFocusReason);
+
+    ui.TypeComboBox->addItems(m_typeNames);
+    connect(ui.TypeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &AllPassDialog::slot_TypeComboBoxCurrentIndexChanged);
+
+    frequency_spinbox_control *hz = ui.HzSpinBox;
+    hz->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    hz->setAlignment(Qt::AlignCenter);
+    hz->setRange(20, 20000);
+    hz->setFont(titleFont);
+    hz->setMinimumWidth(30);
+    hz->setContentsMargins(0, 0, 0, 0);
+    hz->setValue(20);
+    hz->setSuffix(QStringLiteral("Hz"));
+    connect(hz, &frequency_spinbox_control::editingFinished, this, &AllPassDialog::onFrequencyEdited);
+
+    qvalue_doubleSpinBox_control *q = ui.QValueLabel;
+    q->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    q->setAlignment(Qt::AlignCenter);
+    q->setSingleStep(1);
+    q->setDecimals(3);
+    q->setFont(titleFont);
+    q->setRange(0, 255);
+    q->setMinimumWidth(30);
+    q->setContentsMargins(0, 0, 0, 0);
+    q->setValue(4);
+    q->m_lastValue = q->value();
+    connect(q, &qvalue_doubleSpinBox_control::editingFinished, this, &AllPassDialog::onQEdited);
+}
+
+output *AllPassDialog::record() const
+{
+    return m_model->m_outputMap.value(*m_channel, nullptr);
+}
+
+void AllPassDialog::UpdateData()
+{
+    const output *r = record();
+    if (!r)
+        return;
+    emit ui.QValueLabel->editingFinished(r->AllPassQ);
+    emit ui.HzSpinBox->editingFinished(r->AllPassHz);
+    if (r->AllPassType < m_typeNames.size()) {
+        ui.TypeComboBox->setCurrentIndex(r->AllPassType);
+    } else {
+        // A type the list does not have is shown as no choice; storing the
+        // combo's -1 would send the device 255.
+        const QSignalBlocker blocker(ui.TypeComboBox);
+        ui.TypeComboBox->setCurrentIndex(-1);
+    }
+    if (r->AllPassType != SecondOrder)
+        ui.QValueLabel->setEnabled(false);
+}
+
+void AllPassDialog::slot_TypeComboBoxCurrentIndexChanged(int index)
+{
+    ui.QValueLabel->setEnabled(index == SecondOrder);
+    output *r = record();
+    if (!r || index < 0 || index == r->AllPassType)
+        return;
+    r->AllPassType = uint8_t(index);
+    m_model->WriteOutputBlock35(*m_channel, false);
+}
+
+void AllPassDialog::onFrequencyEdited(int value)
+{
+    ui.HzSpinBox->setValue(value);
+    ui.HzSpinBox->m_lastValue = value;
+    output *r = record();
+    if (!r || value == r->AllPassHz)
+        return;
+    r->AllPassHz = uint16_t(ui.HzSpinBox->value());
+    m_model->WriteOutputBlock35(*m_channel, false);
+}
+
+void AllPassDialog::onQEdited(double value)
+{
+    const int code = int(value);
+    ui.QValueLabel->setValue(code);
+    ui.QValueLabel->m_lastValue = code;
+    output *r = record();
+    if (!r || int(ui.QValueLabel->value()) == r->AllPassQ)
+        return;
+    r->AllPassQ = uint8_t(ui.QValueLabel->value());
+    m_model->WriteOutputBlock35(*m_channel, false);
+}
