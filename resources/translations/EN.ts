@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>AllPassDialog</name>
+    <message>
+        <source>AllPassDialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全通滤波器:</source>
+        <translation>AllPassFilter:</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>一阶</source>
+        <translation>1st Order</translation>
+    </message>
+    <message>
+        <source>二阶</source>
+        <translation>2nd Order</translation>
+    </message>
+</context>
+<context>
     <name>ChannelStrip</name>
     <message>
         <source>全通</source>
@@ -783,6 +806,13 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     </message>
     <message>
         <source>正在处理</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>remixing_dialog</name>
+    <message>
+        <source>remixing_dialog</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
