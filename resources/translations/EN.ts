@@ -36,6 +36,33 @@
     </message>
 </context>
 <context>
+    <name>Link_dialog</name>
+    <message>
+        <source>Link_dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择复制通道基准</source>
+        <translation>Select replication channel benchmark</translation>
+    </message>
+    <message>
+        <source>从左复制到右</source>
+        <translation>Copy from left to right</translation>
+    </message>
+    <message>
+        <source>从右复制到左</source>
+        <translation>Copy from right to left</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>MainWindow</source>
@@ -807,6 +834,14 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     <message>
         <source>正在处理</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>联调</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation>Mixer</translation>
     </message>
 </context>
 <context>

@@ -36,6 +36,33 @@
     </message>
 </context>
 <context>
+    <name>Link_dialog</name>
+    <message>
+        <source>Link_dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择复制通道基准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从左复制到右</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从右复制到左</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>MainWindow</source>
@@ -805,6 +832,14 @@
     </message>
     <message>
         <source>正在处理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>联调</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>混音</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

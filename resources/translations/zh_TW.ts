@@ -36,6 +36,33 @@
     </message>
 </context>
 <context>
+    <name>Link_dialog</name>
+    <message>
+        <source>Link_dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择复制通道基准</source>
+        <translation>選擇複製通道基準</translation>
+    </message>
+    <message>
+        <source>从左复制到右</source>
+        <translation>從左複製到右</translation>
+    </message>
+    <message>
+        <source>从右复制到左</source>
+        <translation>從右複製到左</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>MainWindow</source>
@@ -807,6 +834,14 @@
     <message>
         <source>正在处理</source>
         <translation>正在處理</translation>
+    </message>
+    <message>
+        <source>联调</source>
+        <translation>聯調</translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation>混音</translation>
     </message>
 </context>
 <context>

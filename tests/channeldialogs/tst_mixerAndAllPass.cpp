@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QSlider>
+#include <QTimer>
 
 using namespace StripTest;
 using namespace ChannelDialogTest;
@@ -115,6 +116,45 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(simhid::outputRecord(4).inVol(3), uint8_t(90));
         QCOMPARE(writesSince(from).size(), 1);
+    }
+
+    void mixerButtonRunsTheKeptMixer()
+    {
+        QVERIFY(deviceChanges(w.get(), 1, [](output& r) { r.inVol(9) = 66; }));
+        QList<QWidget*> shown;
+        for (int opening = 0; opening < 2; ++opening) {
+            QTimer::singleShot(0, w.get(), [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                shown.append(modal);
+                if (modal)
+                    modal->close();
+            });
+            QTest::mouseClick(w->ui->MixerButton, Qt::LeftButton);
+        }
+        QCOMPARE(shown, (QList<QWidget*>{w->m_remixingDialog, w->m_remixingDialog}));
+        QCOMPARE(w->m_remixingDialog->windowTitle(), QString("混音"));
+        QCOMPARE(w->m_remixingDialog->m_sliders[1][8]->getValue(), 66);
+    }
+
+    void allPassButtonRunsTheChannelsDialog()
+    {
+        QVERIFY(deviceChanges(w.get(), 4, [](output& r) { r.AllPassHz = 777; }));
+        QPushButton* button = w->ui->ChannelWidget->findChild<QPushButton*>("CH4AllPass_Button");
+        QVERIFY(button && button->isHidden());
+        QPointer<AllPassDialog> dialog;
+        QTimer::singleShot(0, w.get(), [&] {
+            dialog = qobject_cast<AllPassDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            QCOMPARE(dialog->windowTitle(), QString("CH5"));
+            QCOMPARE(dialog->ui.HzSpinBox->value(), 777);
+            dialog->ui.TypeComboBox->setCurrentIndex(2);
+            dialog->close();
+        });
+        button->click();
+        QVERIFY(settle());
+        QCOMPARE(simhid::outputRecord(4).AllPassType, uint8_t(2));
+        QTRY_VERIFY(dialog.isNull());
     }
 
     void allPassEditsWriteBlock35WithTheMixLevels()

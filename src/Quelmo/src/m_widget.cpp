@@ -3,6 +3,7 @@
 #include "curveeq.h"
 #include "customprogressdialog.h"
 #include "encryption_dialog.h"
+#include "Link_dialog.h"
 #include "globaltables.h"
 #include "ResizableImageLabel.h"
 #include "m_widget_form.h"
@@ -51,6 +52,8 @@ m_widget::m_widget(int language, QWidget *parent)
 
     m_encryptionDialog = new encryption_dialog(this);
     m_encryptionDialog->setWindowTitle(tr("加密"));
+    m_linkDialog = new Link_dialog(this);
+    m_linkDialog->setWindowTitle(tr("联调"));
 
     m_model = new MessageModel(QString::fromLatin1(Quelmo::DeviceModel), this);
     m_progressDialog = new CustomProgressDialog(tr("正在处理"), 0, 100, nullptr);
@@ -74,6 +77,7 @@ m_widget::m_widget(int language, QWidget *parent)
         qDebug() << "Button pressed!";
         m_encryptionDialog->exec();
     });
+    createChannelDialogs();
     connect(m_model, &MessageModel::sig_UsbConnect, this, &m_widget::slot_UsbConnect);
     connect(m_model, &MessageModel::sig_UsbDisconnect, this, &m_widget::slot_UsbDisconnect);
     connect(m_model, &MessageModel::sig_VersionError, this, &m_widget::slot_VersionError);

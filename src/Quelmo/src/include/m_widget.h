@@ -31,6 +31,7 @@ class delay_DoubleSpinBox_control;
 class ChannelStrip;
 class CustomProgressDialog;
 class DeviceNotifier;
+class JointTuning;
 class Link_dialog;
 class MaskLayer;
 class MessageModel;
@@ -130,6 +131,14 @@ public:
     // ---- Areas ----
     TitleBar *m_titleBar = nullptr;
     ChannelStrip *m_strip = nullptr;
+    JointTuning *m_jointTuning = nullptr;
+
+    // ---- Channel dialogs (m_widget_channelDialogs.cpp) ----
+private:
+    // The link and mixer dialogs kept with the window, joint tuning, and
+    // the openers of the mixer and all-pass dialogs.
+    void createChannelDialogs();
+    void openAllPassDialog(int channel);
 
     // ---- Panels, data display, lock and window events ----
     // (m_widget_panels.cpp, m_widget_display.cpp, m_widget_lock.cpp,

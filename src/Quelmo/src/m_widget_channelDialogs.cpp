@@ -1,0 +1,44 @@
+// The channel dialogs the window keeps or opens: the output mixer, the
+// all-pass filter of a channel, and joint tuning with its link dialog.
+
+#include "m_widget.h"
+#include "m_widget_form.h"
+
+#include "AllPassDialog.h"
+#include "Link_dialog.h"
+#include "jointTuning.h"
+#include "remixing_dialog.h"
+
+#include <QPushButton>
+#include <QRegularExpression>
+
+void m_widget::createChannelDialogs()
+{
+    m_remixingDialog = new remixing_dialog(m_model, this);
+    connect(ui->MixerButton, &QPushButton::pressed, this, [this] {
+        m_remixingDialog->setWindowTitle(tr("混音"));
+        m_remixingDialog->UpdateData();
+        m_remixingDialog->exec();
+    });
+
+    const QList<QPushButton *> allPassButtons =
+        ui->ChannelWidget->findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^CH\\d+AllPass_Button$")));
+    for (QPushButton *button : allPassButtons) {
+        connect(button, &QPushButton::pressed, this,
+                [this, button] { openAllPassDialog(button->property("index").toInt()); });
+    }
+
+    m_jointTuning = new JointTuning(ui->jointButton, m_linkDialog, m_model, m_progressDialog, m_channelTypes,
+                                    m_linkPairs, this);
+    connect(m_jointTuning, &JointTuning::sig_linkPairsChanged, this, &m_widget::RefreshChannelView);
+}
+
+void m_widget::openAllPassDialog(int channel)
+{
+    // The dialog reads the channel through this pointer while exec() runs.
+    uchar index = uchar(channel);
+    auto *dialog = new AllPassDialog(m_titleFont, m_textFont, m_model, &index, this);
+    dialog->setWindowTitle(QStringLiteral("CH%1").arg(channel + 1));
+    dialog->UpdateData();
+    dialog->exec();
+}
