@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests, the benchmarks and the
+# .deb package need.
 # Idempotent: quiet and quick when everything is already there.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ PACKAGES=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-wqy-microhei
+  dpkg-dev desktop-file-utils lintian
 )
 
 missing=()

@@ -15,6 +15,11 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 for s in 16 32 48 256; do rsvg-convert -o "$tmp/$s.png" "svg/logo$s.svg"; done
 cp "$tmp/256.png" "$out/logo.png"
+# The same renders are the desktop menu icon the package installs.
+for s in 16 32 48 256; do
+  mkdir -p "../../packaging/icons/${s}x$s"
+  cp "$tmp/$s.png" "../../packaging/icons/${s}x$s/quelmo.png"
+done
 # An ICO file holding the PNG renders as they are (Vista-style entries).
 /usr/bin/python3 - "$tmp" "$out/logo.ico" <<'PY'
 import struct, sys
