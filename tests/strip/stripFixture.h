@@ -141,13 +141,10 @@ inline CustomComboBox* source(const std::unique_ptr<m_widget>& window)
 
 inline int logSize() { return simhid::frameLog().size(); }
 
-// Builds a window and connects it; the device's settings are then shown.
-inline std::unique_ptr<m_widget> connectedWindow()
+// Waits until a window that is connecting has read the device's settings and
+// its progress dialog has closed, then makes the window active again.
+inline void awaitReadAll(m_widget* window, int fromLogEntry = 0)
 {
-    prepareDevice();
-    auto window = std::make_unique<m_widget>(1);
-    window->show();
-    window->ConnectDevice();
     const QString connected = QStringLiteral("已连接");
     QElapsedTimer timer;
     timer.start();
@@ -156,8 +153,10 @@ inline std::unique_ptr<m_widget> connectedWindow()
     // The read-all is queued when the device is recognised; block 145 comes last.
     while (timer.elapsed() < 20000) {
         bool read145 = false;
-        for (const simhid::LoggedFrame& entry : simhid::frameLog()) {
-            const QByteArray& f = entry.frame;
+        const QVector<simhid::LoggedFrame> log = simhid::frameLog();
+        for (int i = fromLogEntry; i < log.size(); ++i) {
+            const QByteArray& f = log[i].frame;
+            const simhid::LoggedFrame& entry = log[i];
             if (f.size() >= 16 && uint8_t(f[4]) == ReadFrame && uint8_t(f[8]) == SysData2 && !entry.answer.isEmpty())
                 read145 = true;
         }
@@ -170,9 +169,19 @@ inline std::unique_ptr<m_widget> connectedWindow()
     timer.restart();
     while (window->m_progressDialog && window->m_progressDialog->isVisible() && timer.elapsed() < 10000)
         QTest::qWait(10);
-    QApplication::setActiveWindow(window.get());
-    if (!QTest::qWaitForWindowActive(window.get()))
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
         qWarning("the window did not become active");
+}
+
+// Builds a window and connects it; the device's settings are then shown.
+inline std::unique_ptr<m_widget> connectedWindow()
+{
+    prepareDevice();
+    auto window = std::make_unique<m_widget>(1);
+    window->show();
+    window->ConnectDevice();
+    awaitReadAll(window.get());
     return window;
 }
 

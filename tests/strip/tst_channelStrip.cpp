@@ -290,6 +290,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 40, 10000);
     }
 
+    void deletedWithAnEditBoxFocused_data()
+    {
+        QTest::addColumn<QString>("box");
+        for (const char* name : {"Main_Vol_SpinBox", "CH0Vol_SpinBox", "CH9Vol_SpinBox", "HPF_Hz_spinBox", "LPF_Hz_spinBox"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void deletedWithAnEditBoxFocused()
+    {
+        // A focused box reports its edit when the window goes; nothing of the
+        // window may be reached by then.
+        QFETCH(QString, box);
+        auto* edit = w->findChild<QAbstractSpinBox*>(box);
+        QVERIFY(edit);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        w.reset();
+    }
+
     void statusWaitsForTheDevicesBlock144()
     {
         // A window recognising a device ignores status answers until that

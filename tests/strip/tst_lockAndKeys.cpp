@@ -196,6 +196,63 @@ private slots:
         QCOMPARE(w->m_muteButtons[0]->isChecked(), !mutedBefore);
     }
 
+    // Presses 1..9 and Shift+0, then Enter, where a user's keys go: to the
+    // window's focus widget through the shortcut map. Returns the channels
+    // whose mute button changed.
+    QList<int> pressMuteKeys()
+    {
+        QList<bool> before;
+        for (QPushButton* mute : qAsConst(w->m_muteButtons))
+            before.append(mute->isChecked());
+        for (int k = 0; k < 10; ++k) {
+            QTest::keyClick(w->windowHandle(), k < 9 ? Qt::Key(Qt::Key_1 + k) : Qt::Key_0,
+                            k < 9 ? Qt::NoModifier : Qt::ShiftModifier);
+        }
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        QList<int> toggled;
+        for (int c = 0; c < 10; ++c) {
+            if (w->m_muteButtons[c]->isChecked() != before[c])
+                toggled.append(c);
+        }
+        return toggled;
+    }
+
+    static bool writes144(const QList<Write>& writes)
+    {
+        return std::any_of(writes.begin(), writes.end(), [](const Write& write) {
+            return write.dataType == SystemData && write.channel == SysData1;
+        });
+    }
+
+    void keysStayWithTheChannelsAfterTitleBarActions()
+    {
+        const QList<int> all {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        const int volume = w->ui->Main_Vol_Slider->value();
+
+        // Disconnect and connect with the mouse, as a user does.
+        QTest::mouseClick(w->ui->LinkButton, Qt::LeftButton);
+        QTRY_COMPARE(w->ui->LinkButton->text(), QString("未连接"));
+        QCOMPARE(pressMuteKeys(), all);
+        int from = logSize();
+        QTest::mouseClick(w->ui->LinkButton, Qt::LeftButton);
+        awaitReadAll(w.get(), from);
+        QCOMPARE(pressMuteKeys(), all);
+        QVERIFY(settle());
+        QVERIFY(!writes144(writesSince(from)));
+
+        // Lock and unlock while a strip box holds the focus.
+        w->m_volSpinBoxes[4]->setFocus();
+        from = logSize();
+        enter("135790");
+        QCOMPARE(pressMuteKeys(), QList<int>{});
+        enter("135790");
+        QCOMPARE(pressMuteKeys(), all);
+        QVERIFY(settle());
+        QVERIFY(!writes144(writesSince(from)));
+        QCOMPARE(w->ui->Main_Vol_Slider->value(), volume);
+        QCOMPARE(simhid::systemRecord().mainVol, volume);
+    }
+
     void maskFollowsTheWindow()
     {
         enter("246802");
@@ -245,6 +302,14 @@ private slots:
         QVERIFY(w->m_channelButtons[to]->isChecked());
         QCOMPARE(w->m_channelButtons[to]->property("type").toString(), QString("focus"));
         QCOMPARE(w->m_channelButtons[from]->property("type").toString(), QString("channel"));
+
+        // A click on a select button leaves the focus where it was; with the
+        // window holding it the keys move between channels all the same.
+        w->setFocus();
+        QTest::mouseClick(w->m_channelButtons[from], Qt::LeftButton);
+        QCOMPARE(int(g_currentChannel), from);
+        QTest::keyClick(w->windowHandle(), Qt::Key(key));
+        QCOMPARE(int(g_currentChannel), to);
 
         w->m_volSpinBoxes[from]->setFocus();
         QTest::keyClick(w->m_volSpinBoxes[from], Qt::Key(key));

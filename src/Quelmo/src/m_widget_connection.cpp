@@ -78,6 +78,7 @@ void m_widget::handleDeviceRemoval(const QString &interfaceName)
 
 void m_widget::on_LinkButton_clicked()
 {
+    setFocus();
     if (m_model->m_running) {
         m_titleBar->showLinkState(LinkState::Disconnected);
         m_model->stop();
@@ -113,6 +114,8 @@ void m_widget::slot_UsbConnect()
         spinBox->hide();
     for (QPushButton *button : qAsConst(m_delayButtons))
         button->hide();
+    // A hidden box that held the focus passes it on to the next box.
+    setFocus();
 
     m_model->m_taskCount = 0;
     for (ChannelId block : {SysData1, SysData3, SysData4, SysData5})
@@ -128,14 +131,17 @@ void m_widget::slot_UsbConnect()
 
 void m_widget::slot_UsbDisconnect()
 {
-    if (m_titleBar)
+    if (m_titleBar) {
         m_titleBar->showLinkState(LinkState::Disconnected);
+        setFocus();
+    }
     emit m_progressDialog->sig_Stop();
 }
 
 void m_widget::slot_VersionError()
 {
     m_titleBar->showLinkState(LinkState::Disconnected);
+    setFocus();
     m_progressDialog->slot_Stop();
     qDebug() << "版本错误";
 }

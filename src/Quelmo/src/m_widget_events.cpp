@@ -4,6 +4,7 @@
 #include "m_widget.h"
 #include "m_widget_form.h"
 
+#include "channelStrip.h"
 #include "masklayer.h"
 #include "slidingsidebar.h"
 #include "titleBar.h"
@@ -35,6 +36,15 @@ bool m_widget::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange && m_titleBar)
         m_titleBar->showWindowState(isMaximized());
+    // The select buttons take no focus; a click on one leaves it with the
+    // window, where Tab and Backtab still move between channels.
+    if (watched == this && event->type() == QEvent::KeyPress && m_strip) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            m_strip->selectNeighbour(key == Qt::Key_Tab);
+            return true;
+        }
+    }
     return CFramelessWindow::eventFilter(watched, event);
 }
 

@@ -28,6 +28,9 @@ void m_widget::setLockedView(bool locked)
         if (action->property("index").isValid())
             action->setEnabled(!locked);
     }
+    // A disabled box that held the focus passes it on, possibly to the
+    // title bar's main-volume box.
+    setFocus();
     if (!m_maskLayer)
         return;
     if (locked) {

@@ -181,6 +181,10 @@ void ChannelStrip::buildColumns(QWidget *channelWidget, const QFont &iconFont, c
         m_typeButtons.append(type);
         grid->addWidget(type, 5, 0, 1, 2);
 
+        // Buttons take no focus, so the digit keys stay mute keys after a click.
+        for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{select, mute, polarity, allPass, solo, type})
+            button->setFocusPolicy(Qt::NoFocus);
+
         connect(select, &QPushButton::toggled, this, &ChannelStrip::onChannelSelected);
         connect(slider, &QSlider::valueChanged, this, [this, w](int value) {
             emit m_volSpinBoxes[w]->editingFinished(value);
@@ -212,8 +216,7 @@ bool ChannelStrip::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     const int n = Quelmo::ChannelCount;
     if (m_channelButtons.contains(qobject_cast<QPushButton *>(watched))) {
-        const int next = key == Qt::Key_Tab ? (g_currentChannel + 1) % n : (g_currentChannel + n - 1) % n;
-        m_channelButtons[next]->setChecked(true);
+        selectNeighbour(key == Qt::Key_Tab);
         return true;
     }
     const int i = watched->property("index").toInt();
@@ -223,6 +226,12 @@ bool ChannelStrip::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ChannelStrip::selectNeighbour(bool next)
+{
+    const int n = Quelmo::ChannelCount;
+    m_channelButtons[next ? (g_currentChannel + 1) % n : (g_currentChannel + n - 1) % n]->setChecked(true);
 }
 
 void ChannelStrip::showSelection(int current)

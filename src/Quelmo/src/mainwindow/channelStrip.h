@@ -32,6 +32,8 @@ public:
     // Select buttons look "focus" for the current channel, "Link" for its
     // partners and "channel" otherwise.
     void showSelection(int current);
+    // Tab and Backtab: the next or previous channel, wrapping round.
+    void selectNeighbour(bool next);
     void toggleChannelMute(int channel);
     // A mute button set from outside an edit: nothing is written.
     void setChannelMuteSilently(int channel, bool muted);

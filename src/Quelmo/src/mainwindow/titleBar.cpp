@@ -93,9 +93,14 @@ void TitleBar::setUpControls(const QFont &iconFont, const QFont &textFont, const
     for (const QString &name : g_inputSourceNames)
         ui->Main_Sour_comboBox->addItem(QObject::tr(name.toUtf8().constData()));
 
+    // Buttons take no focus: a button that held it and is then disabled or
+    // hidden would hand it to the main-volume box, where the next digit meant
+    // as a mute key would land.
     const QList<QPushButton *> buttons = ui->TitleBar->findChildren<QPushButton *>();
-    for (QPushButton *button : buttons)
+    for (QPushButton *button : buttons) {
         button->setProperty("type", button == ui->MainMuteButton ? "MuteButton" : "default");
+        button->setFocusPolicy(Qt::NoFocus);
+    }
     ui->MainMuteButton->setCheckable(true);
     ui->MainMuteButton->setFont(iconFont);
     ui->MainMuteButton->setText(Look::SoundOnGlyph);
