@@ -85,13 +85,43 @@ private slots:
     void staleReportBeforeFirstAnswerIsIgnored()
     {
         CustomProgressDialog d("正在处理", 0, 100);
+        int queued = 4;
+        d.setQueueProbe([&queued] { return queued; });
         d.m_taskTotal = 4;
         emit d.sig_Start();
         d.slot_taskProgress(0); // answered before the task's frames were queued
         QVERIFY(d.isVisible());
         QCOMPARE(d.value(), 0);
+        queued = 3;
         d.slot_taskProgress(3);
         QCOMPARE(d.value(), 25);
+    }
+
+    // The queue empties with the first answer counted: the task ends, with
+    // or without a probe of the live queue.
+    void emptyQueueAtTheFirstAnswerEndsTheTask_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<bool>("probe");
+        QTest::newRow("one frame") << 1 << false;
+        QTest::newRow("one frame, probed") << 1 << true;
+        // duplicate removal left one of three queued frames
+        QTest::newRow("two of three dropped") << 3 << true;
+    }
+
+    void emptyQueueAtTheFirstAnswerEndsTheTask()
+    {
+        QFETCH(int, total);
+        QFETCH(bool, probe);
+        CustomProgressDialog d("正在处理", 0, 100);
+        if (probe)
+            d.setQueueProbe([] { return 0; });
+        d.m_taskTotal = total;
+        emit d.sig_Start();
+        QVERIFY(d.isVisible());
+        d.slot_taskProgress(0);
+        QVERIFY(d.isHidden());
+        QCOMPARE(d.m_taskTotal, 0);
     }
 
     void nothingQueuedShowsNothing()

@@ -38,11 +38,19 @@ void CustomProgressDialog::slot_Start()
     show();
 }
 
+void CustomProgressDialog::setQueueProbe(std::function<int()> queuedFrames)
+{
+    m_queuedFrames = std::move(queuedFrames);
+}
+
 void CustomProgressDialog::slot_taskProgress(int val)
 {
-    // A report with nothing counted yet and an empty queue belongs to a frame
-    // answered before the task was started.
-    if ((value() == 0 && val == 0) || m_taskTotal == 0)
+    if (m_taskTotal == 0)
+        return;
+    // An empty-queue report with nothing counted yet may belong to a frame
+    // answered before the task's frames were queued; the live queue tells.
+    // A task whose only frame was answered ends here.
+    if (value() == 0 && val == 0 && m_queuedFrames && m_queuedFrames() > 0)
         return;
 
     --m_taskRemaining;

@@ -2,6 +2,8 @@
 
 #include <QProgressDialog>
 
+#include <functional>
+
 // The shared task progress dialog: a caller sets m_taskTotal to the number of
 // frames it queued and emits sig_Start; each acknowledgement reported by the
 // message model's sig_TaskProgress advances the bar, which hides at 100 %.
@@ -15,6 +17,12 @@ public:
 
     // Acknowledgements the current task waits for; 0 means idle.
     int m_taskTotal = 0;
+
+    // Reads the number of frames the link holds now. An empty-queue report
+    // that comes before any answer was counted ends the task only if the
+    // queue is still empty: otherwise the report was sent before the task's
+    // frames were queued.
+    void setQueueProbe(std::function<int()> queuedFrames);
 
 signals:
     void sig_Start();
@@ -31,4 +39,5 @@ protected:
 
 private:
     int m_taskRemaining = 0;
+    std::function<int()> m_queuedFrames;
 };
