@@ -64,6 +64,7 @@ m_widget::m_widget(int language, QWidget *parent)
         m_curves.append(new CurveEq);
     InitializationControl();
     ControlDataReception();
+    connectSettingsDialogs();
 
     m_model->LoadDefaultData();
 

@@ -109,7 +109,11 @@ void m_widget::slot_UsbConnect()
     qDebug() << "m_widget::slot_UsbConnect()" << "in Thread:" << QThread::currentThreadId();
     qDebug() << "slot_UsbConnect 已连接";
     m_titleBar->showLinkState(LinkState::Connected);
+    ReadAllDeviceData();
+}
 
+void m_widget::ReadAllDeviceData()
+{
     for (QDoubleSpinBox *spinBox : qAsConst(m_delaySpinBoxes))
         spinBox->hide();
     for (QPushButton *button : qAsConst(m_delayButtons))

@@ -124,6 +124,10 @@ private:
     void applySpeakerTypePresets();
     void ApplyMixPreset(uint8_t channel, const uint8_t *mixRow);
     void showConnectFailure();
+    // Reads the device's settings into the records, as on connection.
+    void ReadAllDeviceData();
+    // The settings menu's dialogs (m_widget_dialogs.cpp).
+    void connectSettingsDialogs();
 
     DeviceNotifier *m_deviceNotifier = nullptr;
 

@@ -1,0 +1,41 @@
+// The settings menu's dialogs: each is created on use, runs modally and
+// deletes itself on close.
+#include "m_widget.h"
+
+#include "about_dialog.h"
+#include "advanced_dialog.h"
+#include "audio_source_volume_dialog.h"
+#include "firmware_update_dialog.h"
+#include "rem_delay_dialog.h"
+#include "titleBar.h"
+
+#include <QAction>
+
+namespace {
+
+void run(QDialog *dialog, const QString &title)
+{
+    dialog->setWindowTitle(title);
+    dialog->exec();
+}
+
+}
+
+void m_widget::connectSettingsDialogs()
+{
+    connect(m_titleBar->m_firmwareUpdateAction, &QAction::triggered, this, [this] {
+        auto *dialog = new firmware_update_dialog(m_model, &m_autoConnect, this);
+        // The records follow the reset device: the reads queued behind the
+        // reset go out once the device has acknowledged it.
+        connect(dialog, &firmware_update_dialog::sig_FactoryReset, this, &m_widget::ReadAllDeviceData);
+        run(dialog, tr("设备固件更新"));
+    });
+    connect(m_titleBar->m_advancedAction, &QAction::triggered, this,
+            [this] { run(new advanced_dialog(m_titleFont, m_textFont, m_model, this), tr("高级")); });
+    connect(m_titleBar->m_sourceVolumeAction, &QAction::triggered, this,
+            [this] { run(new audio_source_volume_dialog(m_titleFont, m_model, this), tr("音源音量")); });
+    connect(m_titleBar->m_powerOnDelayAction, &QAction::triggered, this,
+            [this] { run(new rem_delay_dialog(m_textFont, m_model, this), tr("开机延时")); });
+    connect(m_titleBar->m_aboutAction, &QAction::triggered, this,
+            [this] { run(new about_dialog(m_model, this), tr("关于")); });
+}
