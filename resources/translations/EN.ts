@@ -843,6 +843,26 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
         <source>混音</source>
         <translation>Mixer</translation>
     </message>
+    <message>
+        <source>设备固件更新</source>
+        <translation>Device firmware updates</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>音源音量</source>
+        <translation>Source Volume</translation>
+    </message>
+    <message>
+        <source>开机延时</source>
+        <translation>Turn on delay</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>

@@ -842,6 +842,26 @@
         <source>混音</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备固件更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音源音量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开机延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>

@@ -843,6 +843,26 @@
         <source>混音</source>
         <translation>混音</translation>
     </message>
+    <message>
+        <source>设备固件更新</source>
+        <translation>裝置韌體更新</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>進階</translation>
+    </message>
+    <message>
+        <source>音源音量</source>
+        <translation>音源音量</translation>
+    </message>
+    <message>
+        <source>开机延时</source>
+        <translation>開機延時</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>
