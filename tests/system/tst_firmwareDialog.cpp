@@ -213,23 +213,40 @@ private slots:
     // never in a wrong image reported as done.
     void transferUnderFaults_data()
     {
+        using simhid::FaultKind;
         QTest::addColumn<int>("afterChunks");
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QStringList>("outcomes"); // the texts the row may end with
-        QTest::newRow("refused chunk") << 10 << Fault([] { simhid::rejectNextFrames(2); })
-                                       << QStringList{Completed};
-        QTest::newRow("refused start") << -1 << Fault([] { simhid::rejectNextFrames(1); })
-                                       << QStringList{Completed};
-        QTest::newRow("failed write") << 10 << Fault([] { simhid::failNextWrites(1); })
-                                      << QStringList{Completed};
+        // Faults aimed at a data chunk, or at the named command.
+        const auto at = [](FaultKind kind, ChannelId id = CtrlUpgradeData, int index = 0, int replugMs = -1,
+                           int size = 0) {
+            return Fault([=] {
+                simhid::Fault fault;
+                fault.kind = kind;
+                fault.frame.channelId = id;
+                fault.index = index;
+                fault.replugMs = replugMs;
+                fault.size = size;
+                simhid::addFault(fault);
+            });
+        };
+        const QStringList done{Completed};
+        // An unplug is seen by the reader as a lost device, or by the sender
+        // as writes that keep failing, whichever comes first.
+        const QStringList lost{Unplugged, TimedOut};
+        QTest::newRow("refused chunk") << 10 << at(FaultKind::Reject) << done;
+        QTest::newRow("refused start") << -1 << at(FaultKind::Reject, CtrlUpgradeStart1) << done;
+        QTest::newRow("refused finish") << 10 << at(FaultKind::Reject, CtrlUpgradeFinish) << done;
+        QTest::newRow("failed write") << 10 << Fault([] { simhid::failNextWrites(1); }) << done;
         QTest::newRow("writes keep failing") << 10 << Fault([] { simhid::failNextWrites(50); })
                                              << QStringList{TimedOut};
-        // Seen by the reader as a lost device, or by the sender as writes
-        // that keep failing, whichever comes first.
-        QTest::newRow("unplug after a chunk") << 10 << Fault([] { simhid::unplug(); })
-                                              << QStringList{Unplugged, TimedOut};
-        QTest::newRow("answer never comes") << 10 << Fault([] { simhid::dropNextAnswers(1); })
-                                            << QStringList{TimedOut};
+        QTest::newRow("duplicated answer") << 10 << at(FaultKind::Duplicate) << done;
+        QTest::newRow("unplug after a chunk") << 10 << Fault([] { simhid::unplug(); }) << lost;
+        QTest::newRow("unplug once the chunk arrived") << 10 << at(FaultKind::UnplugAfterSlice, CtrlUpgradeData, 1)
+                                                       << lost;
+        QTest::newRow("unplug and replug before the answer")
+            << 10 << at(FaultKind::UnplugAfterReport, CtrlUpgradeData, 0, 200) << lost;
+        QTest::newRow("answer never comes") << 10 << at(FaultKind::Drop) << QStringList{TimedOut};
     }
 
     void transferUnderFaults()
