@@ -19,6 +19,7 @@ using namespace StripTest;
 using Action = std::function<void(m_widget*)>;
 using LinkPairs = QList<QPair<int, int>>;
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(StripTest::Write)
 Q_DECLARE_METATYPE(QList<StripTest::Write>)
 
 namespace {
@@ -279,15 +280,48 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w->ui->MainMuteButton->isChecked(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(source(w)->currentOriginalIndex(), 2, 10000);
 
-        // Within a second of a title-bar edit the status is not shown.
-        w->ui->Main_Vol_Slider->setValue(60);
+        // The shown changes ran the title-bar handlers, whose writes go first.
         QVERIFY(settle());
-        QCOMPARE(simhid::systemRecord().mainVol, 60);
         simhid::setDeviceVolume(40);
-        QVERIFY(settle());
-        if (w->m_titleBar->m_statusTimer.isActive())
-            QCOMPARE(w->ui->Main_Vol_Slider->value(), 60);
         QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 40, 10000);
+    }
+
+    void statusIsHeldForASecondAfterAnEdit_data()
+    {
+        QTest::addColumn<Action>("edit");
+        QTest::addColumn<Write>("written");
+        QTest::newRow("main volume") << Action([](m_widget* w) { w->ui->Main_Vol_Slider->setValue(60); })
+                                     << system144([](System& s) { s.mainVol = 60; });
+        QTest::newRow("main mute") << Action([](m_widget* w) { QTest::mouseClick(w->ui->MainMuteButton, Qt::LeftButton); })
+                                   << system144([](System& s) { s.MainvolMuteFlg = 1; });
+    }
+
+    void statusIsHeldForASecondAfterAnEdit()
+    {
+        QFETCH(Action, edit);
+        QFETCH(Write, written);
+        const int from = logSize();
+        edit(w.get());
+        const int volume = w->ui->Main_Vol_Slider->value();
+        const bool muted = w->ui->MainMuteButton->isChecked();
+
+        // A status answer right after the edit, well within the second.
+        LightData status {};
+        status.mainVol = 20;
+        status.MainvolMuteFlg = muted ? 1 : 0;
+        status.inputSource = 1;
+        emit w->m_model->Sig_LightDataValueChange(&status);
+        QCOMPARE(w->ui->Main_Vol_Slider->value(), volume);
+        QCOMPARE(w->ui->MainMuteButton->isChecked(), muted);
+        QCOMPARE(source(w)->currentOriginalIndex(), 4);
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from), QList<Write>{written});
+
+        // The first answer after the hold is shown.
+        QTRY_VERIFY_WITH_TIMEOUT(!w->m_titleBar->m_statusTimer.isActive(), 5000);
+        emit w->m_model->Sig_LightDataValueChange(&status);
+        QCOMPARE(w->ui->Main_Vol_Slider->value(), 20);
+        QCOMPARE(source(w)->currentOriginalIndex(), 1);
     }
 
     void deletedWithAnEditBoxFocused_data()
@@ -330,6 +364,18 @@ private slots:
         emit fresh.m_model->Sig_LightDataValueChange(&status);
         QCOMPARE(fresh.ui->Main_Vol_Slider->value(), 10);
         QCOMPARE(source(&fresh)->currentOriginalIndex(), 3);
+
+        // A link that ends and reopens may reach another device: its status
+        // waits for its block 144 again. (The mute the status changed holds
+        // the display first.)
+        QTRY_VERIFY(!fresh.m_titleBar->m_statusTimer.isActive());
+        emit fresh.m_model->sig_UsbDisconnect();
+        status.mainVol = 30;
+        emit fresh.m_model->Sig_LightDataValueChange(&status);
+        QCOMPARE(fresh.ui->Main_Vol_Slider->value(), 10);
+        emit fresh.m_model->sig_SystemData1ValueChange(fresh.m_model->m_system);
+        emit fresh.m_model->Sig_LightDataValueChange(&status);
+        QCOMPARE(fresh.ui->Main_Vol_Slider->value(), 30);
     }
 };
 

@@ -146,6 +146,18 @@ private slots:
         QVERIFY(writesSince(from).isEmpty());
     }
 
+    void unlockNeedsTheDevice()
+    {
+        enter("246810");
+        verifyLocked(true);
+        QVERIFY(settle());
+        w->m_model->stop();
+        QTRY_COMPARE(w->ui->LinkButton->text(), QString("未连接"));
+        enter("246810");
+        QCOMPARE(hints, QStringList{"设备未连接，无法解密！"});
+        verifyLocked(true);
+    }
+
     void followsTheDevicesCode()
     {
         System s = simhid::systemRecord();

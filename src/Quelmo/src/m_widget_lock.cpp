@@ -50,6 +50,12 @@ void m_widget::storeLockCode(uint32_t code)
 void m_widget::slot_Encryption(QString code)
 {
     if (m_locked) {
+        // Unlocking clears the device's code; without the device the next
+        // connect would lock the window again.
+        if (!m_deviceRecognised) {
+            ModalBox::information(tr("提示"), tr("设备未连接，无法解密！"));
+            return;
+        }
         bool ok = false;
         const uint32_t value = code.toUInt(&ok, 10);
         const bool accepted = (ok && value == m_model->m_system->Pawss) || MasterUnlockCode::matches(code);

@@ -130,8 +130,11 @@ void TitleBar::connectControls(QWidget *window)
 
     connect(m_model, &MessageModel::sig_SystemData1ValueChange, this, &TitleBar::showMainControls);
     connect(m_model, &MessageModel::Sig_LightDataValueChange, this, &TitleBar::showStatus);
-    // The status display waits for the connected device's own block 144.
-    connect(m_model, &MessageModel::sig_UsbConnect, this, [this] { m_systemBlockReceived = false; });
+    // The status display waits for the connected device's own block 144;
+    // the link may reopen a different device without a new version answer.
+    const auto forgetSystemBlock = [this] { m_systemBlockReceived = false; };
+    connect(m_model, &MessageModel::sig_UsbConnect, this, forgetSystemBlock);
+    connect(m_model, &MessageModel::sig_UsbDisconnect, this, forgetSystemBlock);
 
     connect(ui->MinButton, &QPushButton::clicked, window, &QWidget::showMinimized);
     connect(ui->MaxButton, &QPushButton::clicked, window, [window] {
