@@ -863,6 +863,10 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
         <source>关于</source>
         <translation>About</translation>
     </message>
+    <message>
+        <source>设备未连接，无法解密！</source>
+        <translation>The device is not connected: the settings cannot be unlocked!</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>

@@ -862,6 +862,10 @@
         <source>关于</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备未连接，无法解密！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>

@@ -863,6 +863,10 @@
         <source>关于</source>
         <translation>關於</translation>
     </message>
+    <message>
+        <source>设备未连接，无法解密！</source>
+        <translation>裝置未連線，無法解密！</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>
