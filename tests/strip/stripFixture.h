@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace StripTest {
@@ -175,9 +176,12 @@ inline void awaitReadAll(m_widget* window, int fromLogEntry = 0)
 }
 
 // Builds a window and connects it; the device's settings are then shown.
-inline std::unique_ptr<m_widget> connectedWindow()
+// adjustDevice changes the prepared device before the window connects.
+inline std::unique_ptr<m_widget> connectedWindow(const std::function<void()>& adjustDevice = {})
 {
     prepareDevice();
+    if (adjustDevice)
+        adjustDevice();
     auto window = std::make_unique<m_widget>(1);
     window->show();
     window->ConnectDevice();

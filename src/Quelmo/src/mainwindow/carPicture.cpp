@@ -1,0 +1,176 @@
+#include "carPicture.h"
+
+#include "delay_DoubleSpinBox_control.h"
+#include "messageModel.h"
+
+#include <QDebug>
+#include <QPushButton>
+
+namespace {
+
+int shownDelay(int code)
+{
+    return qBound(delay_DoubleSpinBox_control::MinCode, code, delay_DoubleSpinBox_control::MaxCode);
+}
+
+bool hasChannel(const QObject *widget)
+{
+    return widget->property("chId").isValid();
+}
+
+}
+
+CarPicture::CarPicture(const QList<QPushButton *> &buttons, const QList<delay_DoubleSpinBox_control *> &boxes,
+                       MessageModel *model, const QFont &boxFont, QObject *parent)
+    : QObject(parent), m_buttons(buttons), m_boxes(boxes), m_model(model)
+{
+    int n = 0;
+    for (QPushButton *button : qAsConst(m_buttons)) {
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->hide();
+        button->setProperty("type", "che");
+        button->setProperty("index", QString::number(++n));
+        connect(button, &QPushButton::toggled, this, &CarPicture::onButtonToggled);
+    }
+    n = 0;
+    for (delay_DoubleSpinBox_control *box : qAsConst(m_boxes)) {
+        box->setProperty("index", QString::number(++n));
+        box->setMinimum(delay_DoubleSpinBox_control::MinCode);
+        box->setFont(boxFont);
+        box->setMaximum(delay_DoubleSpinBox_control::MaxCode);
+        box->setSingleStep(1);
+        box->setDecimals(3);
+        box->hide();
+        box->m_lastValue = 0;
+        // Bound once: a box edits the channel in its "chId", and a box that
+        // never had one edits nothing.
+        connect(box, &delay_DoubleSpinBox_control::sig_Clicked, this, &CarPicture::onBoxClicked);
+        connect(box, &delay_DoubleSpinBox_control::editingFinished, this, &CarPicture::onDelayEdited);
+    }
+}
+
+output *CarPicture::outputRecord(int channel) const
+{
+    if (channel < 0)
+        return nullptr;
+    return m_model->m_outputMap.value(static_cast<uint8_t>(channel), nullptr);
+}
+
+void CarPicture::hideAll()
+{
+    for (QWidget *box : qAsConst(m_boxes))
+        box->hide();
+    for (QWidget *button : qAsConst(m_buttons))
+        button->hide();
+}
+
+void CarPicture::showPosition(int position, int channel)
+{
+    if (position < 1 || position > m_boxes.size() || position > m_buttons.size())
+        return;
+    const QString id = QString::number(channel);
+    m_boxes[position - 1]->show();
+    m_boxes[position - 1]->setProperty("chId", id);
+    m_buttons[position - 1]->show();
+    m_buttons[position - 1]->setProperty("chId", id);
+    SetDelayData(position - 1, channel);
+}
+
+void CarPicture::hidePosition(int position)
+{
+    if (position < 1 || position > m_boxes.size() || position > m_buttons.size())
+        return;
+    m_boxes[position - 1]->hide();
+    m_buttons[position - 1]->hide();
+}
+
+int CarPicture::channelAt(int position) const
+{
+    if (position < 1 || position > m_boxes.size() || !hasChannel(m_boxes[position - 1]))
+        return -1;
+    return m_boxes[position - 1]->property("chId").toInt();
+}
+
+bool CarPicture::isShown(int position) const
+{
+    return position >= 1 && position <= m_boxes.size() && !m_boxes[position - 1]->isHidden();
+}
+
+void CarPicture::setShownDelay(delay_DoubleSpinBox_control *box, const output &record)
+{
+    // Codes above the box's range are shown at its end; the box's value is
+    // what a later focus-out reports, and only a change of it is written.
+    const int v = shownDelay(record.delay);
+    if (box->value() != v)
+        box->setValue(v);
+    box->m_lastValue = box->value();
+}
+
+void CarPicture::SetDelayData(int positionIndex, int channel)
+{
+    if (positionIndex < 0 || positionIndex >= m_boxes.size())
+        return;
+    const output *record = outputRecord(channel);
+    if (!record)
+        return;
+    qDebug() << "delay" << record->delay;
+    const QSignalBlocker blocker(m_boxes[positionIndex]);
+    setShownDelay(m_boxes[positionIndex], *record);
+}
+
+void CarPicture::showDelay(int position, int channel, const output &record)
+{
+    if (channelAt(position) != channel)
+        return;
+    delay_DoubleSpinBox_control *box = m_boxes[position - 1];
+    const QSignalBlocker blocker(box);
+    setShownDelay(box, record);
+}
+
+void CarPicture::markPosition(int position)
+{
+    if (position >= 1 && position <= m_buttons.size()) {
+        const QSignalBlocker blocker(m_buttons[position - 1]);
+        m_buttons[position - 1]->setChecked(true);
+        return;
+    }
+    for (QPushButton *button : qAsConst(m_buttons)) {
+        const QSignalBlocker blocker(button);
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+}
+
+void CarPicture::onButtonToggled(bool checked)
+{
+    QObject *button = sender();
+    if (checked && hasChannel(button))
+        emit sig_channelChosen(button->property("chId").toInt());
+}
+
+void CarPicture::onBoxClicked()
+{
+    QObject *box = sender();
+    if (hasChannel(box))
+        emit sig_channelChosen(box->property("chId").toInt());
+}
+
+void CarPicture::onDelayEdited(double value)
+{
+    auto *box = qobject_cast<delay_DoubleSpinBox_control *>(sender());
+    if (!box)
+        return;
+    // The box's own range bounds what is stored, whoever emitted the value.
+    box->setValue(static_cast<int>(value));
+    const int d = static_cast<int>(box->value());
+    box->m_lastValue = d;
+    if (!hasChannel(box))
+        return;
+    output *record = outputRecord(box->property("chId").toInt());
+    if (!record || shownDelay(record->delay) == d)
+        return;
+    record->delay = static_cast<uint16_t>(d);
+    m_model->WriteOutputBlock31(static_cast<uint8_t>(box->property("chId").toInt()));
+}

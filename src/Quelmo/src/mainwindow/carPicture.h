@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+#include <cstdint>
+
+class QFont;
+class QPushButton;
+class MessageModel;
+class delay_DoubleSpinBox_control;
+struct output;
+
+// The car picture: a button and a delay box at each of the 22 positions.
+// A position is shown while a channel's speaker type occupies it; it then
+// carries "chId", the one channel it belongs to, and its box shows and
+// edits that channel's delay. Hidden positions keep their last "chId".
+class CarPicture : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PositionCount = 22;
+
+    // buttons and boxes: the form's position widgets, entry p for position p + 1.
+    CarPicture(const QList<QPushButton *> &buttons, const QList<delay_DoubleSpinBox_control *> &boxes,
+               MessageModel *model, const QFont &boxFont, QObject *parent);
+
+    void hideAll();
+    // Shows position 1..22 for the channel and loads the channel's delay.
+    void showPosition(int position, int channel);
+    void hidePosition(int position);
+    // The channel a position carries in "chId", or -1 when it has none.
+    int channelAt(int position) const;
+    bool isShown(int position) const;
+
+    // Binds the box of positionIndex (0-based) to the channel and shows the
+    // channel's delay in it.
+    void SetDelayData(int positionIndex, int channel);
+
+    // A received record: the channel's position shows its delay, unless
+    // the position belongs to another channel of a shared position.
+    void showDelay(int position, int channel, const output &record);
+
+    // Marks position 1..22 as the selected channel's; 0 marks none.
+    void markPosition(int position);
+
+signals:
+    // A position's button or box was clicked: select its channel.
+    void sig_channelChosen(int channel);
+
+private:
+    void onButtonToggled(bool checked);
+    void onBoxClicked();
+    void onDelayEdited(double value);
+    void setShownDelay(delay_DoubleSpinBox_control *box, const output &record);
+    output *outputRecord(int channel) const;
+
+    QList<QPushButton *> m_buttons;
+    QList<delay_DoubleSpinBox_control *> m_boxes;
+    MessageModel *m_model;
+};

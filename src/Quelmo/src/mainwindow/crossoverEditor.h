@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+
+class QComboBox;
+class QFont;
+class CurveEq;
+class InputSpinBox;
+class MessageModel;
+struct output;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The high-pass and low-pass filters of the selected channel: a frequency
+// box, a filter-type combo and a slope combo for each. Edits go to the
+// channel's curve, its record and the device (block 32), and move linked
+// partners by the same difference. The high-pass box stays at or below the
+// low-pass box.
+class CrossoverEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Curve points the response plot selects for the two filters.
+    static constexpr int HighPassPoint = 31;
+    static constexpr int LowPassPoint = 32;
+
+    // curves and linkPairs are the window's; they outlive the editor.
+    CrossoverEditor(Ui::MainWindow *ui, MessageModel *model, const QList<CurveEq *> &curves,
+                    const QList<QPair<int, int>> &linkPairs, const QFont &textFont, QObject *parent);
+
+    // Opens both frequency boxes to the full range.
+    void openLimits();
+    // Shows a record without running any edit handler: both limits open,
+    // both values set, then the coupling applied, so neither box clamps
+    // the other's value away from what the record holds.
+    void showRecord(const output &record);
+
+signals:
+    // The selected channel's curve changed; the plot redraws it with the
+    // filter's point selected.
+    void sig_redrawCurrentCurve(int point);
+    // A linked partner's curve changed; the plot takes its new data.
+    void sig_partnerCurveChanged(int channel);
+
+private:
+    enum Filter { HighPass, LowPass };
+
+    void fill(const QFont &textFont);
+    void applyCoupling();
+    void onFrequencyEdited(Filter filter, int value);
+    void onIndexChosen(QComboBox *combo, int index);
+    void showRedisplay(uint8_t channel, const output *data, bool received);
+    void showPreset(uint8_t channel, const output *data, int currentIndex);
+    output *outputRecord(int channel) const;
+    CurveEq *curve(int channel) const;
+
+    Ui::MainWindow *m_ui;
+    MessageModel *m_model;
+    const QList<CurveEq *> &m_curves;
+    const QList<QPair<int, int>> &m_linkPairs;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+
+#include <cstdint>
+
+class QAction;
+class QMenu;
+class QWidget;
+class CarPicture;
+class ChTypeButton;
+class CustomProgressDialog;
+class MessageModel;
+struct System;
+struct output;
+
+// The speaker type of each output channel: the type menu shared by the ten
+// type buttons, the type's place on the car picture, and the crossover and
+// mix presets a chosen type brings. The device keeps the types in system
+// block 145.
+class SpeakerTypes : public QObject
+{
+    Q_OBJECT
+
+public:
+    // channelTypes: the window's map of channel 0..9 to type, kept here.
+    SpeakerTypes(QWidget *window, MessageModel *model, QMap<int, int> &channelTypes, CarPicture *car,
+                 CustomProgressDialog *progressDialog);
+
+    QMenu *menu() const { return m_speakerMenu; }
+    // Entry t - 1 is the action of type t = 1..28.
+    const QList<QAction *> &typeActions() const { return m_typeActions; }
+
+    // Gives the strip's type buttons the menu and prepares it at each press.
+    void attachTypeButtons(const QList<ChTypeButton *> &buttons);
+
+    void SetChannelType(uint8_t channel, uint8_t type);
+    void SetConflictingTypesEnabled(uint8_t type, bool enabled);
+    void ApplyMixPreset(uint8_t channel, const uint8_t *mixRow);
+
+    // The mix and crossover presets of every channel's current type.
+    void applyPresetsOfTypes();
+    // The reset dialog's two actions: the default types, or none.
+    void slot_channelTypeDefault();
+    void slot_clearChannelType();
+
+    // Car position 1..18 of the channel's type, 0 when it has none.
+    int channelPosition(int channel) const;
+
+signals:
+    // A type button was pressed: its channel becomes the selected one.
+    void sig_channelChosen(int channel);
+
+private:
+    void buildMenu(QWidget *window);
+    void onTypeButtonPressed(int channel);
+    void chooseType(int type);
+    void applyPresets(uint8_t channel, int type, int currentIndex);
+    void assignType(int channel, int type, bool writeDevice);
+    void releaseType(int channel, int type);
+    int otherHolder(int channel, int position, int type) const;
+    void resetTypes(const int (&types)[10], const char *logText);
+    void showTypes(const System *system);
+    void showDelay(uint8_t channel, const output *record, bool received);
+
+    MessageModel *m_model;
+    QMap<int, int> &m_channelTypes;
+    CarPicture *m_car;
+    CustomProgressDialog *m_progressDialog;
+    QMenu *m_speakerMenu = nullptr;
+    QList<QAction *> m_typeActions;
+    QList<ChTypeButton *> m_typeButtons;
+};
