@@ -9,6 +9,7 @@
 #include "speakerTypes.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 
 using namespace SpeakerTest;
@@ -187,8 +188,8 @@ private slots:
         QTest::addColumn<Positions>("positions");
 
         // Channel 4 starts as a front-left woofer (position 5).
-        QTest::newRow("rear-left tweeter")
-            << 4 << 13 << Positions{{1, 0}, {2, 1}, {3, 2}, {4, 3}, {7, 4}, {6, 5}, {11, 6}, {12, 7}, {16, 8}, {18, 9}};
+        QTest::newRow("centre tweeter")
+            << 4 << 19 << Positions{{1, 0}, {2, 1}, {3, 2}, {4, 3}, {13, 4}, {6, 5}, {11, 6}, {12, 7}, {16, 8}, {18, 9}};
         QTest::newRow("empty")
             << 4 << 0 << Positions{{1, 0}, {2, 1}, {3, 2}, {4, 3}, {6, 5}, {11, 6}, {12, 7}, {16, 8}, {18, 9}};
         QTest::newRow("subwoofer on a sub channel")
@@ -262,14 +263,17 @@ private slots:
             << tweeterAndMidTweeter << QList<int>{5} << QList<int>{1, 4} << QList<int>{1, 2, 4, 5, 6};
         QTest::newRow("then press the tweeter's channel")
             << tweeterAndMidTweeter << QList<int>{5, 0} << QList<int>{1, 4} << QList<int>{1, 2, 5, 6};
+        // Block 145 assigns in channel order: releasing the factory types of
+        // channels 2 and 8 opens the held 6 and 24 again; a held type's own
+        // action is closed only when it is taken.
         const Types fullRange = {6, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("full range covers the side")
-            << fullRange << QList<int>{1} << QList<int>{6} << QList<int>{1, 2, 3, 4, 5, 6};
+        QTest::newRow("full range covers its side")
+            << fullRange << QList<int>{1} << QList<int>{6} << QList<int>{1, 2, 3, 4, 5};
         QTest::newRow("its own channel may pick any of them")
-            << fullRange << QList<int>{1, 0} << QList<int>{6} << QList<int>{6};
+            << fullRange << QList<int>{1, 0} << QList<int>{6} << QList<int>{};
         const Types centreAndSubs = {0, 0, 0, 0, 0, 0, 21, 24, 0, 0};
         QTest::newRow("centre mid-tweeter and mono sub")
-            << centreAndSubs << QList<int>{0} << QList<int>{21, 24} << QList<int>{19, 20, 21, 22, 23, 24};
+            << centreAndSubs << QList<int>{0} << QList<int>{21, 24} << QList<int>{19, 20, 21, 22, 23};
     }
 
     void menuStatesFollowThePressedChannel()
