@@ -11,6 +11,7 @@
 #include "messageModel.h"
 #include "quelmoConstants.h"
 #include "slidingsidebar.h"
+#include "speakerTypes.h"
 #include "titleBar.h"
 
 #include <QApplication>
@@ -19,8 +20,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
-
-#include <cstring>
 
 m_widget::m_widget(int language, QWidget *parent)
     : CFramelessWindow(parent), ui(new Ui::MainWindow), m_language(language)
@@ -62,6 +61,7 @@ m_widget::m_widget(int language, QWidget *parent)
 
     for (int ch = 0; ch < Quelmo::ChannelCount; ++ch)
         m_curves.append(new CurveEq);
+    InitializationSpeakerMenu();
     InitializationControl();
     ControlDataReception();
     connectSettingsDialogs();
@@ -71,7 +71,7 @@ m_widget::m_widget(int language, QWidget *parent)
     m_sidebar = new SlidingSidebar(ui->bodyWidget, ui->ChannelWidget, m_model, &m_iconFont, this);
     m_sidebar->setObjectName(QStringLiteral("sidebar"));
 
-    applySpeakerTypePresets();
+    m_speakerTypes->applyPresetsOfTypes();
 
     connect(m_encryptionDialog, &encryption_dialog::sig_ClickOk, this, &m_widget::slot_Encryption);
     connect(ui->LockButton, &QPushButton::pressed, this, [this] {
@@ -113,36 +113,6 @@ m_widget::~m_widget()
     qDeleteAll(m_curves);
     m_curves.clear();
     qDebug() << "m_widget::~m_widget()";
-}
-
-void m_widget::applySpeakerTypePresets()
-{
-    for (int ch = 0; ch < Quelmo::ChannelCount; ++ch) {
-        const int type = m_channelTypes.value(ch, -1);
-        if (type < 0 || type >= g_speakerTypes.size())
-            continue;
-        const SpeakerTypeInfo &info = g_speakerTypes.at(type);
-        const int mixRow = info.mixPreset.toInt();
-        const int crossoverRow = info.crossoverPreset.toInt();
-        if (mixRow >= 0 && mixRow < int(g_mixPresets.size()))
-            ApplyMixPreset(uint8_t(ch), g_mixPresets[mixRow].data());
-        if (crossoverRow < 0 || crossoverRow >= int(g_crossoverPresets.size()))
-            continue;
-        const CrossoverPreset &preset = g_crossoverPresets[crossoverRow];
-        m_model->SetOutputCrossover(uint8_t(ch), preset.hpfFreq, preset.lpfFreq, preset.hpfSlope,
-                                    preset.lpfSlope, ch == 0 ? g_currentChannel : -1);
-    }
-}
-
-void m_widget::ApplyMixPreset(uint8_t channel, const uint8_t *mixRow)
-{
-    output *record = m_model->m_outputMap.value(channel, nullptr);
-    if (!record)
-        return;
-    std::memcpy(&record->IN1VOL, mixRow, 14);
-    const auto *bytes = reinterpret_cast<const uint8_t *>(record);
-    for (DataID block : {OutputMixBlock1, OutputMixBlock2, OutputMixAllPassBlock})
-        m_model->WriteOutputBlock(channel, block, bytes + 8 * block, 8);
 }
 
 void m_widget::onTimeout()

@@ -1,7 +1,7 @@
 #include "m_widget.h"
 
 #include "customprogressdialog.h"
-#include "delay_DoubleSpinBox_control.h"
+#include "carPicture.h"
 #include "deviceAccess.h"
 #include "deviceNotifier.h"
 #include "m_widget_form.h"
@@ -114,10 +114,7 @@ void m_widget::slot_UsbConnect()
 
 void m_widget::ReadAllDeviceData()
 {
-    for (QDoubleSpinBox *spinBox : qAsConst(m_delaySpinBoxes))
-        spinBox->hide();
-    for (QPushButton *button : qAsConst(m_delayButtons))
-        button->hide();
+    m_carPicture->hideAll();
     // A hidden box that held the focus passes it on to the next box.
     setFocus();
 

@@ -1,5 +1,6 @@
 // Keeps the panels beside the strip in step with the records the message
-// model holds (the title bar and the strip show their own).
+// model holds (the title bar, the strip, the car picture and the crossover
+// editor show their own).
 // Values shown from the device are set on the widgets directly (signals
 // blocked), so showing them never moves linked partners nor writes anything
 // back; only the user's own edits go through the edit handlers.
@@ -7,10 +8,11 @@
 #include "m_widget.h"
 #include "m_widget_form.h"
 
-#include "InputSpinBox.h"
+#include "carPicture.h"
 #include "channelStrip.h"
+#include "crossoverEditor.h"
 #include "curveeq.h"
-#include "delay_DoubleSpinBox_control.h"
+#include "speakerTypes.h"
 #include "globaltables.h"
 #include "m_PushButton.h"
 #include "messageModel.h"
@@ -23,7 +25,6 @@ void m_widget::ControlDataReception()
 {
     connect(m_model, &MessageModel::sig_MissionCompleted, this, [] { qDebug() << "当前消息发送任务完成"; });
     connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &m_widget::showChannelData);
-    connect(m_model, &MessageModel::sig_OutputData3ValueChange, this, &m_widget::showCrossoverPreset);
     connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &m_widget::slot_OutputData1SetValue);
     connect(m_model, &MessageModel::sig_SystemData5ValueChange, this, &m_widget::showLockState);
 
@@ -52,64 +53,17 @@ void m_widget::loadCurve(int channel, const output& record)
     curve->Recalculate();
 }
 
-void m_widget::showCrossover(const output& record)
-{
-    const auto setBox = [](InputSpinBox* box, int value) {
-        const QSignalBlocker blocker(box);
-        box->setValue(value);
-        box->m_lastValue = value;
-    };
-    const auto setCombo = [](QComboBox* combo, int index) {
-        const QSignalBlocker blocker(combo);
-        combo->setCurrentIndex(index);
-    };
-    setBox(ui->HPF_Hz_spinBox, record.hFreq);
-    setCombo(ui->HPF_Type_comboBox, record.hFilter);
-    setCombo(ui->HPF_Oct_comboBox, record.hLevel);
-    setBox(ui->LPF_Hz_spinBox, record.lFreq);
-    setCombo(ui->LPF_Type_comboBox, record.lFilter);
-    setCombo(ui->LPF_Oct_comboBox, record.lLevel);
-}
-
-int m_widget::carPosition(int channel) const
-{
-    const int type = m_channelTypes.value(channel, -1);
-    if (type < 1 || type > 28)
-        return 0;
-    return g_speakerTypes.at(type).position.toInt();
-}
-
 void m_widget::showChannelData(uint8_t channelId, const output* data, bool type)
 {
     const int c = channelId;
     const output* record = outputRecord(c);
     if (!record || !data)
         return;
-    if (!type) {
-        showCrossover(*record);
+    if (!type)
         return;
-    }
     loadCurve(c, *record);
-    const int position = carPosition(c);
-    if (position >= 1 && position <= m_delaySpinBoxes.size()) {
-        delay_DoubleSpinBox_control* box = m_delaySpinBoxes[position - 1];
-        const QSignalBlocker blocker(box);
-        box->setValue(record->delay);
-        box->m_lastValue = record->delay;
-    }
     if (c == Quelmo::ChannelCount - 1)
         RefreshChannelView();
-}
-
-void m_widget::showCrossoverPreset(uint8_t channelId, const output* data, int currentIndex)
-{
-    const output* record = outputRecord(channelId);
-    if (!record || !data)
-        return;
-    loadCurve(channelId, *record);
-    if (currentIndex == -1)
-        return;
-    showCrossover(*record);
 }
 
 void m_widget::slot_OutputData1SetValue(uint8_t channelId, const output* data, bool type)
@@ -137,10 +91,7 @@ void m_widget::RefreshChannelView()
     const int previous = g_previousChannel;
     m_strip->showSelection(current);
 
-    ui->LPF_Hz_spinBox->setMinimum(20);
-    ui->LPF_Hz_spinBox->setMaximum(20000);
-    ui->HPF_Hz_spinBox->setMinimum(20);
-    ui->HPF_Hz_spinBox->setMaximum(20000);
+    m_crossoverEditor->openLimits();
 
     m_model->RefreshOutputData(static_cast<uint8_t>(current));
 
@@ -165,16 +116,5 @@ void m_widget::RefreshChannelView()
         ui->CurvePlot->replot(QCustomPlot::rpQueuedReplot);
     }
 
-    const int position = carPosition(current);
-    if (position >= 1 && position <= m_delayButtons.size()) {
-        const QSignalBlocker blocker(m_delayButtons[position - 1]);
-        m_delayButtons[position - 1]->setChecked(true);
-    } else {
-        for (QPushButton* button : qAsConst(m_delayButtons)) {
-            const QSignalBlocker blocker(button);
-            button->setAutoExclusive(false);
-            button->setChecked(false);
-            button->setAutoExclusive(true);
-        }
-    }
+    m_carPicture->markPosition(m_speakerTypes->channelPosition(current));
 }

@@ -1,23 +1,23 @@
 // Set-up of the window's areas and of the panels beside the strip
-// (crossover, car picture units, EQ modes, curve line buttons).
+// (EQ modes, curve line buttons).
 
 #include "m_widget.h"
 #include "m_widget_form.h"
 
 #include "InputSpinBox.h"
+#include "carPicture.h"
 #include "channelStrip.h"
+#include "crossoverEditor.h"
 #include "curveeq.h"
-#include "delay_DoubleSpinBox_control.h"
 #include "globaltables.h"
 #include "m_PushButton.h"
 #include "messageModel.h"
 #include "qcustomplot.h"
 #include "quelmoConstants.h"
+#include "speakerTypes.h"
 #include "titleBar.h"
 
-#include <QButtonGroup>
 #include <QPushButton>
-#include <QRadioButton>
 
 output* m_widget::outputRecord(int channel) const
 {
@@ -36,27 +36,14 @@ void m_widget::InitializationControl()
 
     ui->LPF_Hz_spinBox->setFont(m_titleFont);
     ui->HPF_Hz_spinBox->setFont(m_titleFont);
+    m_crossoverEditor = new CrossoverEditor(ui, m_model, m_curves, m_linkPairs, m_textFont, this);
+    connectCrossoverPlot();
 
     ui->IllustrationButton->setText(tr("图示均衡"));
     ui->ParameterButton->setText(tr("参量均衡"));
     ui->ParameterButton->setChecked(true);
 
     ui->EqLinkButton_2->setProperty("type", "default");
-
-    auto* unitGroup = new QButtonGroup(this);
-    const QList<QRadioButton*> unitButtons { ui->CM_radioButton, ui->MM_radioButton, ui->Inch_radioButton };
-    for (QRadioButton* button : unitButtons)
-        unitGroup->addButton(button);
-    ui->CM_radioButton->setText(tr("厘米"));
-    ui->MM_radioButton->setText(tr("毫秒"));
-    ui->Inch_radioButton->setText(tr("英寸"));
-    ui->MM_radioButton->setChecked(true);
-    for (int unit = 0; unit < unitButtons.size(); ++unit) {
-        connect(unitButtons[unit], &QRadioButton::clicked, this, [this, unit](bool checked) {
-            if (checked)
-                setDelayUnit(unit);
-        });
-    }
 
     ui->Reset_Eq_Button->setText(tr("重置均衡"));
     ui->Reset_Eq_Button->setProperty("type", "default");
@@ -65,8 +52,6 @@ void m_widget::InitializationControl()
     ui->Restore_Eq_Button->setCheckable(true);
     ui->Restore_Eq_Button->setEnabled(false);
 
-    m_delayButtons = ui->delayButtons;
-    m_delaySpinBoxes = ui->delaySpinBoxes;
     buildLineButtons();
 
     m_strip = new ChannelStrip(ui->ChannelWidget, m_model, m_iconFont, m_textFont, m_linkPairs, this);
@@ -77,15 +62,8 @@ void m_widget::InitializationControl()
     m_polarityButtons = m_strip->m_polarityButtons;
     m_soloButtons = m_strip->m_soloButtons;
     m_typeButtons = m_strip->m_typeButtons;
+    m_speakerTypes->attachTypeButtons(m_typeButtons);
     connect(m_strip, &ChannelStrip::channelSelected, this, &m_widget::RefreshChannelView);
-}
-
-void m_widget::setDelayUnit(int unit)
-{
-    for (delay_DoubleSpinBox_control* box : qAsConst(m_delaySpinBoxes)) {
-        box->m_unit = unit;
-        box->setValue(box->value());
-    }
 }
 
 void m_widget::buildLineButtons()
@@ -115,7 +93,13 @@ void m_widget::DetachEditHandlers()
     m_titleBar = nullptr;
     delete m_strip;
     m_strip = nullptr;
-    QList<QObject*> sources { ui->CM_radioButton, ui->MM_radioButton, ui->Inch_radioButton };
+    delete m_crossoverEditor;
+    m_crossoverEditor = nullptr;
+    delete m_speakerTypes;
+    m_speakerTypes = nullptr;
+    delete m_carPicture;
+    m_carPicture = nullptr;
+    QList<QObject*> sources;
     for (QPushButton* button : qAsConst(m_lineButtons))
         sources.append(button);
     for (QObject* source : qAsConst(sources))

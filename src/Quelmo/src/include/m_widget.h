@@ -13,6 +13,7 @@
 
 #include <array>
 
+class QAction;
 class QMenu;
 class QPushButton;
 class QSlider;
@@ -22,7 +23,9 @@ class QKeyEvent;
 class QMoveEvent;
 class QResizeEvent;
 
+class CarPicture;
 class ChTypeButton;
+class CrossoverEditor;
 class CurveEq;
 class CustomComboBox;
 class QCPGraph;
@@ -36,6 +39,7 @@ class Link_dialog;
 class MaskLayer;
 class MessageModel;
 class SlidingSidebar;
+class SpeakerTypes;
 class TitleBar;
 class encryption_dialog;
 class remixing_dialog;
@@ -110,6 +114,15 @@ public:
     int m_eqFocusColumn = 0;
     Link_dialog *m_linkDialog = nullptr;
     QList<QPair<int, int>> m_linkPairs;
+    QMenu *m_speakerMenu = nullptr;
+    // Entry t - 1 is the speaker-type action of type t.
+    QList<QAction *> m_typeActions;
+
+    // Speaker types and the car picture (m_widget_speaker.cpp forwards).
+    void SetChannelType(uint8_t channel, uint8_t type);
+    void SetConflictingTypesEnabled(uint8_t type, bool enabled);
+    void SetDelayData(uint8_t positionIndex, uint8_t channel);
+    void ApplyMixPreset(uint8_t channel, const uint8_t *mixRow);
 
     // Device interface names are "<bus>#VID_xxxx&PID_xxxx#<instance>[#...]".
     // Returns whether the name is the signal processor's and, if so, its
@@ -121,8 +134,6 @@ private:
     void handleDeviceArrival(const QString &interfaceName);
     void handleDeviceRemoval(const QString &interfaceName);
 
-    void applySpeakerTypePresets();
-    void ApplyMixPreset(uint8_t channel, const uint8_t *mixRow);
     void showConnectFailure();
     // Reads the device's settings into the records, as on connection.
     void ReadAllDeviceData();
@@ -136,6 +147,9 @@ public:
     TitleBar *m_titleBar = nullptr;
     ChannelStrip *m_strip = nullptr;
     JointTuning *m_jointTuning = nullptr;
+    SpeakerTypes *m_speakerTypes = nullptr;
+    CarPicture *m_carPicture = nullptr;
+    CrossoverEditor *m_crossoverEditor = nullptr;
 
     // ---- Channel dialogs (m_widget_channelDialogs.cpp) ----
 private:
@@ -151,6 +165,9 @@ public:
     void RefreshChannelView();
 
 public slots:
+    // The channel-type reset dialog's two actions.
+    void slot_channelTypeDefault();
+    void slot_clearChannelType();
     void slot_Encryption(QString code);
     void slot_LanguagesSelect();
     void slot_OutputData1SetValue(uint8_t channelId, const output *data, bool type);
@@ -168,20 +185,18 @@ private:
     // (a focused spin box emits editingFinished when the window hides);
     // the destructor cuts them off from the handlers first.
     void DetachEditHandlers();
+    void InitializationSpeakerMenu();
     void InitializationControl();
+    void connectCrossoverPlot();
     void ControlDataReception();
 
     output *outputRecord(int channel) const;
     void buildLineButtons();
-    void setDelayUnit(int unit);
     void onLineButtonToggled(bool shown);
 
     void loadCurve(int channel, const output &record);
-    void showCrossover(const output &record);
-    int carPosition(int channel) const;
     QCPGraph *channelGraph(int channel) const;
     void showChannelData(uint8_t channelId, const output *data, bool type);
-    void showCrossoverPreset(uint8_t channelId, const output *data, int currentIndex);
     void showLockState(const System *system);
 
     void setLockedView(bool locked);

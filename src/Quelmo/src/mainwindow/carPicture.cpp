@@ -1,10 +1,13 @@
 #include "carPicture.h"
 
 #include "delay_DoubleSpinBox_control.h"
+#include "m_widget_form.h"
 #include "messageModel.h"
 
+#include <QButtonGroup>
 #include <QDebug>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -20,9 +23,8 @@ bool hasChannel(const QObject *widget)
 
 }
 
-CarPicture::CarPicture(const QList<QPushButton *> &buttons, const QList<delay_DoubleSpinBox_control *> &boxes,
-                       MessageModel *model, const QFont &boxFont, QObject *parent)
-    : QObject(parent), m_buttons(buttons), m_boxes(boxes), m_model(model)
+CarPicture::CarPicture(Ui::MainWindow *ui, MessageModel *model, const QFont &boxFont, QObject *parent)
+    : QObject(parent), m_buttons(ui->delayButtons), m_boxes(ui->delaySpinBoxes), m_model(model)
 {
     int n = 0;
     for (QPushButton *button : qAsConst(m_buttons)) {
@@ -47,6 +49,33 @@ CarPicture::CarPicture(const QList<QPushButton *> &buttons, const QList<delay_Do
         // never had one edits nothing.
         connect(box, &delay_DoubleSpinBox_control::sig_Clicked, this, &CarPicture::onBoxClicked);
         connect(box, &delay_DoubleSpinBox_control::editingFinished, this, &CarPicture::onDelayEdited);
+    }
+    buildUnitButtons(ui);
+}
+
+void CarPicture::buildUnitButtons(Ui::MainWindow *ui)
+{
+    auto *group = new QButtonGroup(this);
+    const QList<QRadioButton *> units = {ui->CM_radioButton, ui->MM_radioButton, ui->Inch_radioButton};
+    for (QRadioButton *button : units)
+        group->addButton(button);
+    ui->CM_radioButton->setText(tr("厘米"));
+    ui->MM_radioButton->setText(tr("毫秒"));
+    ui->Inch_radioButton->setText(tr("英寸"));
+    ui->MM_radioButton->setChecked(true);
+    for (int unit = 0; unit < units.size(); ++unit) {
+        connect(units[unit], &QRadioButton::clicked, this, [this, unit](bool checked) {
+            if (checked)
+                setUnit(unit);
+        });
+    }
+}
+
+void CarPicture::setUnit(int unit)
+{
+    for (delay_DoubleSpinBox_control *box : qAsConst(m_boxes)) {
+        box->m_unit = unit;
+        box->setValue(box->value());
     }
 }
 

@@ -11,10 +11,15 @@ class MessageModel;
 class delay_DoubleSpinBox_control;
 struct output;
 
+namespace Ui {
+class MainWindow;
+}
+
 // The car picture: a button and a delay box at each of the 22 positions.
 // A position is shown while a channel's speaker type occupies it; it then
 // carries "chId", the one channel it belongs to, and its box shows and
-// edits that channel's delay. Hidden positions keep their last "chId".
+// edits that channel's delay in the unit the radio buttons below the car
+// choose. Hidden positions keep their last "chId".
 class CarPicture : public QObject
 {
     Q_OBJECT
@@ -22,9 +27,11 @@ class CarPicture : public QObject
 public:
     static constexpr int PositionCount = 22;
 
-    // buttons and boxes: the form's position widgets, entry p for position p + 1.
-    CarPicture(const QList<QPushButton *> &buttons, const QList<delay_DoubleSpinBox_control *> &boxes,
-               MessageModel *model, const QFont &boxFont, QObject *parent);
+    CarPicture(Ui::MainWindow *ui, MessageModel *model, const QFont &boxFont, QObject *parent);
+
+    // Entry p is position p + 1.
+    const QList<QPushButton *> &buttons() const { return m_buttons; }
+    const QList<delay_DoubleSpinBox_control *> &boxes() const { return m_boxes; }
 
     void hideAll();
     // Shows position 1..22 for the channel and loads the channel's delay.
@@ -45,11 +52,15 @@ public:
     // Marks position 1..22 as the selected channel's; 0 marks none.
     void markPosition(int position);
 
+    // Shows every delay in the DelayUnit; the stored codes stay as they are.
+    void setUnit(int unit);
+
 signals:
     // A position's button or box was clicked: select its channel.
     void sig_channelChosen(int channel);
 
 private:
+    void buildUnitButtons(Ui::MainWindow *ui);
     void onButtonToggled(bool checked);
     void onBoxClicked();
     void onDelayEdited(double value);

@@ -5,6 +5,7 @@
 #include "customprogressdialog.h"
 #include "globaltables.h"
 #include "messageModel.h"
+#include "quelmoConstants.h"
 
 #include <QAction>
 #include <QDebug>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int ChannelCount = 10;
+using Quelmo::ChannelCount;
 
 // Codes the table names: 0 (no type) and the rows with a name. The device
 // and files can hold any byte; the other codes mean no type.

@@ -1,0 +1,73 @@
+// The window's speaker types, car picture and crossover editor: built here,
+// reached by other windows through these forwards.
+
+#include "m_widget.h"
+#include "m_widget_form.h"
+
+#include "carPicture.h"
+#include "crossoverEditor.h"
+#include "curveeq.h"
+#include "globaltables.h"
+#include "qcustomplot.h"
+#include "speakerTypes.h"
+
+#include <QPushButton>
+
+void m_widget::InitializationSpeakerMenu()
+{
+    m_carPicture = new CarPicture(ui, m_model, m_titleFont, this);
+    m_delayButtons = m_carPicture->buttons();
+    m_delaySpinBoxes = m_carPicture->boxes();
+    m_speakerTypes = new SpeakerTypes(this, m_model, m_channelTypes, m_carPicture, m_progressDialog);
+    m_speakerMenu = m_speakerTypes->menu();
+    m_typeActions = m_speakerTypes->typeActions();
+    const auto selectChannel = [this](int channel) {
+        if (channel >= 0 && channel < m_channelButtons.size())
+            m_channelButtons[channel]->setChecked(true);
+    };
+    connect(m_carPicture, &CarPicture::sig_channelChosen, this, selectChannel);
+    connect(m_speakerTypes, &SpeakerTypes::sig_channelChosen, this, selectChannel);
+}
+
+void m_widget::SetChannelType(uint8_t channel, uint8_t type)
+{
+    m_speakerTypes->SetChannelType(channel, type);
+}
+
+void m_widget::SetConflictingTypesEnabled(uint8_t type, bool enabled)
+{
+    m_speakerTypes->SetConflictingTypesEnabled(type, enabled);
+}
+
+void m_widget::SetDelayData(uint8_t positionIndex, uint8_t channel)
+{
+    m_carPicture->SetDelayData(positionIndex, channel);
+}
+
+void m_widget::ApplyMixPreset(uint8_t channel, const uint8_t *mixRow)
+{
+    m_speakerTypes->ApplyMixPreset(channel, mixRow);
+}
+
+void m_widget::slot_channelTypeDefault()
+{
+    m_speakerTypes->slot_channelTypeDefault();
+}
+
+void m_widget::slot_clearChannelType()
+{
+    m_speakerTypes->slot_clearChannelType();
+}
+
+void m_widget::connectCrossoverPlot()
+{
+    const auto showCurve = [this](int channel) {
+        if (QCPGraph *graph = channelGraph(channel)) {
+            graph->setData(m_curves[channel]->m_plotKeys, m_curves[channel]->m_total);
+            ui->CurvePlot->replot(QCustomPlot::rpQueuedReplot);
+        }
+    };
+    connect(m_crossoverEditor, &CrossoverEditor::sig_redrawCurrentCurve, this,
+            [showCurve] { showCurve(g_currentChannel); });
+    connect(m_crossoverEditor, &CrossoverEditor::sig_partnerCurveChanged, this, showCurve);
+}
