@@ -327,7 +327,8 @@ private slots:
     void deletedWithAnEditBoxFocused_data()
     {
         QTest::addColumn<QString>("box");
-        for (const char* name : {"Main_Vol_SpinBox", "CH0Vol_SpinBox", "CH9Vol_SpinBox", "HPF_Hz_spinBox", "LPF_Hz_spinBox"})
+        for (const char* name : {"Main_Vol_SpinBox", "CH0Vol_SpinBox", "CH9Vol_SpinBox", "HPF_Hz_spinBox", "LPF_Hz_spinBox",
+                                 "CH1_Delay_SpinBox"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 

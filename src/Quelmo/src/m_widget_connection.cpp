@@ -1,7 +1,7 @@
 #include "m_widget.h"
 
-#include "customprogressdialog.h"
 #include "carPicture.h"
+#include "customprogressdialog.h"
 #include "deviceAccess.h"
 #include "deviceNotifier.h"
 #include "m_widget_form.h"
