@@ -12,11 +12,32 @@
 namespace {
 
 // Like the main window, a subclass with an event filter of its own that
-// hands nothing on to the base.
+// hands nothing on to the base. While recording, it notes the hand-overs to
+// the window system instead of making them.
 class OwnFilterWindow : public CFramelessWindow
 {
+public:
+    bool recording = false;
+    QStringList handOvers;
+
 protected:
     bool eventFilter(QObject *, QEvent *) override { return false; }
+
+    bool handOverMove() override
+    {
+        if (!recording)
+            return CFramelessWindow::handOverMove();
+        handOvers << "move";
+        return true;
+    }
+
+    bool handOverResize(Qt::Edges edges) override
+    {
+        if (!recording)
+            return CFramelessWindow::handOverResize(edges);
+        handOvers << QString("resize %1").arg(int(edges));
+        return true;
+    }
 };
 
 // A frameless window with a title bar holding a label (ignored: drags the
@@ -159,11 +180,65 @@ private slots:
                           : where == "button" ? t.buttonCentre()
                           : QPoint(150, 120);
         const QPoint start = t.window.pos();
-        // Small enough to end on the button it started on.
-        const QPoint by(3, 2);
+        // Past the drag distance, yet small enough to end on the button it
+        // started on.
+        const QPoint by(8, 4);
+        QVERIFY(by.manhattanLength() >= QApplication::startDragDistance());
         t.drag(from, by);
         QCOMPARE(t.window.pos(), moves ? start + by : start);
         QCOMPARE(clicked.count(), where == "button" ? 1 : 0);
+    }
+
+    // What a press and the moves that follow it hand to the window system.
+    void handOverAfterTheDragDistance_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QList<QPoint>>("moves");
+        QTest::addColumn<QStringList>("handOvers");
+        const int d = QApplication::startDragDistance();
+        const QPoint caption(150, 15);
+        const QPoint right(298, 100);
+        QTest::newRow("caption click") << caption << QList<QPoint>{} << QStringList{};
+        QTest::newRow("border click") << right << QList<QPoint>{} << QStringList{};
+        QTest::newRow("caption, short of the distance")
+            << caption << QList<QPoint>{{d - 1, 0}, {0, d - 1}} << QStringList{};
+        QTest::newRow("caption, at the distance")
+            << caption << QList<QPoint>{{d / 2, 0}, {d - d / 2, 0}, {d + 20, 5}} << QStringList{"move"};
+        QTest::newRow("right border") << right << QList<QPoint>{{-d, 0}, {-d - 9, 0}}
+                                      << QStringList{QString("resize %1").arg(int(Qt::RightEdge))};
+        QTest::newRow("button") << QPoint(270, 15) << QList<QPoint>{{d + 5, 0}} << QStringList{};
+    }
+
+    void handOverAfterTheDragDistance()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(QStringList, handOvers);
+        TestWindow t;
+        t.window.recording = true;
+        t.show();
+        const QRect start = t.window.geometry();
+        QTest::mousePress(t.handle(), Qt::LeftButton, {}, from);
+        QPoint at = from;
+        for (const QPoint &by : moves) {
+            at = from + by;
+            QTest::mouseMove(t.handle(), at);
+        }
+        QTest::mouseRelease(t.handle(), Qt::LeftButton, {}, at);
+        QCOMPARE(t.window.handOvers, handOvers);
+        // The window system does the rest; nothing moved by itself.
+        QCOMPARE(t.window.geometry(), start);
+    }
+
+    void doubleClickReachesTheCaptionWithAWindowSystem()
+    {
+        TestWindow t;
+        t.window.recording = true;
+        t.show();
+        QTest::mouseClick(t.handle(), Qt::LeftButton, {}, t.emptyCaption());
+        QTest::mouseDClick(t.handle(), Qt::LeftButton, {}, t.emptyCaption());
+        QTRY_VERIFY(t.window.isMaximized());
+        QVERIFY(t.window.handOvers.isEmpty());
     }
 
     void noCaptionAfterTitleBarDestroyed()

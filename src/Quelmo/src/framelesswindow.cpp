@@ -1,5 +1,6 @@
 #include "framelesswindow.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWindow>
@@ -179,22 +180,26 @@ bool CFramelessWindow::isCaption(const QPoint &pos) const
     return !child || m_ignoreWidgets.contains(child);
 }
 
+bool CFramelessWindow::handOverMove()
+{
+    return windowHandle()->startSystemMove();
+}
+
+bool CFramelessWindow::handOverResize(Qt::Edges edges)
+{
+    return windowHandle()->startSystemResize(edges);
+}
+
 bool CFramelessWindow::mousePress(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return false;
     const Qt::Edges edges = edgesAt(event->pos());
-    Drag drag = Drag::None;
-    if (edges) {
-        if (!windowHandle()->startSystemResize(edges))
-            drag = Drag::Resize;
-    } else if (isCaption(event->pos())) {
-        if (!windowHandle()->startSystemMove())
-            drag = Drag::Move;
-    } else {
+    if (!edges && !isCaption(event->pos()))
         return false;
-    }
-    m_drag = drag;
+    // Nothing is handed over yet: the window system would take the pointer,
+    // and the release and a second click would never reach the window.
+    m_drag = Drag::Pressed;
     m_dragEdges = edges;
     m_dragStart = event->globalPos();
     m_dragGeometry = geometry();
@@ -203,11 +208,21 @@ bool CFramelessWindow::mousePress(QMouseEvent *event)
 
 bool CFramelessWindow::mouseMove(QMouseEvent *event)
 {
-    if (m_drag != Drag::None) {
-        if (event->buttons() & Qt::LeftButton)
-            followDrag(event->globalPos());
-        else
+    if (m_drag != Drag::None && !(event->buttons() & Qt::LeftButton)) {
+        m_drag = Drag::None;
+        return true;
+    }
+    if (m_drag == Drag::Pressed) {
+        if ((event->globalPos() - m_dragStart).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        if (m_dragEdges ? handOverResize(m_dragEdges) : handOverMove()) {
             m_drag = Drag::None;
+            return true;
+        }
+        m_drag = m_dragEdges ? Drag::Resize : Drag::Move;
+    }
+    if (m_drag != Drag::None) {
+        followDrag(event->globalPos());
         return true;
     }
     if (event->buttons() == Qt::NoButton)

@@ -9,9 +9,11 @@
 class QMouseEvent;
 
 // Base of the main window: no system title bar or border, yet resizable
-// from its edges and movable by its own title bar. A press on a border or on
-// the caption hands the move or resize to the window system; where that is
-// not possible the window follows the mouse itself.
+// from its edges and movable by its own title bar. A drag that starts on a
+// border or on the caption hands the move or resize to the window system once
+// the pointer has moved the drag distance, so that a click stays a click and
+// a double-click reaches the caption; where the window system cannot take
+// it, the window follows the mouse itself.
 class CFramelessWindow : public QMainWindow
 {
     Q_OBJECT
@@ -38,8 +40,13 @@ protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
+    // Hand the drag to the window system; false when it cannot take it.
+    virtual bool handOverMove();
+    virtual bool handOverResize(Qt::Edges edges);
+
 private:
-    enum class Drag { None, Move, Resize };
+    // Pressed: on a border or the caption, not yet moved the drag distance.
+    enum class Drag { None, Pressed, Move, Resize };
 
     void watchWindow();
     // Mouse events of the native window, before any widget sees them.
