@@ -25,6 +25,21 @@
     </message>
 </context>
 <context>
+    <name>CarPicture</name>
+    <message>
+        <source>厘米</source>
+        <translation type="unfinished">cm</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished">ms</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation type="unfinished">inch</translation>
+    </message>
+</context>
+<context>
     <name>ChannelStrip</name>
     <message>
         <source>全通</source>
@@ -33,6 +48,29 @@
     <message>
         <source>独奏</source>
         <translation>solo</translation>
+    </message>
+</context>
+<context>
+    <name>CrossoverEditor</name>
+    <message>
+        <source>高通</source>
+        <translation type="unfinished">HPF</translation>
+    </message>
+    <message>
+        <source>低通</source>
+        <translation type="unfinished">LPF</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation type="unfinished">Freq</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation type="unfinished">Type</translation>
+    </message>
+    <message>
+        <source>斜率</source>
+        <translation type="unfinished">Oct</translation>
     </message>
 </context>
 <context>
@@ -400,6 +438,41 @@
     <message>
         <source>该应用程序已在运行。</source>
         <translation>The application is already running.</translation>
+    </message>
+</context>
+<context>
+    <name>SpeakerTypes</name>
+    <message>
+        <source>前置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前左</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前右</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>后置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>后左</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>后右</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>中置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>超低</source>
+        <translation type="unfinished">Subwoofer</translation>
     </message>
 </context>
 <context>
@@ -816,18 +889,6 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
         <translation>P.EQ Mode</translation>
     </message>
     <message>
-        <source>厘米</source>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation>ms</translation>
-    </message>
-    <message>
-        <source>英寸</source>
-        <translation>inch</translation>
-    </message>
-    <message>
         <source>重置均衡</source>
         <translation>Reset EQ</translation>
     </message>
@@ -866,6 +927,10 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     <message>
         <source>设备未连接，无法解密！</source>
         <translation>The device is not connected: the settings cannot be unlocked!</translation>
+    </message>
+    <message>
+        <source>通道类型重置</source>
+        <translation>Channel Type</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,21 @@
     </message>
 </context>
 <context>
+    <name>CarPicture</name>
+    <message>
+        <source>厘米</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ChannelStrip</name>
     <message>
         <source>全通</source>
@@ -32,6 +47,29 @@
     </message>
     <message>
         <source>独奏</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CrossoverEditor</name>
+    <message>
+        <source>高通</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低通</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>斜率</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -399,6 +437,41 @@
     </message>
     <message>
         <source>该应用程序已在运行。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpeakerTypes</name>
+    <message>
+        <source>前置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前左</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前右</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>后置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>后左</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>后右</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>中置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>超低</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -815,18 +888,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>厘米</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>英寸</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>重置均衡</source>
         <translation type="unfinished"></translation>
     </message>
@@ -864,6 +925,10 @@
     </message>
     <message>
         <source>设备未连接，无法解密！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道类型重置</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

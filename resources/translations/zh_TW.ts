@@ -25,6 +25,21 @@
     </message>
 </context>
 <context>
+    <name>CarPicture</name>
+    <message>
+        <source>厘米</source>
+        <translation type="unfinished">公分</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished">毫秒</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation type="unfinished">英寸</translation>
+    </message>
+</context>
+<context>
     <name>ChannelStrip</name>
     <message>
         <source>全通</source>
@@ -33,6 +48,29 @@
     <message>
         <source>独奏</source>
         <translation>獨奏</translation>
+    </message>
+</context>
+<context>
+    <name>CrossoverEditor</name>
+    <message>
+        <source>高通</source>
+        <translation type="unfinished">高通</translation>
+    </message>
+    <message>
+        <source>低通</source>
+        <translation type="unfinished">低通</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation type="unfinished">頻率</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation type="unfinished">類型</translation>
+    </message>
+    <message>
+        <source>斜率</source>
+        <translation type="unfinished">斜率</translation>
     </message>
 </context>
 <context>
@@ -400,6 +438,41 @@
     <message>
         <source>该应用程序已在运行。</source>
         <translation>該應用程式已在執行。</translation>
+    </message>
+</context>
+<context>
+    <name>SpeakerTypes</name>
+    <message>
+        <source>前置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前左</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前右</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>后置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>后左</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>后右</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>中置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>超低</source>
+        <translation type="unfinished">超低</translation>
     </message>
 </context>
 <context>
@@ -816,18 +889,6 @@
         <translation>參量均衡</translation>
     </message>
     <message>
-        <source>厘米</source>
-        <translation>公分</translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation>毫秒</translation>
-    </message>
-    <message>
-        <source>英寸</source>
-        <translation>英寸</translation>
-    </message>
-    <message>
         <source>重置均衡</source>
         <translation>重置均衡</translation>
     </message>
@@ -866,6 +927,10 @@
     <message>
         <source>设备未连接，无法解密！</source>
         <translation>裝置未連線，無法解密！</translation>
+    </message>
+    <message>
+        <source>通道类型重置</source>
+        <translation>通道類型重置</translation>
     </message>
 </context>
 <context>

@@ -98,6 +98,46 @@ private slots:
         QCOMPARE(writesSince(from).size(), 0);
     }
 
+    // The reset button's dialog hands its choice to the window, which sets
+    // every channel's type on the device; cancelling changes nothing.
+    void resetButtonSetsTheChannelTypes_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QList<int>>("types"); // block 145's types of outputs 1..10 afterwards
+        const QList<int> before{5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+        QTest::newRow("默认") << "pushButton" << QList<int>{1, 7, 2, 8, 3, 9, 15, 18, 22, 23};
+        QTest::newRow("清空") << "pushButton_2" << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("取消") << "pushButton_3" << before;
+    }
+
+    void resetButtonSetsTheChannelTypes()
+    {
+        QFETCH(QString, button);
+        QFETCH(QList<int>, types);
+        System system = simhid::systemRecord();
+        for (int out = 1; out <= 10; ++out)
+            system.spkType(out) = 5;
+        simhid::setSystemRecord(system);
+        w->m_model->ReadSystemBlock(SysData2);
+        QVERIFY(settle());
+
+        QString title;
+        QTimer::singleShot(0, w.get(), [&] {
+            QDialog *dialog = runningDialog();
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            QTest::mousePress(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+        });
+        QTest::mousePress(w->ui->ResetButton, Qt::LeftButton);
+        QTest::mouseRelease(w->ui->ResetButton, Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("通道类型重置"));
+        QVERIFY(settle());
+        QList<int> held;
+        for (int out = 1; out <= 10; ++out)
+            held << simhid::systemRecord().spkType(out);
+        QCOMPARE(held, types);
+    }
+
     // After the device has taken the reset, the window reads it again and
     // shows its factory settings; nothing of the old ones is written back.
     void factoryResetIsFollowedByAReadAll()

@@ -64,7 +64,7 @@ m_widget::m_widget(int language, QWidget *parent)
     InitializationSpeakerMenu();
     InitializationControl();
     ControlDataReception();
-    connectSettingsDialogs();
+    connectSystemDialogs();
 
     m_model->LoadDefaultData();
 

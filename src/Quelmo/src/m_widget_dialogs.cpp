@@ -1,15 +1,18 @@
-// The settings menu's dialogs: each is created on use, runs modally and
-// deletes itself on close.
+// The settings menu's dialogs and the channel-type reset: each is created on
+// use, runs modally and deletes itself on close.
 #include "m_widget.h"
 
 #include "about_dialog.h"
 #include "advanced_dialog.h"
 #include "audio_source_volume_dialog.h"
 #include "firmware_update_dialog.h"
+#include "m_widget_form.h"
 #include "rem_delay_dialog.h"
+#include "reset_dialog.h"
 #include "titleBar.h"
 
 #include <QAction>
+#include <QPushButton>
 
 namespace {
 
@@ -21,8 +24,14 @@ void run(QDialog *dialog, const QString &title)
 
 }
 
-void m_widget::connectSettingsDialogs()
+void m_widget::connectSystemDialogs()
 {
+    connect(ui->ResetButton, &QPushButton::pressed, this, [this] {
+        auto *dialog = new reset_dialog(this);
+        connect(dialog, &reset_dialog::sig_channelTypeDefault, this, &m_widget::slot_channelTypeDefault);
+        connect(dialog, &reset_dialog::sig_clearChannelType, this, &m_widget::slot_clearChannelType);
+        run(dialog, tr("通道类型重置"));
+    });
     connect(m_titleBar->m_firmwareUpdateAction, &QAction::triggered, this, [this] {
         auto *dialog = new firmware_update_dialog(m_model, &m_autoConnect, this);
         // The records follow the reset device: the reads queued behind the

@@ -137,8 +137,8 @@ private:
     void showConnectFailure();
     // Reads the device's settings into the records, as on connection.
     void ReadAllDeviceData();
-    // The settings menu's dialogs (m_widget_dialogs.cpp).
-    void connectSettingsDialogs();
+    // The settings menu's dialogs and the reset button (m_widget_dialogs.cpp).
+    void connectSystemDialogs();
 
     DeviceNotifier *m_deviceNotifier = nullptr;
 
