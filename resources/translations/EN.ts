@@ -28,15 +28,15 @@
     <name>CarPicture</name>
     <message>
         <source>厘米</source>
-        <translation type="unfinished">cm</translation>
+        <translation>cm</translation>
     </message>
     <message>
         <source>毫秒</source>
-        <translation type="unfinished">ms</translation>
+        <translation>ms</translation>
     </message>
     <message>
         <source>英寸</source>
-        <translation type="unfinished">inch</translation>
+        <translation>inch</translation>
     </message>
 </context>
 <context>
@@ -54,23 +54,23 @@
     <name>CrossoverEditor</name>
     <message>
         <source>高通</source>
-        <translation type="unfinished">HPF</translation>
+        <translation>HPF</translation>
     </message>
     <message>
         <source>低通</source>
-        <translation type="unfinished">LPF</translation>
+        <translation>LPF</translation>
     </message>
     <message>
         <source>频率</source>
-        <translation type="unfinished">Freq</translation>
+        <translation>Hz</translation>
     </message>
     <message>
         <source>类型</source>
-        <translation type="unfinished">Type</translation>
+        <translation>Type</translation>
     </message>
     <message>
         <source>斜率</source>
-        <translation type="unfinished">Oct</translation>
+        <translation>Oct</translation>
     </message>
 </context>
 <context>
@@ -444,35 +444,35 @@
     <name>SpeakerTypes</name>
     <message>
         <source>前置</source>
-        <translation type="unfinished"></translation>
+        <translation>Front</translation>
     </message>
     <message>
         <source>前左</source>
-        <translation type="unfinished"></translation>
+        <translation>FrontLeft</translation>
     </message>
     <message>
         <source>前右</source>
-        <translation type="unfinished"></translation>
+        <translation>FrontRight</translation>
     </message>
     <message>
         <source>后置</source>
-        <translation type="unfinished"></translation>
+        <translation>Rear</translation>
     </message>
     <message>
         <source>后左</source>
-        <translation type="unfinished"></translation>
+        <translation>RearLeft</translation>
     </message>
     <message>
         <source>后右</source>
-        <translation type="unfinished"></translation>
+        <translation>RearRight</translation>
     </message>
     <message>
         <source>中置</source>
-        <translation type="unfinished"></translation>
+        <translation>Center</translation>
     </message>
     <message>
         <source>超低</source>
-        <translation type="unfinished">Subwoofer</translation>
+        <translation>Subwoofer</translation>
     </message>
 </context>
 <context>

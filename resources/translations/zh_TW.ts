@@ -28,15 +28,15 @@
     <name>CarPicture</name>
     <message>
         <source>厘米</source>
-        <translation type="unfinished">公分</translation>
+        <translation>公分</translation>
     </message>
     <message>
         <source>毫秒</source>
-        <translation type="unfinished">毫秒</translation>
+        <translation>毫秒</translation>
     </message>
     <message>
         <source>英寸</source>
-        <translation type="unfinished">英寸</translation>
+        <translation>英寸</translation>
     </message>
 </context>
 <context>
@@ -54,23 +54,23 @@
     <name>CrossoverEditor</name>
     <message>
         <source>高通</source>
-        <translation type="unfinished">高通</translation>
+        <translation>高通</translation>
     </message>
     <message>
         <source>低通</source>
-        <translation type="unfinished">低通</translation>
+        <translation>低通</translation>
     </message>
     <message>
         <source>频率</source>
-        <translation type="unfinished">頻率</translation>
+        <translation>頻率</translation>
     </message>
     <message>
         <source>类型</source>
-        <translation type="unfinished">類型</translation>
+        <translation>類型</translation>
     </message>
     <message>
         <source>斜率</source>
-        <translation type="unfinished">斜率</translation>
+        <translation>斜率</translation>
     </message>
 </context>
 <context>
@@ -444,35 +444,35 @@
     <name>SpeakerTypes</name>
     <message>
         <source>前置</source>
-        <translation type="unfinished"></translation>
+        <translation>前置</translation>
     </message>
     <message>
         <source>前左</source>
-        <translation type="unfinished"></translation>
+        <translation>前左</translation>
     </message>
     <message>
         <source>前右</source>
-        <translation type="unfinished"></translation>
+        <translation>前右</translation>
     </message>
     <message>
         <source>后置</source>
-        <translation type="unfinished"></translation>
+        <translation>後置</translation>
     </message>
     <message>
         <source>后左</source>
-        <translation type="unfinished"></translation>
+        <translation>後左</translation>
     </message>
     <message>
         <source>后右</source>
-        <translation type="unfinished"></translation>
+        <translation>後右</translation>
     </message>
     <message>
         <source>中置</source>
-        <translation type="unfinished"></translation>
+        <translation>中置</translation>
     </message>
     <message>
         <source>超低</source>
-        <translation type="unfinished">超低</translation>
+        <translation>超低</translation>
     </message>
 </context>
 <context>
