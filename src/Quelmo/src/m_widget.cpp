@@ -73,6 +73,7 @@ m_widget::m_widget(int language, QWidget *parent)
 
     m_speakerTypes->applyPresetsOfTypes();
 
+    connectPresetMenu();
     connect(m_encryptionDialog, &encryption_dialog::sig_ClickOk, this, &m_widget::slot_Encryption);
     connect(ui->LockButton, &QPushButton::pressed, this, [this] {
         qDebug() << "Button pressed!";

@@ -189,6 +189,8 @@ private:
     void InitializationControl();
     void connectCrossoverPlot();
     void ControlDataReception();
+    // The file menu's preset dialogs.
+    void connectPresetMenu();
 
     output *outputRecord(int channel) const;
     void buildLineButtons();

@@ -1,0 +1,156 @@
+#include "presetGroupButtons.h"
+
+#include "CustomToolButton.h"
+#include "UserGroupNameDialog.h"
+#include "customprogressdialog.h"
+#include "messageModel.h"
+#include "modalbox.h"
+#include "userGroupName.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+const char *const kButtonNames[] = {"pushButton", "pushButton_2", "pushButton_3",
+                                    "pushButton_4", "pushButton_5", "pushButton_11"};
+
+int groupOf(const CustomToolButton *button)
+{
+    return button->property("id").toInt();
+}
+
+void setType(QWidget *widget, const char *type)
+{
+    widget->setProperty("type", type);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+}
+
+PresetGroupButtons::PresetGroupButtons(MessageModel *model, CustomProgressDialog *progress,
+                                       UserGroupNameDialog *nameDialog, QGroupBox *box)
+    : QObject(box)
+    , m_model(model)
+    , m_progressDialog(progress)
+    , m_nameDialog(nameDialog)
+{
+    auto *row = new QHBoxLayout(box);
+    for (int group = 1; group <= Records::PresetGroups; ++group) {
+        auto *button = new CustomToolButton(box);
+        button->setObjectName(kButtonNames[group - 1]);
+        button->setMinimumSize(70, 26);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setProperty("id", QString::number(group));
+        button->setText(tr("音效%1").arg(group));
+        row->addWidget(button);
+        m_buttons.append(button);
+    }
+    markCurrent(nullptr);
+}
+
+bool PresetGroupButtons::requireDevice(const MessageModel *model)
+{
+    if (model->m_running)
+        return true;
+    ModalBox::warning(tr("提示"), tr("设备未连接，请先连接设备。"));
+    return false;
+}
+
+QString PresetGroupButtons::shownName(int group) const
+{
+    const uint8_t *slot = Records::groupName(*m_model->m_system, group);
+    const QString name = slot ? UserGroupName::decode(slot) : QString();
+    return name.isEmpty() ? tr("音效%1").arg(group) : name;
+}
+
+void PresetGroupButtons::UpdateData()
+{
+    for (CustomToolButton *button : qAsConst(m_buttons))
+        button->setText(shownName(groupOf(button)));
+    markCurrent(nullptr);
+}
+
+// With no button given, the device's current group (SEffect) is marked.
+void PresetGroupButtons::markCurrent(CustomToolButton *current)
+{
+    const int group = current ? groupOf(current) : m_model->m_system->SEffect;
+    for (CustomToolButton *button : qAsConst(m_buttons)) {
+        const char *type = groupOf(button) == group ? "selected" : "";
+        if (button->property("type").toString() != QLatin1String(type))
+            setType(button, type);
+    }
+}
+
+void PresetGroupButtons::WriteGroup(CustomToolButton *button)
+{
+    if (!requireDevice(m_model))
+        return;
+    const int group = groupOf(button);
+    m_nameDialog->setName(shownName(group));
+    m_nameDialog->exec();
+    const QString name = m_nameDialog->m_name;
+    // The link may have gone while the prompt was open.
+    if (name.isEmpty() || !requireDevice(m_model))
+        return;
+
+    m_model->m_taskCount = 0;
+    m_model->UpdateUserGroupName(uint8_t(group), name);
+    m_model->WriteSoundEffect(uint8_t(group), false);
+    button->setText(shownName(group));
+    m_model->m_system->SEffect = uint8_t(group);
+    m_model->m_system->CEffect = uint8_t(group);
+    m_model->WriteSystemBlock150();
+    m_progressDialog->m_taskTotal = m_model->m_taskCount;
+    emit m_progressDialog->sig_Start();
+    markCurrent(button);
+}
+
+void PresetGroupButtons::RecallGroup(CustomToolButton *button)
+{
+    if (!requireDevice(m_model))
+        return;
+    const int group = groupOf(button);
+    System *system = m_model->m_system;
+    m_model->m_taskCount = 0;
+    // The output stays muted while the device changes its settings.
+    const uint8_t mainOn = system->MainvolMuteFlg;
+    system->MainvolMuteFlg = 0;
+    m_model->WriteSystemBlock144();
+    m_model->RecallSoundEffect(uint8_t(group), false);
+    system->SEffect = uint8_t(group);
+    system->CEffect = uint8_t(group);
+    m_model->WriteSystemBlock150();
+    system->MainvolMuteFlg = mainOn;
+    m_model->WriteSystemBlock144();
+    m_progressDialog->m_taskTotal = m_model->m_taskCount;
+    emit m_progressDialog->sig_Start();
+    markCurrent(button);
+}
+
+void PresetGroupButtons::ClearGroupName(CustomToolButton *button)
+{
+    if (!requireDevice(m_model))
+        return;
+    QMessageBox box(QMessageBox::Question, tr("提示"), tr("是否删除本组音效数据？"), QMessageBox::NoButton);
+    QAbstractButton *yes = box.addButton(tr("确认"), QMessageBox::YesRole);
+    QAbstractButton *no = box.addButton(tr("取消"), QMessageBox::NoRole);
+    box.setEscapeButton(no);
+    ModalBox::exec(box);
+    if (box.clickedButton() != yes || !requireDevice(m_model))
+        return;
+    const int group = groupOf(button);
+    m_model->UpdateUserGroupName(uint8_t(group), QString());
+    button->setText(shownName(group));
+}
+
+void PresetGroupButtons::setEnabled(bool enabled)
+{
+    for (CustomToolButton *button : qAsConst(m_buttons))
+        button->setEnabled(enabled);
+}

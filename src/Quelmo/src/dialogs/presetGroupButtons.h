@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class CustomProgressDialog;
+class CustomToolButton;
+class MessageModel;
+class QGroupBox;
+class UserGroupNameDialog;
+
+// The six preset group buttons of the preset dialogs and the group
+// operations both dialogs offer: store the live settings as a group, recall
+// a group, clear a group's name. Every one of them needs the device.
+class PresetGroupButtons : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Creates the buttons in the box, group 1 first.
+    PresetGroupButtons(MessageModel *model, CustomProgressDialog *progress, UserGroupNameDialog *nameDialog,
+                       QGroupBox *box);
+
+    const QList<CustomToolButton *> &buttons() const { return m_buttons; }
+
+    // Labels from the group names the model holds; marks the current group.
+    void UpdateData();
+    void WriteGroup(CustomToolButton *button);
+    void RecallGroup(CustomToolButton *button);
+    void ClearGroupName(CustomToolButton *button);
+    void setEnabled(bool enabled);
+
+    // False, after telling the user, while the device is not connected.
+    static bool requireDevice(const MessageModel *model);
+
+private:
+    QString shownName(int group) const;
+    void markCurrent(CustomToolButton *current);
+
+    MessageModel *m_model;
+    CustomProgressDialog *m_progressDialog;
+    UserGroupNameDialog *m_nameDialog;
+    QList<CustomToolButton *> m_buttons;
+};

@@ -1,0 +1,224 @@
+#include "sound_effect_call_dialog.h"
+
+#include "CustomToolButton.h"
+#include "UserGroupNameDialog.h"
+#include "customprogressdialog.h"
+#include "dialogLog.h"
+#include "filechooser.h"
+#include "messageModel.h"
+#include "modalbox.h"
+#include "presetGroupButtons.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using PresetDocument::Content;
+using PresetDocument::Kind;
+using PresetDocument::Status;
+
+namespace {
+
+// The reader's own warnings are shown as written in every language.
+void warnUntranslated(const char *text)
+{
+    ModalBox::warning(QStringLiteral("Prompt"), QString::fromLatin1(text));
+}
+
+QFont groupBoxFont(const QWidget *widget)
+{
+    QFont font = widget->font();
+    font.setPointSize(12);
+    return font;
+}
+
+}
+
+sound_effect_call_dialog::sound_effect_call_dialog(MessageModel *model, CustomProgressDialog *progress,
+                                                   QWidget *parent)
+    : QDialog(parent)
+    , m_model(model)
+    , m_nameDialog(std::make_unique<UserGroupNameDialog>())
+    , m_progressDialog(progress)
+{
+    setObjectName("sound_effect_call_dialog");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(500, 260);
+    setWindowTitle(QStringLiteral("音效调用"));
+
+    auto *layout = new QVBoxLayout(this);
+    groupBox = new QGroupBox(this);
+    groupBox->setObjectName("groupBox");
+    groupBox->setFont(groupBoxFont(this));
+    groupBox->setTitle(tr("设备导出"));
+    layout->addWidget(groupBox);
+
+    groupBox_2 = new QGroupBox(this);
+    groupBox_2->setObjectName("groupBox_2");
+    groupBox_2->setFont(groupBoxFont(this));
+    groupBox_2->setTitle(tr("电脑导入"));
+    pushButton_12 = new QPushButton(tr("导入"), groupBox_2);
+    pushButton_12->setObjectName("pushButton_12");
+    pushButton_12->setGeometry(380, 80, 75, 26);
+    pushButton_12->setMinimumSize(70, 26);
+    layout->addWidget(groupBox_2);
+
+    connect(pushButton_12, &QPushButton::pressed, this, &sound_effect_call_dialog::ImportFromComputer);
+
+    m_groups = new PresetGroupButtons(model, progress, m_nameDialog.get(), groupBox);
+    m_groupButtons = m_groups->buttons();
+    for (CustomToolButton *button : qAsConst(m_groupButtons)) {
+        connect(button, &CustomToolButton::pressed, this, [this, button] { RecallGroup(button); });
+        connect(button, &CustomToolButton::sig_readClicked, button, &CustomToolButton::pressed);
+        connect(button, &CustomToolButton::sig_writeClicked, this, [this, button] { WriteGroup(button); });
+        connect(button, &CustomToolButton::sig_deleteClicked, this, [this, button] { ClearGroupName(button); });
+    }
+}
+
+sound_effect_call_dialog::~sound_effect_call_dialog() = default;
+
+void sound_effect_call_dialog::UpdateData()
+{
+    m_groups->UpdateData();
+    for (const CustomToolButton *button : qAsConst(m_groupButtons))
+        qCDebug(lcDialogs) << "str:" << button->text();
+}
+
+void sound_effect_call_dialog::RecallGroup(CustomToolButton *button)
+{
+    m_groups->RecallGroup(button);
+}
+
+void sound_effect_call_dialog::WriteGroup(CustomToolButton *button)
+{
+    m_groups->WriteGroup(button);
+}
+
+void sound_effect_call_dialog::ClearGroupName(CustomToolButton *button)
+{
+    m_groups->ClearGroupName(button);
+}
+
+void sound_effect_call_dialog::ImportFromComputer()
+{
+    const QString path = FileChooser::openFileName(this, tr("选择文件"), FileChooser::desktopFolder(),
+                                                   tr("DSP 文件 (*.dspSingle *.dspAll)"));
+    if (path.isEmpty())
+        return;
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix == PresetDocument::suffix(Kind::Single))
+        importDspSingleFromFile(path);
+    else if (suffix == PresetDocument::suffix(Kind::All))
+        importDspAllFromFile(path);
+    else
+        ModalBox::warning(tr("提示"),
+                          tr("无法识别文件“%1”的类型。\n请选择 .dspSingle 或 .dspAll 音效文件。")
+                              .arg(QFileInfo(path).fileName()));
+}
+
+Content sound_effect_call_dialog::liveContent() const
+{
+    Content content;
+    for (int channel = 0; channel < Records::OutputChannels; ++channel) {
+        const output *record = m_model->m_outputMap.value(uint8_t(channel), nullptr);
+        content.live.append(record ? *record : output {});
+    }
+    content.system = *m_model->m_system;
+    return content;
+}
+
+bool sound_effect_call_dialog::readDocument(const QString &path, Kind kind, Content *content)
+{
+    QByteArray text;
+    switch (PresetDocument::readFile(path, &text)) {
+    case PresetDocument::FileStatus::TooLarge:
+        ModalBox::warning(tr("提示"), tr("文件大于 16 MB，不是音效文件，未导入。"));
+        return false;
+    case PresetDocument::FileStatus::Unreadable:
+        qCDebug(lcDialogs) << "无法打开文件：" << path;
+        text.clear();
+        break;
+    case PresetDocument::FileStatus::Ok:
+        qCDebug(lcDialogs) << "从文件读取JSON数据已完成：" << path;
+        break;
+    }
+    switch (PresetDocument::read(text, kind, *content)) {
+    case Status::Ok:
+        return true;
+    case Status::Empty:
+        warnUntranslated("Unable to read file or file is empty");
+        return false;
+    case Status::ParsingFailed:
+        warnUntranslated("Parsing failed");
+        return false;
+    case Status::ModelMismatch:
+        warnUntranslated("Model mismatch");
+        return false;
+    }
+    return false;
+}
+
+void sound_effect_call_dialog::importDspSingleFromFile(const QString &path)
+{
+    Content content = liveContent();
+    if (!readDocument(path, Kind::Single, &content))
+        return;
+    for (int channel = 0; channel < Records::OutputChannels; ++channel) {
+        if (output *record = m_model->m_outputMap.value(uint8_t(channel), nullptr))
+            *record = content.live[channel];
+    }
+
+    System *system = m_model->m_system;
+    m_model->m_taskCount = 0;
+    // The output stays muted while the channels change.
+    const uint8_t mainOn = system->MainvolMuteFlg;
+    system->MainvolMuteFlg = 0;
+    m_model->WriteSystemBlock144();
+    m_model->UpdateOutputs();
+    system->MainvolMuteFlg = mainOn;
+    m_model->WriteSystemBlock144();
+    if (m_model->m_running) {
+        m_progressDialog->m_taskTotal = m_model->m_taskCount;
+        emit m_progressDialog->sig_Start();
+    }
+    qCDebug(lcDialogs) << "导入单组完成";
+}
+
+void sound_effect_call_dialog::importDspAllFromFile(const QString &path)
+{
+    if (!PresetGroupButtons::requireDevice(m_model))
+        return;
+    Content content = liveContent();
+    if (!readDocument(path, Kind::All, &content))
+        return;
+    // The link may have gone while a warning was open.
+    if (!PresetGroupButtons::requireDevice(m_model))
+        return;
+    System *system = m_model->m_system;
+    *system = content.system;
+    for (int channel = 0; channel < Records::OutputChannels; ++channel) {
+        if (output *record = m_model->m_outputMap.value(uint8_t(channel), nullptr))
+            *record = content.live[channel];
+    }
+
+    m_model->m_taskCount = 0;
+    const uint8_t mainOn = system->MainvolMuteFlg;
+    system->MainvolMuteFlg = 0;
+    m_model->WriteSystemBlock144();
+    m_model->WriteSystemData();
+    m_model->UpdateOutputs();
+    for (int group = 1; group <= Records::PresetGroups; ++group) {
+        m_model->WriteUserGroupName(uint8_t(group), Records::groupName(*system, group));
+        m_model->WriteSoundEffectOutputs(uint8_t(group), content.groups[group - 1]);
+    }
+    system->MainvolMuteFlg = mainOn;
+    m_model->WriteSystemBlock144();
+    m_progressDialog->m_taskTotal = m_model->m_taskCount;
+    emit m_progressDialog->sig_Start();
+    // The buttons show the names and the current group the file brought.
+    m_groups->UpdateData();
+    qCDebug(lcDialogs) << "导入整机数据完成";
+}
