@@ -211,6 +211,33 @@
     </message>
 </context>
 <context>
+    <name>PresetGroupButtons</name>
+    <message>
+        <source>音效%1</source>
+        <translation>Sound%1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>prompt</translation>
+    </message>
+    <message>
+        <source>设备未连接，请先连接设备。</source>
+        <translation>The device is not connected. Connect it first.</translation>
+    </message>
+    <message>
+        <source>是否删除本组音效数据？</source>
+        <translation>Delete this set of sound effect data?</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>空</source>
@@ -536,6 +563,25 @@
     <message>
         <source>已连接</source>
         <translation>Connected</translation>
+    </message>
+</context>
+<context>
+    <name>UserGroupNameDialog</name>
+    <message>
+        <source>UserGroupNameDialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户组名:</source>
+        <translation>Source Name:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Yes</translation>
     </message>
 </context>
 <context>
@@ -932,6 +978,14 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
         <source>通道类型重置</source>
         <translation>Channel Type</translation>
     </message>
+    <message>
+        <source>音效调用</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>音效保存</source>
+        <translation>Save</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>
@@ -961,6 +1015,112 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>sound_effect_call_dialog</name>
+    <message>
+        <source>设备导出</source>
+        <translation>Device Export</translation>
+    </message>
+    <message>
+        <source>电脑导入</source>
+        <translation>Computer import</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>import</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select file</translation>
+    </message>
+    <message>
+        <source>DSP 文件 (*.dspSingle *.dspAll)</source>
+        <translation>DSP files (*.dspSingle *.dspAll)</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>prompt</translation>
+    </message>
+    <message>
+        <source>无法识别文件“%1”的类型。
+请选择 .dspSingle 或 .dspAll 音效文件。</source>
+        <translation>The type of the file “%1” is not known.
+Choose a .dspSingle or .dspAll preset file.</translation>
+    </message>
+    <message>
+        <source>文件大于 16 MB，不是音效文件，未导入。</source>
+        <translation>The file is larger than 16 MB and is no preset file; nothing was imported.</translation>
+    </message>
+</context>
+<context>
+    <name>sound_effect_save_dialog</name>
+    <message>
+        <source>保存到设备</source>
+        <translation>Save to device</translation>
+    </message>
+    <message>
+        <source>保存到电脑</source>
+        <translation>Save to computer</translation>
+    </message>
+    <message>
+        <source>多组音效文件</source>
+        <translation>Multiple Files</translation>
+    </message>
+    <message>
+        <source>单组音效文件</source>
+        <translation>Single File</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>设备连接已断开。</source>
+        <translation>The device was disconnected.</translation>
+    </message>
+    <message>
+        <source>保存窗口已关闭。</source>
+        <translation>The save window was closed.</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select file</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>prompt</translation>
+    </message>
+    <message>
+        <source>文件“%1”已存在，是否替换？</source>
+        <translation>The file “%1” exists already. Replace it?</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>设备的应答与请求不符。</source>
+        <translation>The device&apos;s answers did not match the requests.</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>多组音效文件未保存：%1</source>
+        <translation>The multiple-group file was not saved: %1</translation>
+    </message>
+    <message>
+        <source>无法保存文件“%1”：%2
+原有文件未被改动。</source>
+        <translation>Cannot save the file “%1”: %2
+An existing file of that name was left as it was.</translation>
     </message>
 </context>
 </TS>

@@ -211,6 +211,33 @@
     </message>
 </context>
 <context>
+    <name>PresetGroupButtons</name>
+    <message>
+        <source>音效%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未连接，请先连接设备。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否删除本组音效数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>空</source>
@@ -535,6 +562,25 @@
     </message>
     <message>
         <source>已连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UserGroupNameDialog</name>
+    <message>
+        <source>UserGroupNameDialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户组名:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -931,6 +977,14 @@
         <source>通道类型重置</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>音效调用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音效保存</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>
@@ -959,6 +1013,110 @@
     </message>
     <message>
         <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sound_effect_call_dialog</name>
+    <message>
+        <source>设备导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电脑导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DSP 文件 (*.dspSingle *.dspAll)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法识别文件“%1”的类型。
+请选择 .dspSingle 或 .dspAll 音效文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件大于 16 MB，不是音效文件，未导入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sound_effect_save_dialog</name>
+    <message>
+        <source>保存到设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存到电脑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>多组音效文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单组音效文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备连接已断开。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存窗口已关闭。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件“%1”已存在，是否替换？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备的应答与请求不符。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>多组音效文件未保存：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存文件“%1”：%2
+原有文件未被改动。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

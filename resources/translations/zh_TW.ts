@@ -211,6 +211,33 @@
     </message>
 </context>
 <context>
+    <name>PresetGroupButtons</name>
+    <message>
+        <source>音效%1</source>
+        <translation>音效%1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>设备未连接，请先连接设备。</source>
+        <translation>裝置未連線，請先連線裝置。</translation>
+    </message>
+    <message>
+        <source>是否删除本组音效数据？</source>
+        <translation>是否刪除本組音效資料？</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>空</source>
@@ -536,6 +563,25 @@
     <message>
         <source>已连接</source>
         <translation>已連線</translation>
+    </message>
+</context>
+<context>
+    <name>UserGroupNameDialog</name>
+    <message>
+        <source>UserGroupNameDialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户组名:</source>
+        <translation>使用者組名:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>確認</translation>
     </message>
 </context>
 <context>
@@ -932,6 +978,14 @@
         <source>通道类型重置</source>
         <translation>通道類型重置</translation>
     </message>
+    <message>
+        <source>音效调用</source>
+        <translation>音效調用</translation>
+    </message>
+    <message>
+        <source>音效保存</source>
+        <translation>音效儲存</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>
@@ -961,6 +1015,112 @@
     <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>sound_effect_call_dialog</name>
+    <message>
+        <source>设备导出</source>
+        <translation>裝置匯出</translation>
+    </message>
+    <message>
+        <source>电脑导入</source>
+        <translation>電腦匯入</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>匯入</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>選擇檔案</translation>
+    </message>
+    <message>
+        <source>DSP 文件 (*.dspSingle *.dspAll)</source>
+        <translation>DSP 檔案 (*.dspSingle *.dspAll)</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>无法识别文件“%1”的类型。
+请选择 .dspSingle 或 .dspAll 音效文件。</source>
+        <translation>無法識別檔案「%1」的類型。
+請選擇 .dspSingle 或 .dspAll 音效檔案。</translation>
+    </message>
+    <message>
+        <source>文件大于 16 MB，不是音效文件，未导入。</source>
+        <translation>檔案大於 16 MB，不是音效檔案，未匯入。</translation>
+    </message>
+</context>
+<context>
+    <name>sound_effect_save_dialog</name>
+    <message>
+        <source>保存到设备</source>
+        <translation>儲存到裝置</translation>
+    </message>
+    <message>
+        <source>保存到电脑</source>
+        <translation>儲存到電腦</translation>
+    </message>
+    <message>
+        <source>多组音效文件</source>
+        <translation>多組音效檔案</translation>
+    </message>
+    <message>
+        <source>单组音效文件</source>
+        <translation>單組音效檔案</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>设备连接已断开。</source>
+        <translation>裝置連線已中斷。</translation>
+    </message>
+    <message>
+        <source>保存窗口已关闭。</source>
+        <translation>儲存視窗已關閉。</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>選擇檔案</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>文件“%1”已存在，是否替换？</source>
+        <translation>檔案「%1」已存在，是否取代？</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>设备的应答与请求不符。</source>
+        <translation>裝置的回應與請求不符。</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>多组音效文件未保存：%1</source>
+        <translation>多組音效檔案未儲存：%1</translation>
+    </message>
+    <message>
+        <source>无法保存文件“%1”：%2
+原有文件未被改动。</source>
+        <translation>無法儲存檔案「%1」：%2
+原有檔案未被改動。</translation>
     </message>
 </context>
 </TS>
