@@ -1,6 +1,7 @@
 #include "deviceAccess.h"
 #include "deviceNotifier.h"
 #include "m_widget.h"
+#include "quelmomain.h"
 #include "screenconstrainfilter.h"
 #include "singleInstanceLock.h"
 #include "warningguard.h"
@@ -49,6 +50,53 @@ private slots:
         stale.close();
         SingleInstanceLock lock(QStringLiteral("QuelmoAppMutex"));
         QVERIFY(lock.tryLock());
+    }
+
+    // What a kill or another host leaves behind is no running instance.
+    void lockFileWithoutARunningOwnerIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\x01\xffnot a lock\n");
+        QTest::newRow("other host") << QByteArray::number(QCoreApplication::applicationPid()) + "\nquelmo\nsome-other-host\n";
+    }
+
+    void lockFileWithoutARunningOwnerIsTakenOver()
+    {
+        QFETCH(QByteArray, content);
+        QFile file(m_runtime.filePath(QStringLiteral("QuelmoAppMutex")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        SingleInstanceLock lock(QStringLiteral("QuelmoAppMutex"));
+        QVERIFY(lock.tryLock());
+        QVERIFY(lock.error().isEmpty());
+        lock.unlock();
+    }
+
+    void lockProblemIsNotAnotherInstance()
+    {
+        SingleInstanceLock running(QStringLiteral("QuelmoAppMutex"));
+        QVERIFY(running.tryLock());
+        SingleInstanceLock second(QStringLiteral("QuelmoAppMutex"));
+        QVERIFY(!second.tryLock());
+        QVERIFY(second.error().isEmpty());
+        running.unlock();
+
+        SingleInstanceLock nowhere(QStringLiteral("QuelmoAppMutex"), m_runtime.filePath(QStringLiteral("missing")));
+        QVERIFY(!nowhere.tryLock());
+        QVERIFY(nowhere.error().contains(nowhere.fileName()));
+    }
+
+    void openGlIntegrationOffUnlessChosen()
+    {
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+        skipUnusedOpenGl();
+        QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), QByteArray("none"));
+        qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+        skipUnusedOpenGl();
+        QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), QByteArray("xcb_egl"));
+        qunsetenv("QT_XCB_GL_INTEGRATION");
     }
 
     void devicePath_data()

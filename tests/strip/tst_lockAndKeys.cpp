@@ -66,7 +66,7 @@ private slots:
     void initTestCase()
     {
         QuelmoTest::installWarningGuard();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemSettings.path());
+        MasterUnlockCode::overrideFilePath(systemSettings.filePath("Quelmo.conf"));
     }
 
     void init()
@@ -80,7 +80,7 @@ private slots:
     {
         w.reset();
         ModalBox::clearHook();
-        QSettings(QSettings::SystemScope, "Verrin", "Quelmo").clear();
+        QSettings(MasterUnlockCode::filePath(), QSettings::IniFormat).clear();
     }
 
     void lockAndUnlock()
@@ -108,7 +108,7 @@ private slots:
 
     void masterCodeUnlocksAnyCode()
     {
-        QSettings settings(QSettings::SystemScope, "Verrin", "Quelmo");
+        QSettings settings(MasterUnlockCode::filePath(), QSettings::IniFormat);
         MasterUnlockCode::provision(settings, "580964");
         settings.sync();
         enter("777777");

@@ -62,12 +62,28 @@ private slots:
         QVERIFY(!MasterUnlockCode::matches(settings, code));
     }
 
-    // The window reads the system-wide settings, which the installer's tool writes.
-    void toolProvisionsSystemSettings()
+    // A user's own configuration folder, named in the environment, provides
+    // no master code: only the fixed file counts.
+    void environmentProvidesNoCode()
     {
         QTemporaryDir dir;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir.path());
+        const QString ownFile = dir.filePath("Verrin/Quelmo.conf");
+        QSettings own(ownFile, QSettings::IniFormat);
+        MasterUnlockCode::provision(own, "123456");
+        own.sync();
+        qputenv("XDG_CONFIG_DIRS", dir.path().toUtf8());
+        const QString fixed = MasterUnlockCode::filePath();
+        QVERIFY(fixed != ownFile);
+        QVERIFY(!MasterUnlockCode::matches("123456"));
+        qunsetenv("XDG_CONFIG_DIRS");
+    }
+
+    // The window reads the file that the installer's tool writes.
+    void toolProvisionsTheFile()
+    {
+        QTemporaryDir dir;
         const QString file = dir.filePath("Verrin/Quelmo.conf");
+        MasterUnlockCode::overrideFilePath(file);
 
         QProcess tool;
         tool.start(QStringLiteral(QUELMO_MASTER_CODE_TOOL), {"--file", file});

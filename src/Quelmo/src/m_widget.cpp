@@ -1,5 +1,6 @@
 #include "m_widget.h"
 
+#include "appLog.h"
 #include "curveeq.h"
 #include "customprogressdialog.h"
 #include "encryption_dialog.h"
@@ -15,7 +16,6 @@
 #include "titleBar.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QScreen>
@@ -76,7 +76,7 @@ m_widget::m_widget(int language, QWidget *parent)
     connectPresetMenu();
     connect(m_encryptionDialog, &encryption_dialog::sig_ClickOk, this, &m_widget::slot_Encryption);
     connect(ui->LockButton, &QPushButton::pressed, this, [this] {
-        qDebug() << "Button pressed!";
+        qCDebug(lcWindow) << "Button pressed!";
         m_encryptionDialog->exec();
     });
     createChannelDialogs();
@@ -89,14 +89,14 @@ m_widget::m_widget(int language, QWidget *parent)
     if (!QGuiApplication::screens().isEmpty()) {
         QScreen *screen = QGuiApplication::screens().first();
         m_startDpi = screen->logicalDotsPerInch();
-        qDebug() << "physicalDotsPerInch" << screen->physicalDotsPerInch();
+        qCDebug(lcWindow) << "physicalDotsPerInch" << screen->physicalDotsPerInch();
         connect(screen, &QScreen::physicalDotsPerInchChanged, this, &m_widget::OnLogicalDotsPerInchChanged);
     }
 
     if (!m_channelButtons.isEmpty())
         m_channelButtons.first()->setChecked(true);
     setFocus();
-    qDebug() << "m_widget()";
+    qCDebug(lcWindow) << "m_widget()";
 }
 
 m_widget::~m_widget()
@@ -113,7 +113,7 @@ m_widget::~m_widget()
     m_progressDialog = nullptr;
     qDeleteAll(m_curves);
     m_curves.clear();
-    qDebug() << "m_widget::~m_widget()";
+    qCDebug(lcWindow) << "m_widget::~m_widget()";
 }
 
 void m_widget::onTimeout()

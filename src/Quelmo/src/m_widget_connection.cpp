@@ -1,5 +1,6 @@
 #include "m_widget.h"
 
+#include "appLog.h"
 #include "carPicture.h"
 #include "customprogressdialog.h"
 #include "deviceAccess.h"
@@ -10,7 +11,6 @@
 #include "quelmoConstants.h"
 #include "titleBar.h"
 
-#include <QDebug>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QThread>
@@ -52,9 +52,9 @@ void m_widget::registerDevice()
     connect(m_deviceNotifier, &DeviceNotifier::deviceArrived, this, &m_widget::handleDeviceArrival);
     connect(m_deviceNotifier, &DeviceNotifier::deviceRemoved, this, &m_widget::handleDeviceRemoval);
     if (m_deviceNotifier->start())
-        qDebug() << "注册成功";
+        qCDebug(lcWindow) << "注册成功";
     else
-        qWarning() << "注册失败！";
+        qCWarning(lcWindow) << "注册失败！";
 }
 
 void m_widget::handleDeviceArrival(const QString &interfaceName)
@@ -63,7 +63,7 @@ void m_widget::handleDeviceArrival(const QString &interfaceName)
     if (!matchDevicePath(interfaceName, &instance) || !m_autoConnect)
         return;
     m_model->start();
-    qDebug() << "USB插入" << instance;
+    qCDebug(lcWindow) << "USB插入" << instance;
 }
 
 void m_widget::handleDeviceRemoval(const QString &interfaceName)
@@ -73,7 +73,7 @@ void m_widget::handleDeviceRemoval(const QString &interfaceName)
         return;
     m_model->stop();
     emit m_progressDialog->sig_Stop();
-    qDebug() << "USB拔出" << instance;
+    qCDebug(lcWindow) << "USB拔出" << instance;
 }
 
 void m_widget::on_LinkButton_clicked()
@@ -106,8 +106,8 @@ void m_widget::showConnectFailure()
 
 void m_widget::slot_UsbConnect()
 {
-    qDebug() << "m_widget::slot_UsbConnect()" << "in Thread:" << QThread::currentThreadId();
-    qDebug() << "slot_UsbConnect 已连接";
+    qCDebug(lcWindow) << "m_widget::slot_UsbConnect()" << "in Thread:" << QThread::currentThreadId();
+    qCDebug(lcWindow) << "slot_UsbConnect 已连接";
     m_titleBar->showLinkState(LinkState::Connected);
     ReadAllDeviceData();
 }
@@ -144,5 +144,5 @@ void m_widget::slot_VersionError()
     m_titleBar->showLinkState(LinkState::Disconnected);
     setFocus();
     m_progressDialog->slot_Stop();
-    qDebug() << "版本错误";
+    qCDebug(lcWindow) << "版本错误";
 }

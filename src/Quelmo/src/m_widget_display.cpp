@@ -6,6 +6,7 @@
 // back; only the user's own edits go through the edit handlers.
 
 #include "m_widget.h"
+#include "appLog.h"
 #include "m_widget_form.h"
 
 #include "carPicture.h"
@@ -19,11 +20,10 @@
 #include "qcustomplot.h"
 #include "quelmoConstants.h"
 
-#include <QDebug>
 
 void m_widget::ControlDataReception()
 {
-    connect(m_model, &MessageModel::sig_MissionCompleted, this, [] { qDebug() << "当前消息发送任务完成"; });
+    connect(m_model, &MessageModel::sig_MissionCompleted, this, [] { qCDebug(lcWindow) << "当前消息发送任务完成"; });
     connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &m_widget::showChannelData);
     connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &m_widget::slot_OutputData1SetValue);
     connect(m_model, &MessageModel::sig_SystemData5ValueChange, this, &m_widget::showLockState);

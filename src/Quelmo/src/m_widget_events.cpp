@@ -2,6 +2,7 @@
 // side panel in place, screen changes (the strip moves between channels).
 
 #include "m_widget.h"
+#include "appLog.h"
 #include "m_widget_form.h"
 
 #include "channelStrip.h"
@@ -9,7 +10,6 @@
 #include "slidingsidebar.h"
 #include "titleBar.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QTimer>
@@ -51,7 +51,7 @@ bool m_widget::eventFilter(QObject* watched, QEvent* event)
 void m_widget::keyPressEvent(QKeyEvent* event)
 {
     if ((event->modifiers() & Qt::ShiftModifier) && event->key() == Qt::Key_1) {
-        qDebug() << "Shift + 数字1 被按下";
+        qCDebug(lcWindow) << "Shift + 数字1 被按下";
         return;
     }
     CFramelessWindow::keyPressEvent(event);
@@ -93,5 +93,5 @@ void m_widget::changeEvent(QEvent* event)
 
 void m_widget::OnLogicalDotsPerInchChanged(double dpi)
 {
-    qDebug() << "dpi scale" << (m_startDpi > 0 ? dpi / m_startDpi : 0.0);
+    qCDebug(lcWindow) << "dpi scale" << (m_startDpi > 0 ? dpi / m_startDpi : 0.0);
 }

@@ -1,10 +1,10 @@
 #include "mainwindowmanager.h"
 
+#include "appLog.h"
 #include "m_widget.h"
 #include "quelmoConstants.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QSettings>
@@ -47,7 +47,7 @@ MainWindowManager::~MainWindowManager()
 {
     delete m_translator;
     delete m_mainWindow;
-    qDebug() << " MainWindowManager::~MainWindowManager()";
+    qCDebug(lcApp) << " MainWindowManager::~MainWindowManager()";
 }
 
 int MainWindowManager::storedLanguage()
@@ -72,7 +72,7 @@ void MainWindowManager::switchLanguage(int index, bool state)
         if (m_translator->load(QString::fromLatin1(t.file)))
             QCoreApplication::installTranslator(m_translator);
         else
-            qDebug() << "Failed to load translation file for" << t.name;
+            qCDebug(lcApp) << "Failed to load translation file for" << t.name;
     }
     QSettings(QLatin1String(Quelmo::SettingsOrganization), QLatin1String(Quelmo::SettingsApplication))
         .setValue(QLatin1String(kLanguageKey), index);
@@ -136,7 +136,7 @@ void MainWindowManager::centerWindow()
     const QPoint center((geometry.left() + geometry.right()) / 2,
                         (geometry.top() + geometry.bottom()) / 2);
     const QPoint position(center.x() - 600, center.y() - 375);
-    qDebug() << "window" << m_mainWindow->geometry() << "screen" << geometry << "center" << center
+    qCDebug(lcApp) << "window" << m_mainWindow->geometry() << "screen" << geometry << "center" << center
              << "move to" << position;
     m_mainWindow->move(position);
 }

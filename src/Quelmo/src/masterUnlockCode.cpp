@@ -6,10 +6,20 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#ifndef QUELMO_MASTER_CODE_FILE
+#define QUELMO_MASTER_CODE_FILE "/etc/xdg/Verrin/Quelmo.conf"
+#endif
+
 const char* const MasterUnlockCode::kSaltKey = "Lock/MasterCodeSalt";
 const char* const MasterUnlockCode::kHashKey = "Lock/MasterCodeHash";
 
 namespace {
+
+QString& overriddenPath()
+{
+    static QString path;
+    return path;
+}
 
 // Runs in time independent of where the first difference lies.
 bool equalBytes(const QByteArray& a, const QByteArray& b)
@@ -36,9 +46,21 @@ QByteArray MasterUnlockCode::derive(const QString& code, const QByteArray& salt)
                                               kIterations, kHashBytes);
 }
 
+QString MasterUnlockCode::filePath()
+{
+    return overriddenPath().isEmpty() ? QStringLiteral(QUELMO_MASTER_CODE_FILE) : overriddenPath();
+}
+
+void MasterUnlockCode::overrideFilePath(const QString& path)
+{
+    overriddenPath() = path;
+}
+
 bool MasterUnlockCode::matches(const QString& code)
 {
-    const QSettings settings(QSettings::SystemScope, QStringLiteral("Verrin"), QStringLiteral("Quelmo"));
+    // Not QSettings::SystemScope: that follows XDG_CONFIG_DIRS, which any
+    // user can point at a file of their own.
+    const QSettings settings(filePath(), QSettings::IniFormat);
     return matches(settings, code);
 }
 

@@ -1,10 +1,10 @@
 #include "quelmomain.h"
 
+#include "appLog.h"
 #include "mainwindowmanager.h"
 #include "screenconstrainfilter.h"
 #include "singletonapplication.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QFont>
 #include <QLocale>
@@ -33,8 +33,15 @@ void applyStyleSheet(QApplication &app)
 
 }
 
+void skipUnusedOpenGl()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 int quelmoMain(int argc, char **argv)
 {
+    skipUnusedOpenGl();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -53,8 +60,8 @@ int quelmoMain(int argc, char **argv)
     substituteFonts();
     applyStyleSheet(app);
 
-    qDebug() << "Locale for English - Indonesia:" << locale.name();
-    qDebug() << "Current locale:" << QLocale().name();
+    qCDebug(lcApp) << "Locale for English - Indonesia:" << locale.name();
+    qCDebug(lcApp) << "Current locale:" << QLocale().name();
 
     // Lives until the process ends, as the windows it manages.
     auto *manager = new MainWindowManager;

@@ -11,7 +11,8 @@ SingletonApplication::SingletonApplication(int &argc, char **argv) : QApplicatio
         return;
     }
     // No translator is installed yet: the box always shows the source texts.
-    ModalBox::critical(tr("错误"), tr("该应用程序已在运行。"));
+    // Only a lock held by a running instance means one runs.
+    ModalBox::critical(tr("错误"), lock->error().isEmpty() ? tr("该应用程序已在运行。") : lock->error());
 }
 
 SingletonApplication::~SingletonApplication()

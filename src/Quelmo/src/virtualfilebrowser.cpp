@@ -1,12 +1,12 @@
 #include "virtualfilebrowser.h"
 
+#include "appLog.h"
 #include "messageModel.h"
 #include "modalbox.h"
 #include "lookHelpers.h"
 #include "slidingsidebar.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -215,11 +215,11 @@ void VirtualFileBrowser::resetList()
     QFile ini(QCoreApplication::applicationDirPath() + "/ini.json");
     if (ini.exists()) {
         if (ini.remove())
-            qDebug() << "File removed successfully.";
+            qCDebug(lcWidgets) << "File removed successfully.";
         else
-            qDebug() << "Failed to remove file:" << ini.errorString();
+            qCDebug(lcWidgets) << "Failed to remove file:" << ini.errorString();
     } else {
-        qDebug() << "File does not exist.";
+        qCDebug(lcWidgets) << "File does not exist.";
     }
     m_listComplete = false;
     m_currentDir = -1;

@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Stores the salted hash of a six-digit master unlock code read from standard input.\n"
-        "Without --file it writes the system-wide settings (run as root)."));
+        "Without --file it writes the file the tool reads (run as root)."));
     parser.addHelpOption();
     const QCommandLineOption fileOption(QStringLiteral("file"),
                                         QStringLiteral("Write this settings file instead."),
@@ -60,8 +60,7 @@ int main(int argc, char* argv[])
     if (parser.isSet(fileOption))
         file = std::make_unique<QSettings>(parser.value(fileOption), QSettings::IniFormat);
     else
-        file = std::make_unique<QSettings>(QSettings::SystemScope, QStringLiteral("Verrin"),
-                                           QStringLiteral("Quelmo"));
+        file = std::make_unique<QSettings>(MasterUnlockCode::filePath(), QSettings::IniFormat);
     QSettings& settings = *file;
 
     if (parser.isSet(clearOption)) {

@@ -1,9 +1,9 @@
 #include "qvalue_doubleSpinBox_control.h"
 
+#include "appLog.h"
 #include "globaltables.h"
 #include "spinboxevents.h"
 
-#include <QDebug>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWheelEvent>
@@ -79,7 +79,7 @@ double qvalue_doubleSpinBox_control::valueFromText(const QString &text) const
             code = c;
         }
     }
-    qDebug() << "temp=" << code << "text=" << text;
+    qCDebug(lcWidgets) << "temp=" << code << "text=" << text;
     return code;
 }
 

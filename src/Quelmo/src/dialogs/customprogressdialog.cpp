@@ -1,6 +1,7 @@
 #include "customprogressdialog.h"
 
-#include <QDebug>
+#include "dialogLog.h"
+
 #include <QPainter>
 
 CustomProgressDialog::CustomProgressDialog(const QString &labelText, int minimum, int maximum,
@@ -54,9 +55,9 @@ void CustomProgressDialog::slot_taskProgress(int val)
         return;
 
     --m_taskRemaining;
-    qDebug() << "slot_taskProgress val=" << m_taskRemaining;
+    qCDebug(lcDialogs) << "slot_taskProgress val=" << m_taskRemaining;
     int percent = (m_taskTotal - m_taskRemaining) * 100 / m_taskTotal;
-    qDebug() << "res=" << percent << "," << m_taskRemaining << " / " << m_taskTotal << "*" << "100"
+    qCDebug(lcDialogs) << "res=" << percent << "," << m_taskRemaining << " / " << m_taskTotal << "*" << "100"
              << double(m_taskTotal - m_taskRemaining) / m_taskTotal * 100.0;
 
     // An empty queue ends the task even when fewer answers came than were

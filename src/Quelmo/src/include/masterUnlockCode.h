@@ -7,8 +7,10 @@ class QSettings;
 
 // The installer's master unlock code opens a locked window whatever code the
 // device holds. Only a random salt and a PBKDF2-HMAC-SHA256 hash of it are
-// stored, in the system-wide settings (group "Lock"), so that a user cannot
-// provision one for themselves; without them there is no master code.
+// stored, in one fixed root-owned file (group "Lock"), so that a user cannot
+// provision one for themselves; without them there is no master code. The
+// file is world-readable and six digits are quickly searched: this is a
+// convenience lock, not a secret.
 class MasterUnlockCode
 {
 public:
@@ -18,8 +20,13 @@ public:
     static const char* const kSaltKey;
     static const char* const kHashKey;
 
-    // True when the system-wide settings hold a master code equal to code.
+    // True when the fixed file holds a master code equal to code.
     static bool matches(const QString& code);
+    // The fixed file (ini format), whatever the environment says; a build
+    // option may name another one for packaging.
+    static QString filePath();
+    // Tests point the window at a file of their own.
+    static void overrideFilePath(const QString& path);
     static bool matches(const QSettings& settings, const QString& code);
 
     // Stores a fresh salt and the hash of code; the code itself is not kept.

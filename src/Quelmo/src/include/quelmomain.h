@@ -3,3 +3,8 @@
 // The program: single instance, screen constraint, number locale, style
 // sheet, then the window manager and the event loop. Returns the exit code.
 int quelmoMain(int argc, char **argv);
+
+// Nothing draws with OpenGL, yet the first native window would make the xcb
+// platform load its GL integration (about half the resident memory and a
+// third of the start-up time). Unless the user chose one, none is loaded.
+void skipUnusedOpenGl();

@@ -7,7 +7,8 @@
 class SingleInstanceLock;
 
 // The application object; it takes the single-instance lock "QuelmoAppMutex"
-// as it is built and tells the user when another instance already runs.
+// as it is built and tells the user when another instance already runs, or
+// why the lock could not be taken.
 class SingletonApplication : public QApplication
 {
     Q_OBJECT
@@ -16,8 +17,8 @@ public:
     SingletonApplication(int &argc, char **argv);
     ~SingletonApplication() override;
 
-    // True when another instance held the lock; the user has been told and
-    // the program is to end with exit code 1.
+    // True when the lock was not taken; the user has been told and the
+    // program is to end with exit code 1.
     bool anotherInstanceRunning() const { return !m_mutex; }
 
 private:

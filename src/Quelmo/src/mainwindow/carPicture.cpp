@@ -1,11 +1,11 @@
 #include "carPicture.h"
 
+#include "appLog.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "m_widget_form.h"
 #include "messageModel.h"
 
 #include <QButtonGroup>
-#include <QDebug>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -143,7 +143,7 @@ void CarPicture::SetDelayData(int positionIndex, int channel)
     const output *record = outputRecord(channel);
     if (!record)
         return;
-    qDebug() << "delay" << record->delay;
+    qCDebug(lcWindow) << "delay" << record->delay;
     const QSignalBlocker blocker(m_boxes[positionIndex]);
     setShownDelay(m_boxes[positionIndex], *record);
 }

@@ -1,5 +1,6 @@
 #include "channelStrip.h"
 
+#include "appLog.h"
 #include "ChTypeButton.h"
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "globaltables.h"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -254,7 +254,7 @@ void ChannelStrip::onChannelSelected(bool checked)
     g_previousChannel = g_currentChannel;
     g_currentChannel = static_cast<uint8_t>(indexOf(sender()));
     emit channelSelected();
-    qDebug() << "btnid=" << g_currentChannel;
+    qCDebug(lcWindow) << "btnid=" << g_currentChannel;
 }
 
 void ChannelStrip::onVolumeEdited(double value)

@@ -1,5 +1,6 @@
 #include "jointTuning.h"
 
+#include "appLog.h"
 #include "Link_dialog.h"
 #include "customprogressdialog.h"
 #include "deviceRecords.h"
@@ -8,7 +9,6 @@
 #include "messageModel.h"
 #include "quelmoConstants.h"
 
-#include <QDebug>
 #include <QPushButton>
 
 namespace {
@@ -97,7 +97,7 @@ void JointTuning::copyLinkedChannels(int direction)
     for (const QPair<int, int> &pair : qAsConst(m_linkPairs)) {
         const int destination = direction == 0 ? pair.second : pair.first;
         const int source = direction == 0 ? pair.first : pair.second;
-        qDebug() << "index1=" << destination << source;
+        qCDebug(lcWindow) << "index1=" << destination << source;
         copyChannel(destination, source);
     }
 

@@ -1,5 +1,6 @@
 #include "speakerTypes.h"
 
+#include "appLog.h"
 #include "ChTypeButton.h"
 #include "carPicture.h"
 #include "customprogressdialog.h"
@@ -8,7 +9,6 @@
 #include "quelmoConstants.h"
 
 #include <QAction>
-#include <QDebug>
 #include <QMenu>
 
 #include <cstring>
@@ -234,7 +234,7 @@ void SpeakerTypes::releaseType(int channel, int type)
         m_car->showPosition(position, heir);
     else
         m_car->hidePosition(position);
-    qDebug() << "trumpetId" << position;
+    qCDebug(lcWindow) << "trumpetId" << position;
 }
 
 int SpeakerTypes::channelPosition(int channel) const
@@ -244,7 +244,7 @@ int SpeakerTypes::channelPosition(int channel) const
 
 void SpeakerTypes::resetTypes(const int (&types)[10], const char *logText)
 {
-    qDebug() << logText;
+    qCDebug(lcWindow) << logText;
     m_model->m_taskCount = 0;
     for (int c = 0; c < ChannelCount; ++c) {
         applyPresets(static_cast<uint8_t>(c), types[c], c == g_currentChannel ? g_currentChannel : -1);

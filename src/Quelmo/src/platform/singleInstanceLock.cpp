@@ -1,25 +1,67 @@
 #include "singleInstanceLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QSysInfo>
 
-SingleInstanceLock::SingleInstanceLock(const QString &name)
+namespace {
+
+QString runtimeFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    m_fileName = QDir(folder).filePath(name);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
+}
+
+SingleInstanceLock::SingleInstanceLock(const QString &name) : SingleInstanceLock(name, runtimeFolder())
+{
+}
+
+SingleInstanceLock::SingleInstanceLock(const QString &name, const QString &folder)
+    : m_fileName(QDir(folder).filePath(name))
+{
+}
+
+bool SingleInstanceLock::ownerUnknown() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!m_lock->getLockInfo(&pid, &host, &application))
+        return true;
+    return !host.isEmpty() && host != QSysInfo::machineHostName();
 }
 
 bool SingleInstanceLock::tryLock()
 {
     if (m_lock && m_lock->isLocked())
         return true;
+    m_error.clear();
     m_lock = std::make_unique<QLockFile>(m_fileName);
     // Only a lock whose owner process is gone is stale, however old it is:
     // the first instance may run for days.
     m_lock->setStaleLockTime(0);
-    return m_lock->tryLock(0);
+    if (m_lock->tryLock(0))
+        return true;
+    // An empty file is what a kill between creating and writing it leaves.
+    if (m_lock->error() == QLockFile::LockFailedError && ownerUnknown() && m_lock->removeStaleLockFile()
+        && m_lock->tryLock(0))
+        return true;
+    switch (m_lock->error()) {
+    case QLockFile::NoError:
+    case QLockFile::LockFailedError:
+        break;
+    case QLockFile::PermissionError:
+        m_error = QCoreApplication::translate("SingleInstanceLock", "没有权限创建锁文件 %1。").arg(m_fileName);
+        break;
+    case QLockFile::UnknownError:
+        m_error = QCoreApplication::translate("SingleInstanceLock", "无法创建锁文件 %1：文件夹不存在、已满或不可写。")
+                      .arg(m_fileName);
+        break;
+    }
+    return false;
 }
 
 void SingleInstanceLock::unlock()
