@@ -457,6 +457,17 @@
     </message>
 </context>
 <context>
+    <name>SingleInstanceLock</name>
+    <message>
+        <source>没有权限创建锁文件 %1。</source>
+        <translation>No permission to create the lock file %1.</translation>
+    </message>
+    <message>
+        <source>无法创建锁文件 %1：文件夹不存在、已满或不可写。</source>
+        <translation>Cannot create the lock file %1: the folder is missing, full or not writable.</translation>
+    </message>
+</context>
+<context>
     <name>SingletonApplication</name>
     <message>
         <source>错误</source>

@@ -457,6 +457,17 @@
     </message>
 </context>
 <context>
+    <name>SingleInstanceLock</name>
+    <message>
+        <source>没有权限创建锁文件 %1。</source>
+        <translation>沒有權限建立鎖定檔 %1。</translation>
+    </message>
+    <message>
+        <source>无法创建锁文件 %1：文件夹不存在、已满或不可写。</source>
+        <translation>無法建立鎖定檔 %1：資料夾不存在、已滿或無法寫入。</translation>
+    </message>
+</context>
+<context>
     <name>SingletonApplication</name>
     <message>
         <source>错误</source>
