@@ -742,6 +742,25 @@
     </message>
 </context>
 <context>
+    <name>delay_group_dialog</name>
+    <message>
+        <source>delay_group_dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>inch</translation>
+    </message>
+</context>
+<context>
     <name>encryption_dialog</name>
     <message>
         <source>encryption_dialog</source>
@@ -996,6 +1015,10 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     <message>
         <source>音效保存</source>
         <translation>Save</translation>
+    </message>
+    <message>
+        <source>延时组</source>
+        <translation>Delay</translation>
     </message>
 </context>
 <context>

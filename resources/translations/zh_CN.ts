@@ -742,6 +742,25 @@
     </message>
 </context>
 <context>
+    <name>delay_group_dialog</name>
+    <message>
+        <source>delay_group_dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>encryption_dialog</name>
     <message>
         <source>encryption_dialog</source>
@@ -994,6 +1013,10 @@
     </message>
     <message>
         <source>音效保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时组</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

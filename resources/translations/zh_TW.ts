@@ -742,6 +742,25 @@
     </message>
 </context>
 <context>
+    <name>delay_group_dialog</name>
+    <message>
+        <source>delay_group_dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>毫秒</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>公分</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>英寸</translation>
+    </message>
+</context>
+<context>
     <name>encryption_dialog</name>
     <message>
         <source>encryption_dialog</source>
@@ -996,6 +1015,10 @@
     <message>
         <source>音效保存</source>
         <translation>音效儲存</translation>
+    </message>
+    <message>
+        <source>延时组</source>
+        <translation>延時組</translation>
     </message>
 </context>
 <context>

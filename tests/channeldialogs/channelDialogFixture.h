@@ -5,6 +5,7 @@
 
 #include "stripFixture.h"
 
+#include <array>
 #include <functional>
 
 namespace ChannelDialogTest {
@@ -18,6 +19,17 @@ inline bool deviceChanges(m_widget* w, int c, const std::function<void(output&)>
     change(r);
     simhid::setOutputRecord(c, r);
     w->m_model->ReadOutput(static_cast<uint8_t>(c));
+    return StripTest::settle();
+}
+
+// The device reports these speaker types for channels 0..9.
+inline bool deviceTypes(m_widget* w, const std::array<int, 10>& types)
+{
+    System s = simhid::systemRecord();
+    for (int c = 0; c < 10; ++c)
+        s.spkType(c + 1) = static_cast<uint8_t>(types[size_t(c)]);
+    simhid::setSystemRecord(s);
+    w->m_model->ReadSystemBlock(SysData2);
     return StripTest::settle();
 }
 

@@ -5,6 +5,7 @@
 #include "warningguard.h"
 
 #include "Link_dialog.h"
+#include "InputSpinBox.h"
 #include "jointTuning.h"
 
 #include <QCheckBox>
@@ -212,6 +213,15 @@ private slots:
         for (int c : {0, 1, 2})
             QCOMPARE(int(simhid::outputRecord(c).gain), deviceGain(c) + 60);
         QCOMPARE(int(simhid::outputRecord(3).gain), deviceGain(3));
+
+        // The copy gave both partners channel 0's crossover.
+        QTest::mouseClick(w->m_channelButtons[2], Qt::LeftButton);
+        QCOMPARE(int(g_currentChannel), 2);
+        const int high = simhid::outputRecord(2).hFreq;
+        emit w->ui->HPF_Hz_spinBox->editingFinished(high + 50);
+        QVERIFY(settle());
+        for (int c : {0, 1, 2})
+            QCOMPARE(int(simhid::outputRecord(c).hFreq), high + 50);
     }
 };
 

@@ -1,11 +1,13 @@
 // The channel dialogs the window keeps or opens: the output mixer, the
-// all-pass filter of a channel, and joint tuning with its link dialog.
+// all-pass filter of a channel, joint tuning with its link dialog, and the
+// delay groups.
 
 #include "m_widget.h"
 #include "m_widget_form.h"
 
 #include "AllPassDialog.h"
 #include "Link_dialog.h"
+#include "delay_group_dialog.h"
 #include "jointTuning.h"
 #include "remixing_dialog.h"
 
@@ -28,6 +30,8 @@ void m_widget::createChannelDialogs()
                 [this, button] { openAllPassDialog(button->property("index").toInt()); });
     }
 
+    connect(ui->EqLinkButton_2, &QPushButton::pressed, this, &m_widget::openDelayGroupDialog);
+
     m_jointTuning = new JointTuning(ui->jointButton, m_linkDialog, m_model, m_progressDialog, m_channelTypes,
                                     m_linkPairs, this);
     connect(m_jointTuning, &JointTuning::sig_linkPairsChanged, this, &m_widget::RefreshChannelView);
@@ -40,5 +44,13 @@ void m_widget::openAllPassDialog(int channel)
     auto *dialog = new AllPassDialog(m_titleFont, m_textFont, m_model, &index, this);
     dialog->setWindowTitle(QStringLiteral("CH%1").arg(channel + 1));
     dialog->UpdateData();
+    dialog->exec();
+}
+
+void m_widget::openDelayGroupDialog()
+{
+    auto *dialog = new delay_group_dialog(m_channelTypes, m_muteButtons, *m_carPicture, m_volSpinBoxes, m_iconFont);
+    dialog->setWindowTitle(tr("延时组"));
+    dialog->startConnect();
     dialog->exec();
 }

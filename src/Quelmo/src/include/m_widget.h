@@ -154,9 +154,10 @@ public:
     // ---- Channel dialogs (m_widget_channelDialogs.cpp) ----
 private:
     // The link and mixer dialogs kept with the window, joint tuning, and
-    // the openers of the mixer and all-pass dialogs.
+    // the openers of the mixer, all-pass and delay group dialogs.
     void createChannelDialogs();
     void openAllPassDialog(int channel);
+    void openDelayGroupDialog();
 
     // ---- Panels, data display, lock and window events ----
     // (m_widget_panels.cpp, m_widget_display.cpp, m_widget_lock.cpp,

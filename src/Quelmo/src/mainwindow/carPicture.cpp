@@ -157,6 +157,26 @@ void CarPicture::showDelay(int position, int channel, const output &record)
     setShownDelay(box, record);
 }
 
+int CarPicture::channelDelay(int channel) const
+{
+    const output *record = outputRecord(channel);
+    return record ? shownDelay(record->delay) : 0;
+}
+
+void CarPicture::setChannelDelay(int channel, int code)
+{
+    output *record = outputRecord(channel);
+    if (!record)
+        return;
+    const int d = shownDelay(code);
+    if (shownDelay(record->delay) != d) {
+        record->delay = static_cast<uint16_t>(d);
+        m_model->WriteOutputBlock31(static_cast<uint8_t>(channel));
+    }
+    for (int position = 1; position <= m_boxes.size(); ++position)
+        showDelay(position, channel, *record);
+}
+
 void CarPicture::markPosition(int position)
 {
     if (position >= 1 && position <= m_buttons.size()) {

@@ -49,6 +49,12 @@ public:
     // the position belongs to another channel of a shared position.
     void showDelay(int position, int channel, const output &record);
 
+    // A channel's own delay, also where it shares its position with another
+    // channel: its record's code, 0 without a record.
+    int channelDelay(int channel) const;
+    // Stores and sends a channel's delay; the boxes of its positions show it.
+    void setChannelDelay(int channel, int code);
+
     // Marks position 1..22 as the selected channel's; 0 marks none.
     void markPosition(int position);
 
