@@ -1,9 +1,10 @@
 // The device link against the simulated device: what an open, idle link
-// costs in processor time, and how fast a report the device queues reaches
-// the GUI thread.
+// costs, and how fast the last report of an answer is decoded. Each
+// benchmark measures its own reference in the same run.
 
+#include "deviceLink.h"
 #include "hidapiGlobal.h"
-#include "linkDriver.h"
+#include "messageModel.h"
 #include "messageSendingThread.h"
 #include "protocol.h"
 #include "simhid.h"
@@ -13,7 +14,9 @@
 #include <hidapi/hidapi.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,13 +29,30 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::seconds MeasuredTime(3);
 
 double processCpuSeconds()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Context switches of every thread of the process so far: each one a thread
+// that went to sleep or was woken.
+long long threadWakeUps()
+{
+    long long total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches") || line.startsWith("nonvoluntary_ctxt_switches"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return total;
 }
 
 void runEventLoopFor(std::chrono::milliseconds duration)
@@ -42,167 +62,136 @@ void runEventLoopFor(std::chrono::milliseconds duration)
     loop.exec();
 }
 
-// Share of one core the whole process used while `work` ran for MeasuredTime.
-template<typename Work>
-double cpuPercent(Work work)
+double percentile(std::vector<double> values, double p)
 {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+int statusPolls()
+{
+    int polls = 0;
+    for (const simhid::LoggedFrame &logged : simhid::frameLog())
+        polls += uint8_t(logged.frame.at(Protocol::ChannelIdOffset)) == SysLightData ? 1 : 0;
+    return polls;
+}
+
+// Share of one core the process used while a plain read loop (no pause at
+// all) polls a handle of its own: the reference for an idle link.
+double plainPollingLoopPercent(std::chrono::milliseconds duration)
+{
+    hid_device *device = HidapiGlobal::open(Protocol::VendorId, Protocol::ProductId);
+    if (!device)
+        return -1;
+    hid_set_nonblocking(device, 1);
+    std::atomic<bool> running {true};
     const double cpuBefore = processCpuSeconds();
-    const auto wallBefore = Clock::now();
-    work();
-    const double cpu = processCpuSeconds() - cpuBefore;
-    const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
-    return 100.0 * cpu / wall;
+    std::thread reader([&] {
+        unsigned char report[Protocol::ReportSize];
+        while (running)
+            hid_read(device, report, sizeof report);
+    });
+    std::this_thread::sleep_for(duration);
+    running = false;
+    reader.join();
+    const double percent = 100.0 * (processCpuSeconds() - cpuBefore) / std::chrono::duration<double>(duration).count();
+    hid_close(device);
+    return percent;
 }
 
-double g_plainLoopPercent = 0;
-
-// Reference: the read loop without any pause, on a handle of its own.
-void BM_PlainNonBlockingLoopCpu(benchmark::State &state)
+// The message model connected and idle: it polls the status on every idle
+// pass. Processor time and thread wake-ups per status poll, over windows of
+// 100 ms (median and p99) and over the whole run.
+void BM_IdleLinkWithStatusPoll(benchmark::State &state)
 {
     simhid::reset();
+    const double plain = plainPollingLoopPercent(std::chrono::milliseconds(1000));
+    std::vector<double> windows;
+    double cpuPercent = 0;
+    double wakeUpsPerPoll = 0;
     for (auto _ : state) {
-        hid_device *device = HidapiGlobal::open(Protocol::VendorId, Protocol::ProductId);
-        if (!device) {
+        MessageModel model(QStringLiteral("NVX-462-24BD-K7"));
+        if (!model.start()) {
             state.SkipWithError("simulated device did not open");
             return;
         }
-        hid_set_nonblocking(device, 1);
-        std::atomic<bool> running{true};
-        g_plainLoopPercent = cpuPercent([&] {
-            std::thread reader([&] {
-                unsigned char report[Protocol::ReportSize];
-                while (running)
-                    hid_read(device, report, sizeof report);
-            });
-            std::this_thread::sleep_for(MeasuredTime);
-            running = false;
-            reader.join();
-        });
-        hid_close(device);
+        runEventLoopFor(std::chrono::milliseconds(500));
+        simhid::clearFrameLog();
+        const long long wakeBefore = threadWakeUps();
+        const double cpuBefore = processCpuSeconds();
+        const auto wallBefore = Clock::now();
+        for (int i = 0; i < 30; ++i) {
+            const double windowCpu = processCpuSeconds();
+            runEventLoopFor(std::chrono::milliseconds(100));
+            windows.push_back(100.0 * (processCpuSeconds() - windowCpu) / 0.1);
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
+        cpuPercent = 100.0 * (processCpuSeconds() - cpuBefore) / wall;
+        wakeUpsPerPoll = double(threadWakeUps() - wakeBefore) / std::max(1, statusPolls());
+        state.counters["polls_per_s"] = statusPolls() / wall;
+        model.stop();
     }
-    state.counters["cpu_percent"] = g_plainLoopPercent;
+    state.counters["cpu_percent"] = cpuPercent;
+    state.counters["cpu_p50_percent"] = percentile(windows, 0.5);
+    state.counters["cpu_p99_percent"] = percentile(windows, 0.99);
+    state.counters["wakeups_per_poll"] = wakeUpsPerPoll;
+    state.counters["plain_loop_cpu_percent"] = plain;
+    state.counters["ratio_to_plain"] = cpuPercent / plain;
 }
 
-// Both threads running and the device open; with the argument 1 the status
-// is polled on every idle pass, as the message model does.
-void BM_IdleLinkCpu(benchmark::State &state)
+// From the moment the last report of a five-report answer is readable until
+// the link has decoded the answer in this (the GUI) thread, with the
+// device's reports the given milliseconds apart. The reference is the same
+// answer read by a plain loop that polls without pause.
+void BM_LastReportToDecoded(benchmark::State &state)
 {
     simhid::reset();
-    double percent = 0;
-    for (auto _ : state) {
-        LinkDriver link;
-        if (state.range(0)) {
-            QObject::connect(link.sender, &MessageSendingThread::Sig_SendLightData, &link, [&link] {
-                link.send(Protocol::buildFrame(ReadFrame, LiveUser, SystemData, SysLightData, WholeRecord,
-                                               nullptr, 0));
-            });
-        }
-        if (!link.start()) {
-            state.SkipWithError("simulated device did not open");
-            return;
-        }
-        runEventLoopFor(std::chrono::milliseconds(200));
-        percent = cpuPercent([] { runEventLoopFor(MeasuredTime); });
-        link.stop();
-    }
-    state.counters["cpu_percent"] = percent;
-    state.counters["plain_loop_cpu_percent"] = g_plainLoopPercent;
-}
+    const int spacingMs = int(state.range(0));
+    simhid::Fault spaced;
+    spaced.kind = simhid::FaultKind::SpaceReports;
+    spaced.frame.dataType = OutputData;
+    spaced.ms = spacingMs;
+    spaced.times = 1 << 30;
+    simhid::addFault(spaced);
 
-// Latency from the moment a report is readable until the GUI thread's
-// receiver of sig_DataReceived (queued, as the model connects it) has it.
-class ReportLatency
-{
-public:
-    ReportLatency()
-    {
-        m_usb.m_vendorId = Protocol::VendorId;
-        m_usb.m_productId = Protocol::ProductId;
-        QObject::connect(&m_usb, &UsbThread::sig_DataReceived, &m_loop, [this] {
-            m_received = Clock::now();
-            m_loop.quit();
-        }, Qt::QueuedConnection);
-        m_usb.startWork();
-    }
-    ~ReportLatency() { m_usb.stopWork(); }
-
-    bool open() const { return m_usb.state() == 0; }
-    UsbThread &usb() { return m_usb; }
-
-    // Waits for the next report; `readableAt` is when it became readable.
-    void measure(benchmark::State &state, Clock::time_point readableAt)
-    {
-        m_loop.exec();
-        const double seconds = std::chrono::duration<double>(m_received - readableAt).count();
-        m_latencies.push_back(seconds);
-        state.SetIterationTime(std::max(seconds, 0.0));
-    }
-
-    void report(benchmark::State &state)
-    {
-        std::sort(m_latencies.begin(), m_latencies.end());
-        state.counters["median_ms"] = m_latencies[m_latencies.size() / 2] * 1e3;
-        state.counters["p90_ms"] = m_latencies[m_latencies.size() * 9 / 10] * 1e3;
-    }
-
-private:
-    UsbThread m_usb;
-    QEventLoop m_loop;
-    Clock::time_point m_received;
-    std::vector<double> m_latencies;
-};
-
-// The device's answer to a frame just written, readable after the given
-// number of milliseconds.
-void BM_AnswerToDataReceived(benchmark::State &state)
-{
-    simhid::reset();
-    ReportLatency latency;
-    if (!latency.open()) {
+    QEventLoop loop;
+    Clock::time_point decoded;
+    DeviceLink link({3, 10, false},
+                    [&](const FrameAssembler::Frame &answer, const QByteArray &) {
+                        if (answer.dataType == OutputData) {
+                            decoded = Clock::now();
+                            loop.quit();
+                        }
+                        return DeviceLink::Verdict::Accepted;
+                    });
+    if (!link.start()) {
         state.SkipWithError("simulated device did not open");
         return;
     }
-    const QByteArray frame = Protocol::buildFrame(ReadFrame, LiveUser, SystemData, SysLightData, WholeRecord,
-                                                  nullptr, 0);
-    const auto delay = std::chrono::milliseconds(state.range(0));
+    const QByteArray read = Protocol::buildFrame(ReadFrame, LiveUser, OutputData, ChannelId(3), ReadMark, nullptr, 0);
+    std::vector<double> latencies;
     for (auto _ : state) {
-        // Let the reader fall back to its quiet pace, as between user edits.
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        if (delay.count())
-            simhid::delayNextAnswers(int(delay.count()));
-        latency.usb().SendData(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size());
-        latency.measure(state, Clock::now() + delay);
+        simhid::clearFrameLog();
+        link.enqueue(read);
+        loop.exec();
+        const simhid::LoggedFrame asked = simhid::frameLog().value(0);
+        const auto lastReadable = Clock::time_point(std::chrono::nanoseconds(asked.receivedNs))
+            + std::chrono::milliseconds(4 * spacingMs);
+        const double ms = std::chrono::duration<double, std::milli>(decoded - lastReadable).count();
+        latencies.push_back(ms);
+        state.SetIterationTime(std::max(ms, 0.0) / 1000.0);
+        runEventLoopFor(std::chrono::milliseconds(30));
     }
-    latency.report(state);
-}
-
-// A report nobody asked for (the device sends none): the reader's quiet pace.
-void BM_UnaskedReportToDataReceived(benchmark::State &state)
-{
-    simhid::reset();
-    ReportLatency latency;
-    if (!latency.open()) {
-        state.SkipWithError("simulated device did not open");
-        return;
-    }
-    const QByteArray report(Protocol::ReportSize, '\x5a');
-    for (int i = 0; state.KeepRunning(); ++i) {
-        // Land anywhere in the reader's quiet pause.
-        std::this_thread::sleep_for(std::chrono::microseconds(120000 + 4300 * (i % 12)));
-        const auto queued = Clock::now();
-        simhid::injectReport(report);
-        latency.measure(state, queued);
-    }
-    latency.report(state);
+    link.stop();
+    state.counters["p50_ms"] = percentile(latencies, 0.5);
+    state.counters["p99_ms"] = percentile(latencies, 0.99);
 }
 
 }
 
-BENCHMARK(BM_PlainNonBlockingLoopCpu)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_IdleLinkCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_AnswerToDataReceived)->Arg(0)->Arg(3)->Iterations(100)->UseManualTime()
+BENCHMARK(BM_IdleLinkWithStatusPoll)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LastReportToDecoded)->Arg(1)->Arg(5)->Arg(10)->Iterations(60)->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UnaskedReportToDataReceived)->Iterations(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

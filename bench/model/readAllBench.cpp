@@ -1,8 +1,8 @@
 // The read-all after the device is recognised (system blocks, group names,
 // ten output records, speaker types: 21 frames), against the simulated device
-// answering at once. Printed beside its floor, measured in the same run:
-// 21 x (the sender's pause after each answer + the device's answer time),
-// the answer time taken from plain hidapi round trips of the same frames.
+// with USB-like timing: every report takes 1 ms each way. Printed beside its
+// floor, measured in the same run: 21 x the sender's pause after each answer
+// + plain hidapi round trips of the same frames (write, then the whole answer).
 
 #include "messageModel.h"
 #include "simhid.h"
@@ -74,6 +74,7 @@ double plainRoundTrips(hid_device *device, const QVector<QByteArray> &frames)
 void BM_ReadAllAtConnect(benchmark::State &state)
 {
     simhid::reset();
+    simhid::setReportTime(std::chrono::milliseconds(1));
     const QVector<QByteArray> frames = readAllFrames();
     double readAllSeconds = 0;
     double floorSeconds = 0;
@@ -120,7 +121,7 @@ void BM_ReadAllAtConnect(benchmark::State &state)
     const double n = double(state.iterations());
     state.counters["readAll_ms"] = 1000 * readAllSeconds / n;
     state.counters["floor_ms"] = 1000 * floorSeconds / n;
-    state.counters["ratio"] = readAllSeconds / floorSeconds; // target: at most 1.5
+    state.counters["ratio"] = readAllSeconds / floorSeconds; // target: at most 1.1
 }
 BENCHMARK(BM_ReadAllAtConnect)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

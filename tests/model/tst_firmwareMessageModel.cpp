@@ -48,65 +48,92 @@ private slots:
 
     void imageArrivesIntact_data()
     {
-        QTest::addColumn<int>("failAfterChunks");
-        QTest::addColumn<int>("failedWrites");
-        QTest::addColumn<int>("busyMs");
-        QTest::newRow("clean") << -1 << 0 << 0;
-        QTest::newRow("failed writes in the middle") << 5 << 2 << 0;
-        // The failure report then reaches this thread only after the sender
-        // has retried on its own: it must not make it send the frame again.
-        QTest::newRow("failed write seen late") << -1 << 1 << 1500;
+        QTest::addColumn<int>("size");
+        QTest::newRow("one byte") << 1;
+        QTest::newRow("exactly one chunk") << 48;
+        QTest::newRow("a thousand bytes") << 1000;
     }
 
     void imageArrivesIntact()
     {
-        QFETCH(int, failAfterChunks);
-        QFETCH(int, failedWrites);
-        QFETCH(int, busyMs);
-
+        QFETCH(int, size);
         FirmwareMessageModel model(20);
         QSignalSpy completed(&model, &FirmwareMessageModel::sig_MissionCompleted);
-        QSignalSpy timeout(&model, &FirmwareMessageModel::sig_SendTimeout);
+        QSignalSpy failed(&model, &FirmwareMessageModel::sig_TransferFailed);
         QVERIFY(model.start());
-        if (failAfterChunks < 0)
-            simhid::failNextWrites(failedWrites);
-        const QByteArray file = image(1000);
+        const QByteArray file = image(size);
         const QVector<QByteArray> frames = queueTransfer(model, file);
-        QThread::msleep(busyMs);
+        QCOMPARE(frames.size(), 3 + (size + ChunkSize - 1) / ChunkSize);
 
-        if (failAfterChunks >= 0) {
-            QTRY_VERIFY_WITH_TIMEOUT(simhid::firmwareChunks(simhid::Firmware::Dsp) >= failAfterChunks, 10000);
-            simhid::failNextWrites(failedWrites);
-        }
         QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1, 30000);
+        QCOMPARE(model.acknowledgedFrames(), frames.size());
         QCOMPARE(simhid::firmwareImage(simhid::Firmware::Dsp), file);
         QVector<QByteArray> received;
         for (const simhid::LoggedFrame &logged : simhid::frameLog())
             received << logged.frame;
         QCOMPARE(received, frames);
         QVERIFY(simhid::firmwareFinished(simhid::Firmware::Dsp));
-        QCOMPARE(timeout.count(), 0);
+        QCOMPARE(failed.count(), 0);
         model.stop();
         QVERIFY(!model.m_running);
     }
 
-    void writesWhileClosedAreDropped()
+    // A write the device answers with an explicit refusal is sent again; one
+    // it keeps refusing ends the transfer after a bounded number of tries.
+    void refusedChunks_data()
+    {
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("refused twice") << 2 << true;
+        QTest::newRow("refused always") << 1000 << false;
+    }
+
+    void refusedChunks()
+    {
+        QFETCH(int, refusals);
+        QFETCH(bool, done);
+        simhid::Fault refuse;
+        refuse.kind = simhid::FaultKind::Reject;
+        refuse.frame.channelId = DspUpgradeData;
+        refuse.skip = 3;
+        refuse.times = refusals;
+        simhid::addFault(refuse);
+        FirmwareMessageModel model(20);
+        QSignalSpy completed(&model, &FirmwareMessageModel::sig_MissionCompleted);
+        QSignalSpy failed(&model, &FirmwareMessageModel::sig_TransferFailed);
+        QVERIFY(model.start());
+        const QByteArray file = image(500);
+        const int frames = queueTransfer(model, file).size();
+        QTRY_COMPARE_WITH_TIMEOUT(completed.count() + failed.count(), 1, 20000);
+        QCOMPARE(completed.count(), done ? 1 : 0);
+        QCOMPARE(model.acknowledgedFrames() == frames, done);
+        if (done)
+            QCOMPARE(simhid::firmwareImage(simhid::Firmware::Dsp), file);
+        QVERIFY(model.m_running == done);
+    }
+
+    void writesWhileClosedAreRefused()
     {
         FirmwareMessageModel model(20);
-        model.WriteSystemBlock(CtrlUpgradeStart1, nullptr, 0);
+        QVERIFY(!model.WriteSystemBlock(CtrlUpgradeStart1, nullptr, 0));
         QVERIFY(model.start());
-        QTest::qWait(200);
-        QCOMPARE(simhid::frameLog().size(), 0);
+        QVERIFY(model.WriteSystemBlock(CtrlUpgradeStart1, nullptr, 0));
+        QVERIFY(simhid::waitForFrames(1, 5000));
+        model.stop();
+        QVERIFY(!model.WriteSystemBlock(CtrlUpgradeStart2, nullptr, 0));
+        QCOMPARE(simhid::frameLog().size(), 1);
     }
 
     void silenceEndsTheTransfer()
     {
         FirmwareMessageModel model(20);
         QSignalSpy timeout(&model, &FirmwareMessageModel::sig_SendTimeout);
+        QSignalSpy failed(&model, &FirmwareMessageModel::sig_TransferFailed);
         QVERIFY(model.start());
         simhid::dropNextAnswers(1);
         model.WriteSystemBlock(CtrlUpgradeStart1, nullptr, 0);
         QTRY_COMPARE_WITH_TIMEOUT(timeout.count(), 1, 20000);
+        QCOMPARE(failed.count(), 1);
         QVERIFY(!model.m_running);
         QCOMPARE(simhid::openHandleCount(), 0);
     }

@@ -52,6 +52,7 @@ char code(FrameAssembler::Result result)
     case FrameAssembler::Result::Frame: return 'F';
     case FrameAssembler::Result::ChecksumError: return 'C';
     case FrameAssembler::Result::Oversized: return 'O';
+    case FrameAssembler::Result::Abandoned: return 'A';
     }
     return '?';
 }
@@ -70,7 +71,8 @@ private slots:
     void reassembly_data()
     {
         QTest::addColumn<Reports>("input");
-        // One letter per report: D dropped, I incomplete, F frame, C checksum error, O oversized.
+        // One letter per report: D dropped, I incomplete, F frame, C checksum error, O oversized,
+        // A abandoned.
         QTest::addColumn<QString>("results");
         QTest::addColumn<int>("frameType");
         QTest::addColumn<int>("dataType");
@@ -95,6 +97,9 @@ private slots:
             << (Reports {outputAnswer[0], stray, outputAnswer[1], outputAnswer[2], outputAnswer[3], outputAnswer[4]}
                 + reports(correctResponse()))
             << "IIIICDF" << int(CorrectResponse) << int(SystemData) << QByteArray();
+        QTest::newRow("a stray report announcing a long frame gives way to the answer after it")
+            << (Reports {withLength(reports(correctResponse())[0], 1000)} + outputAnswer) << "IIIIIF"
+            << int(DataResponse) << int(OutputData) << record;
         QTest::newRow("unknown data type is still a frame; the next one starts clean")
             << (reports(frame(DataResponse, DataType(5), 0, patterned(8))) + reports(correctResponse())) << "FF"
             << int(CorrectResponse) << int(SystemData) << QByteArray();
@@ -148,6 +153,35 @@ private slots:
         QCOMPARE(assembler.frame().userId, uint8_t(UserGroup4));
         QCOMPARE(assembler.frame().channelId, uint8_t(SysUserGroupName));
         QCOMPARE(assembler.frame().dataId, uint8_t(ReadMark));
+    }
+
+    // The reports of one answer come back to back: a partial frame left
+    // without a report for more than the gap is given up.
+    void partialFrameExpiresAfterTheGap_data()
+    {
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<QString>("results");
+        QTest::newRow("90 ms") << 90 << "IIIIF";
+        QTest::newRow("101 ms") << 101 << "IADDDF";
+    }
+
+    void partialFrameExpiresAfterTheGap()
+    {
+        QFETCH(int, gapMs);
+        QFETCH(QString, results);
+        const Reports answer = reports(frame(DataResponse, OutputData, 0, patterned(296)));
+        FrameAssembler assembler;
+        FrameAssembler::Clock::time_point at {};
+        QString seen;
+        seen += QLatin1Char(code(assembler.push(answer[0], at, 7)));
+        QCOMPARE(assembler.pendingTag(), quint64(7));
+        at += std::chrono::milliseconds(gapMs);
+        for (int i = 1; i < answer.size(); ++i)
+            seen += QLatin1Char(code(assembler.push(answer[i], at, 9)));
+        if (results.contains(QLatin1Char('A')))
+            seen += QLatin1Char(code(assembler.push(reports(correctResponse())[0], at)));
+        QCOMPARE(seen, results);
+        QCOMPARE(assembler.frame().tag, quint64(results.contains(QLatin1Char('A')) ? 0 : 7));
     }
 
     void resetDropsAPartialFrame()

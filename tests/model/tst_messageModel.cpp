@@ -1,5 +1,7 @@
+#include "firmwareMessageModel.h"
 #include "linkFixture.h"
 #include "messageModel.h"
+#include "messageSendingThread.h"
 #include "simhid.h"
 #include "userGroupName.h"
 #include "warningguard.h"
@@ -49,6 +51,117 @@ output patternedOutput(int seed)
     for (size_t i = 0; i < sizeof record; ++i)
         b[i] = uint8_t(seed * 31 + i * 7);
     return record;
+}
+
+simhid::FrameMatch outputRead(uint8_t channel)
+{
+    simhid::FrameMatch match;
+    match.frameType = ReadFrame;
+    match.dataType = OutputData;
+    match.channelId = channel;
+    return match;
+}
+
+QByteArray blockWrite(int channel, int block, const QByteArray &bytes)
+{
+    return frame(WriteFrame, 0, OutputData, channel, block, bytes);
+}
+
+// Each case queues a write of a block, something else, and then two newer
+// writes of the same block while the first still waits for its answer (this
+// thread handles no answer meanwhile); it returns what the device must
+// receive: the first write, the other frame, the newest write.
+struct DedupCase {
+    const char *name;
+    std::function<QVector<QByteArray>(MessageModel &)> run;
+};
+
+QVector<DedupCase> dedupCases()
+{
+    return {
+        {"WriteOutputBlock31", [](MessageModel &m) {
+             output &r = *m.m_outputMap[2];
+             QVector<QByteArray> f;
+             for (uint16_t gain : {100, 200, 300}) {
+                 r.gain = gain;
+                 m.WriteOutputBlock31(2);
+                 if (gain == 100) {
+                     f << blockWrite(2, 31, blockBytes(m, 2, 31)) << blockWrite(2, 32, blockBytes(m, 2, 32));
+                     m.WriteOutputBlock32(2);
+                 }
+             }
+             return f << blockWrite(2, 31, blockBytes(m, 2, 31));
+         }},
+        {"WriteOutputBlock32 and SetOutputCrossover", [](MessageModel &m) {
+             QVector<QByteArray> f;
+             m.m_outputMap[6]->hFreq = 100;
+             m.WriteOutputBlock32(6);
+             f << blockWrite(6, 32, blockBytes(m, 6, 32)) << blockWrite(6, 31, blockBytes(m, 6, 31));
+             m.WriteOutputBlock31(6);
+             m.m_outputMap[6]->hFreq = 200;
+             m.WriteOutputBlock32(6);
+             m.SetOutputCrossover(6, 300, 9000, 2, 3, 0);
+             return f << blockWrite(6, 32, blockBytes(m, 6, 32));
+         }},
+        {"WriteOutputBlock35, and a skipped removal keeps both", [](MessageModel &m) {
+             QVector<QByteArray> f;
+             m.m_outputMap[1]->AllPassHz = 100;
+             m.WriteOutputBlock35(1);
+             f << blockWrite(1, 35, blockBytes(m, 1, 35)) << blockWrite(3, 35, blockBytes(m, 3, 35));
+             m.WriteOutputBlock35(3);
+             m.m_outputMap[1]->AllPassHz = 200;
+             m.WriteOutputBlock35(1);
+             m.m_outputMap[1]->AllPassHz = 300;
+             m.WriteOutputBlock35(1);
+             f << blockWrite(1, 35, blockBytes(m, 1, 35));
+             m.m_outputMap[1]->AllPassHz = 400;
+             m.WriteOutputBlock35(1, true);
+             return f << blockWrite(1, 35, blockBytes(m, 1, 35));
+         }},
+        {"WriteSystemBlock144, 146 and 151", [](MessageModel &m) {
+             QVector<QByteArray> f;
+             for (ChannelId id : {SysData1, SysData3, SysData5}) {
+                 auto write = [&] {
+                     if (id == SysData1)
+                         m.WriteSystemBlock144();
+                     else if (id == SysData3)
+                         m.WriteSystemBlock146();
+                     else
+                         m.WriteSystemBlock151();
+                 };
+                 uint8_t *block = reinterpret_cast<uint8_t *>(m.m_system) + Records::systemBlock(id).offset;
+                 block[1] = 10;
+                 write();
+                 f << frame(WriteFrame, 0, SystemData, id, 0, systemBytes(m, id));
+                 block[1] = 20;
+                 write();
+                 block[1] = 30;
+                 write();
+                 f << frame(WriteFrame, 0, SystemData, id, 0, systemBytes(m, id));
+             }
+             return f;
+         }},
+        {"WriteSystemData drops older writes of 144, 146, 150 and 151, not of 145", [](MessageModel &m) {
+             QVector<QByteArray> f;
+             for (ChannelId id : {SysData1, SysData2, SysData3, SysData4, SysData5}) {
+                 reinterpret_cast<uint8_t *>(m.m_system)[Records::systemBlock(id).offset] = 1;
+                 m.WriteSystemBlock(id, reinterpret_cast<const uint8_t *>(m.m_system) + Records::systemBlock(id).offset,
+                                    uint16_t(Records::systemBlock(id).size));
+                 f << frame(WriteFrame, 0, SystemData, id, 0, systemBytes(m, id));
+             }
+             for (ChannelId id : {SysData1, SysData3, SysData4, SysData5}) {
+                 reinterpret_cast<uint8_t *>(m.m_system)[Records::systemBlock(id).offset] = 2;
+                 m.WriteSystemBlock(id, reinterpret_cast<const uint8_t *>(m.m_system) + Records::systemBlock(id).offset,
+                                    uint16_t(Records::systemBlock(id).size));
+             }
+             for (ChannelId id : {SysData1, SysData2, SysData3, SysData4, SysData5})
+                 reinterpret_cast<uint8_t *>(m.m_system)[Records::systemBlock(id).offset] = 3;
+             m.WriteSystemData();
+             for (ChannelId id : {SysData1, SysData2, SysData3, SysData4, SysData5})
+                 f << frame(WriteFrame, 0, SystemData, id, 0, systemBytes(m, id));
+             return f;
+         }},
+    };
 }
 
 struct RequestCase {
@@ -224,28 +337,59 @@ private slots:
     void versionRecognition_data()
     {
         QTest::addColumn<QByteArray>("version");
-        QTest::addColumn<bool>("recognised");
-        QTest::newRow("model string after a firmware number") << QByteArray("FW 2.07b NVX-462-24BD-K7 rev3") << true;
-        QTest::newRow("model string in other letter case") << QByteArray("V1.0.3 nvx-462-24bd-k7") << false;
-        QTest::newRow("another model") << QByteArray("V1.0.3 NVX-460") << false;
+        QTest::addColumn<bool>("plainAcknowledgement"); // the device answers the read without data
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("model string after a firmware number") << QByteArray("FW 2.07b NVX-462-24BD-K7 rev3") << false
+                                                              << "recognised";
+        QTest::newRow("model string in other letter case") << QByteArray("V1.0.3 nvx-462-24bd-k7") << false
+                                                           << "version error";
+        QTest::newRow("another model") << QByteArray("V1.0.3 NVX-460") << false << "version error";
+        // Asked again, a bounded number of times, then a time-out the window sees.
+        QTest::newRow("answered without data") << QByteArray() << true << "time-out";
     }
 
     void versionRecognition()
     {
         QFETCH(QByteArray, version);
-        QFETCH(bool, recognised);
-        simhid::setVersion(version);
+        QFETCH(bool, plainAcknowledgement);
+        QFETCH(QString, outcome);
+        if (plainAcknowledgement) {
+            simhid::Fault ack;
+            ack.kind = simhid::FaultKind::Replace;
+            ack.frame.channelId = SysVersion;
+            ack.times = 1000;
+            ack.bytes = frame(CorrectResponse, 0, SystemData, SysVersion, 0);
+            simhid::addFault(ack);
+        } else {
+            simhid::setVersion(version);
+        }
 
         MessageModel model(QString::fromLatin1(ModelName));
         QSignalSpy connected(&model, &MessageModel::sig_UsbConnect);
         QSignalSpy versionError(&model, &MessageModel::sig_VersionError);
+        QSignalSpy timeout(&model, &MessageModel::sig_SendTimeout);
         QVERIFY(model.start());
-        QTRY_COMPARE_WITH_TIMEOUT(connected.count() + versionError.count(), 1, 10000);
-        QCOMPARE(connected.count(), recognised ? 1 : 0);
-        QCOMPARE(model.m_version, QString::fromLatin1(version));
-        QCOMPARE(model.m_running, recognised);
-        if (!recognised)
+        QTRY_COMPARE_WITH_TIMEOUT(connected.count() + versionError.count() + timeout.count(), 1, 10000);
+        QCOMPARE(connected.count(), outcome == "recognised" ? 1 : 0);
+        QCOMPARE(versionError.count(), outcome == "version error" ? 1 : 0);
+        QCOMPARE(model.m_running, outcome == "recognised");
+        if (!plainAcknowledgement)
+            QCOMPARE(model.m_version, QString::fromLatin1(version));
+        if (outcome != "recognised")
             QCOMPARE(simhid::openHandleCount(), 0);
+    }
+
+    // The time-outs and paces as the tool runs them; tests may shorten the
+    // response time-out through the sender, so the real values are pinned here.
+    void linkTimingValues()
+    {
+        MessageModel model(QString::fromLatin1(ModelName));
+        QCOMPARE(model.link()->sender()->responseTimeout(), std::chrono::milliseconds(3000));
+        QCOMPARE(model.link()->sender()->m_intervalMs, 10);
+        FirmwareMessageModel firmware(20);
+        QCOMPARE(firmware.link()->sender()->responseTimeout(), std::chrono::milliseconds(10000));
+        QCOMPARE(firmware.link()->sender()->m_intervalMs, 20);
+        QCOMPARE(MessageSendingThread::IdlePause, std::chrono::milliseconds(50));
     }
 
     void readAllLeavesTheDeviceRecords()
@@ -307,6 +451,25 @@ private slots:
         QCOMPARE(LinkFixture::requestFrames(), expected);
     }
 
+    void duplicateRemoval_data()
+    {
+        QTest::addColumn<int>("index");
+        const QVector<DedupCase> cases = dedupCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].name) << i;
+    }
+
+    void duplicateRemoval()
+    {
+        QFETCH(int, index);
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        simhid::clearFrameLog();
+        const QVector<QByteArray> expected = dedupCases().at(index).run(*model);
+        QVERIFY(LinkFixture::drain(*model));
+        QCOMPARE(LinkFixture::requestFrames(), expected);
+    }
+
     void linkFramesOfTheModelItself()
     {
         auto model = LinkFixture::connectedModel();
@@ -346,6 +509,47 @@ private slots:
         QCOMPARE(model.m_queue.size(), 0);
         QVERIFY(model.start());
         QVERIFY(connected.wait(10000));
+    }
+
+    // After one failed write the transport reopens the device; an edit made
+    // meanwhile is queued as always and goes out after the reopen, before the
+    // re-read that the reconnection starts.
+    void editsWhileReopeningAreKept_data()
+    {
+        QTest::addColumn<int>("offsetMs");
+        for (int offset : {20, 120, 250, 480})
+            QTest::newRow(qPrintable(QStringLiteral("%1 ms after the failure").arg(offset))) << offset;
+    }
+
+    void editsWhileReopeningAreKept()
+    {
+        QFETCH(int, offsetMs);
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        connect(model.get(), &MessageModel::sig_UsbConnect, model.get(), [&] { model->ReadSystemBlock(SysData1); });
+        simhid::clearFrameLog();
+        simhid::Fault lost;
+        lost.kind = simhid::FaultKind::FailWrite;
+        lost.frame.channelId = 0;
+        lost.frame.dataId = OutputLevelBlock;
+        simhid::addFault(lost);
+
+        model->m_outputMap[0]->gain = 111;
+        model->WriteOutputBlock31(0);
+        QTRY_COMPARE_WITH_TIMEOUT(simhid::faultsLeft(), 0, 5000);
+        QTest::qWait(offsetMs);
+        model->m_outputMap[5]->gain = 222;
+        model->WriteOutputBlock31(5);
+        QTRY_COMPARE_WITH_TIMEOUT(simhid::outputRecord(5).gain, uint16_t(222), 10000);
+        QCOMPARE(simhid::outputRecord(0).gain, uint16_t(111));
+        QVERIFY(LinkFixture::drain(*model));
+
+        const QVector<QByteArray> frames = LinkFixture::requestFrames();
+        const int edit = frames.indexOf(blockWrite(5, 31, blockBytes(*model, 5, 31)));
+        const int reread = frames.indexOf(frame(ReadFrame, 0, SystemData, SysData1, 0));
+        QVERIFY(edit >= 0);
+        QVERIFY2(reread < 0 || edit < reread, "the edit went out after the re-read");
+        QVERIFY(model->m_running);
     }
 
     void requestsWhileClosedAreDropped()
@@ -505,9 +709,11 @@ private slots:
         auto model = LinkFixture::connectedModel();
         QVERIFY(model);
         QSignalSpy disconnected(model.get(), &MessageModel::sig_UsbDisconnect);
-        simhid::dropNextAnswers(1);
+        QSignalSpy timeout(model.get(), &MessageModel::sig_SendTimeout);
+        simhid::dropNextAnswers(1, outputRead(1));
         model->ReadOutput(1);
         QTRY_VERIFY_WITH_TIMEOUT(!model->m_running, 15000);
+        QCOMPARE(timeout.count(), 1);
         QVERIFY(disconnected.count() >= 1);
         QCOMPARE(model->m_queue.size(), 0);
         QCOMPARE(simhid::openHandleCount(), 0);

@@ -43,6 +43,26 @@ private slots:
         std::memcpy(slot, encoded.constData(), size_t(encoded.size()));
         QCOMPARE(UserGroupName::decode(slot), decoded);
     }
+
+    // A name ends at its first NUL: what the slot held before stays unseen.
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("old name after the NUL") << QByteArray("AB\0oldname", 10) << "AB";
+        QTest::newRow("all sixteen bytes") << QByteArray("Sixteen bytes ok") << "Sixteen bytes ok";
+        QTest::newRow("Han characters, then an old one") << QByteArray::fromHex("b5cdd2f400c5da") << QStringLiteral("低音");
+        QTest::newRow("NUL first") << QByteArray("\0abc", 4) << QString();
+    }
+
+    void decode()
+    {
+        QFETCH(QByteArray, slot);
+        QFETCH(QString, name);
+        uint8_t bytes[UserGroupName::SlotSize] = {};
+        std::memcpy(bytes, slot.constData(), size_t(qMin(slot.size(), int(sizeof bytes))));
+        QCOMPARE(UserGroupName::decode(bytes), name);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUserGroupName)

@@ -1,5 +1,5 @@
+#include "deviceLink.h"
 #include "eventLog.h"
-#include "linkDriver.h"
 #include "messageSendingThread.h"
 #include "protocol.h"
 #include "simhid.h"
@@ -24,6 +24,12 @@ QByteArray outputBlockWrite(uint8_t channel, uint8_t gainLow)
                                 block, sizeof block);
 }
 
+QByteArray outputRecordWrite(uint8_t channel, const output &record)
+{
+    return Protocol::buildFrame(WriteFrame, LiveUser, OutputData, ChannelId(channel), WholeRecord,
+                                reinterpret_cast<const uint8_t *>(&record), sizeof record);
+}
+
 QByteArray frameWithPayload(int size)
 {
     const QByteArray payload(size, '\x11');
@@ -40,9 +46,22 @@ QVector<QByteArray> loggedFrames()
     return frames;
 }
 
-QTimer *responseTimer(MessageSendingThread *sender)
+simhid::FrameMatch outputChannel(uint8_t channel)
 {
-    return sender->findChild<QTimer *>();
+    simhid::FrameMatch match;
+    match.dataType = OutputData;
+    match.channelId = channel;
+    return match;
+}
+
+// The link as the models build it, taking every acknowledgement and data
+// answer as the answer: what the models make of answers is theirs to test.
+std::unique_ptr<DeviceLink> makeLink(bool strict = false)
+{
+    return std::make_unique<DeviceLink>(DeviceLink::Settings {3, 10, strict},
+                                        [](const FrameAssembler::Frame &, const QByteArray &) {
+                                            return DeviceLink::Verdict::Accepted;
+                                        });
 }
 
 }
@@ -52,22 +71,21 @@ class TestMessageSendingThread : public QObject
     Q_OBJECT
 
 private:
-    // Progress values as they reach the GUI thread.
+    // Progress values as they reach this thread.
     QVector<int> m_progress;
 
-    void watch(LinkDriver &link, EventLog &log)
+    void watch(DeviceLink &link, EventLog &log)
     {
-        log.watch(link.sender, &MessageSendingThread::sig_SendTimeout, "timeout");
-        log.watch(link.sender, &MessageSendingThread::sig_MissionCompleted, "completed");
-        log.watch(link.usb, &UsbThread::sig_UsbSendError, "sendError");
-        connect(link.sender, &MessageSendingThread::sig_TaskProgress, this, [this](int left) { m_progress << left; });
+        log.watch(&link, &DeviceLink::timedOut, "timeout");
+        log.watch(&link, &DeviceLink::missionCompleted, "completed");
+        log.watch(&link, &DeviceLink::sendFailed, "sendError");
+        log.watch(&link, &DeviceLink::connected, "connect");
+        log.watch(&link, &DeviceLink::correctResponse, "correct");
+        connect(&link, &DeviceLink::taskProgress, this, [this](int left) { m_progress << left; });
     }
 
 private slots:
-    void initTestCase()
-    {
-        QuelmoTest::installWarningGuard();
-    }
+    void initTestCase() { QuelmoTest::installWarningGuard(); }
 
     void init()
     {
@@ -75,10 +93,7 @@ private slots:
         m_progress.clear();
     }
 
-    void cleanup()
-    {
-        QVERIFY2(simhid::misuseCount() == 0, qPrintable(simhid::misuses().join('\n')));
-    }
+    void cleanup() { QVERIFY2(simhid::misuseCount() == 0, qPrintable(simhid::misuses().join('\n'))); }
 
     // Slices go out as 65-byte reports; the simulator only accepts those and
     // rebuilds the frame from them.
@@ -94,12 +109,12 @@ private slots:
     void framesGoOutWhole()
     {
         QFETCH(int, payload);
-        LinkDriver link;
-        QVERIFY(link.start());
+        auto link = makeLink();
+        QVERIFY(link->start());
         const QByteArray frame = frameWithPayload(payload);
-        link.send(frame);
+        QVERIFY(link->enqueue(frame));
         QVERIFY(simhid::waitForFrames(1, 5000));
-        link.stop();
+        link->stop();
         QCOMPARE(loggedFrames().first(), frame);
     }
 
@@ -108,15 +123,15 @@ private slots:
     void oneFrameInFlight()
     {
         constexpr int delayMs = 150;
-        LinkDriver link;
+        auto link = makeLink();
         EventLog log;
-        watch(link, log);
-        QVERIFY(link.start());
+        watch(*link, log);
+        QVERIFY(link->start());
         simhid::delayNextAnswers(delayMs, 4);
         QVector<QByteArray> frames;
         for (uint8_t channel = 0; channel < 4; ++channel) {
             frames << outputBlockWrite(channel, 0x58);
-            link.send(frames.last());
+            link->enqueue(frames.last());
         }
 
         QTRY_COMPARE_WITH_TIMEOUT(log.count("completed"), 1, 10000);
@@ -125,8 +140,9 @@ private slots:
         for (int i = 1; i < received.size(); ++i)
             QVERIFY2(received[i].receivedNs - received[i - 1].receivedNs >= delayMs * 1000000LL,
                      "a frame was written before the previous one was answered");
-        QCOMPARE(m_progress, (QVector<int>{3, 2, 1, 0}));
-        QCOMPARE(link.queue.size(), 0);
+        QCOMPARE(m_progress, (QVector<int> {3, 2, 1, 0}));
+        QCOMPARE(link->queue().size(), 0);
+        QCOMPARE(link->sender()->acknowledged(), 4);
     }
 
     void rejectedFrameIsSentAgain_data()
@@ -143,44 +159,85 @@ private slots:
             simhid::rejectNextFrames(1);
         else
             simhid::corruptNextChecksum(1);
-        LinkDriver link;
+        auto link = makeLink();
         EventLog log;
-        watch(link, log);
-        QVERIFY(link.start());
+        watch(*link, log);
+        QVERIFY(link->start());
         const QByteArray frame = outputBlockWrite(2, 0x60);
-        link.send(frame);
+        link->enqueue(frame);
 
         QTRY_COMPARE_WITH_TIMEOUT(log.count("completed"), 1, 10000);
-        QCOMPARE(loggedFrames(), (QVector<QByteArray>{frame, frame}));
-        QCOMPARE(m_progress, (QVector<int>{1, 0}));
+        QCOMPARE(loggedFrames(), (QVector<QByteArray> {frame, frame}));
+        QCOMPARE(m_progress, (QVector<int> {1, 0}));
         const uint16_t gain = simhid::outputRecord(2).gain;
         QCOMPARE(gain, uint16_t(0x0260));
     }
 
-    void unansweredFrameTimesOut()
+    // A frame the device refuses every time is given up after ten refusals
+    // and a second, whichever is later, as a time-out.
+    void endlessRefusalsAreBounded()
     {
-        simhid::dropNextAnswers(1);
-        LinkDriver link;
+        simhid::rejectNextFrames(1000, outputChannel(4));
+        auto link = makeLink();
         EventLog log;
-        watch(link, log);
-        QVERIFY(link.start());
+        watch(*link, log);
+        QVERIFY(link->start());
         QElapsedTimer clock;
         clock.start();
-        link.send(statusRead());
+        link->enqueue(outputBlockWrite(4, 0x10));
+        link->enqueue(outputBlockWrite(5, 0x10));
 
-        QTRY_COMPARE_WITH_TIMEOUT(log.count("timeout"), 1, 15000);
-        QVERIFY2(clock.elapsed() >= 2500, "timed out before three seconds");
-        QCOMPARE(link.queue.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("timeout"), 1, 10000);
+        QVERIFY(clock.elapsed() >= 990);
+        QVERIFY(loggedFrames().size() >= MessageSendingThread::MaxRefusals);
+        QTest::qWait(100);
+        QCOMPARE(loggedFrames().count(outputBlockWrite(5, 0x10)), 0); // nothing is sent after giving up
+        QCOMPARE(log.count("completed"), 0);
+    }
+
+    // The response time-out is timed on the monotonic clock to the
+    // millisecond: an answer a little before it is an answer.
+    void timeOutIsPrecise_data()
+    {
+        QTest::addColumn<int>("answerAfterMs");
+        QTest::addColumn<bool>("timedOut");
+        QTest::newRow("at 2.9 s") << 2900 << false;
+        QTest::newRow("never") << -1 << true;
+    }
+
+    void timeOutIsPrecise()
+    {
+        QFETCH(int, answerAfterMs);
+        QFETCH(bool, timedOut);
+        if (answerAfterMs < 0)
+            simhid::dropNextAnswers(1, outputChannel(1));
+        else
+            simhid::delayNextAnswers(answerAfterMs, 1, outputChannel(1));
+        auto link = makeLink();
+        EventLog log;
+        watch(*link, log);
+        QVERIFY(link->start());
+        QCOMPARE(link->sender()->responseTimeout(), std::chrono::milliseconds(3000));
+        QElapsedTimer clock;
+        clock.start();
+        link->enqueue(outputBlockWrite(1, 0x20));
+
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("timeout") + log.count("completed"), 1, 10000);
+        QCOMPARE(log.count("timeout"), timedOut ? 1 : 0);
+        if (timedOut) {
+            QVERIFY2(clock.elapsed() >= 2990, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(link->queue().size(), 1);
+        }
     }
 
     void repeatedWriteFailuresTimeOut()
     {
         simhid::failNextWrites(100);
-        LinkDriver link;
+        auto link = makeLink();
         EventLog log;
-        watch(link, log);
-        QVERIFY(link.start());
-        link.send(statusRead());
+        watch(*link, log);
+        QVERIFY(link->start());
+        link->enqueue(statusRead());
 
         QTRY_COMPARE_WITH_TIMEOUT(log.count("timeout"), 1, 20000);
         QVERIFY(log.count("sendError") >= 4);
@@ -200,32 +257,31 @@ private slots:
     void stopIsPrompt()
     {
         QFETCH(QString, phase);
-        LinkDriver link;
+        auto link = makeLink();
         EventLog log;
-        watch(link, log);
-        QVERIFY(link.start());
+        watch(*link, log);
+        QVERIFY(link->start());
         if (phase == "answer") {
             simhid::dropNextAnswers(1);
             for (int i = 0; i < 3; ++i)
-                link.send(statusRead());
+                link->enqueue(statusRead());
             QVERIFY(simhid::waitForFrames(1, 5000));
         } else if (phase == "failure") {
             simhid::failNextWrites(1);
-            link.send(statusRead());
+            link->enqueue(statusRead());
             QTRY_COMPARE_WITH_TIMEOUT(log.count("sendError"), 1, 5000);
         }
 
         QElapsedTimer clock;
         clock.start();
-        link.sender->stopWork();
+        link->sender()->stopWork();
         QVERIFY2(clock.elapsed() < 500, qPrintable(QString("stop took %1 ms").arg(clock.elapsed())));
-        QVERIFY(link.sender->isFinished());
-        QCOMPARE(link.queue.size(), 0);
+        QVERIFY(link->sender()->isFinished());
+        QCOMPARE(link->queue().size(), 0);
 
-        QCoreApplication::processEvents();
-        QVERIFY(!responseTimer(link.sender)->isActive());
+        QTest::qWait(50);
         if (phase == "answer")
-            QCOMPARE(m_progress, QVector<int>{3});
+            QCOMPARE(m_progress, QVector<int> {3});
         QCOMPARE(log.count("timeout"), 0);
     }
 
@@ -233,23 +289,104 @@ private slots:
     // but not yet written: here the frame waits out a failed write.
     void unaskedAnswerRemovesNothing()
     {
-        LinkDriver link;
+        auto link = makeLink();
         EventLog log;
-        watch(link, log);
-        log.watch(link.usb, &UsbThread::sig_UsbConnect, "connect");
-        QVERIFY(link.start());
+        watch(*link, log);
+        QVERIFY(link->start());
         simhid::failNextWrites(1);
         const QByteArray frame = outputBlockWrite(5, 0x61);
-        link.send(frame);
+        link->enqueue(frame);
         QTRY_COMPARE_WITH_TIMEOUT(log.count("connect"), 2, 5000); // reopened after the failed write
 
         simhid::injectFrame(Protocol::buildFrame(CorrectResponse, LiveUser, OutputData, ChannelId(5),
                                                  OutputLevelBlock, nullptr, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(link.answers.size(), 1, 5000);
-        QCOMPARE(link.queue.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("correct"), 1, 5000);
+        QCOMPARE(link->queue().size(), 1);
 
         QTRY_COMPARE_WITH_TIMEOUT(log.count("completed"), 1, 10000);
-        QCOMPARE(loggedFrames(), QVector<QByteArray>{frame});
+        QCOMPARE(loggedFrames(), QVector<QByteArray> {frame});
+    }
+
+    // A write that fails in the middle of a long frame leaves the device
+    // holding its first slices, which it would complete with the retry's.
+    // Here it even acknowledges whatever completes them, and late: that
+    // answer must not be taken for the retry's, nor for any later frame's.
+    void retryAfterAPartialFrame()
+    {
+        output record = Records::factoryOutput(1);
+        record.gain = 321;
+        const QByteArray whole = outputRecordWrite(1, record);
+        simhid::Fault lost;
+        lost.kind = simhid::FaultKind::FailWrite;
+        lost.frame = outputChannel(1);
+        lost.index = 2;
+        simhid::addFault(lost);
+        simhid::Fault lenient;
+        lenient.kind = simhid::FaultKind::Replace;
+        lenient.frame = outputChannel(1);
+        lenient.bytes = Protocol::buildFrame(CorrectResponse, LiveUser, OutputData, ChannelId(1), WholeRecord,
+                                             nullptr, 0);
+        simhid::addFault(lenient);
+        simhid::delayNextAnswers(300, 1, outputChannel(1));
+
+        auto link = makeLink();
+        EventLog log;
+        watch(*link, log);
+        QVERIFY(link->start());
+        QVector<QByteArray> later;
+        for (uint8_t channel = 2; channel < 6; ++channel)
+            later << outputBlockWrite(channel, uint8_t(0x30 + channel));
+        link->enqueue(whole);
+        for (const QByteArray &frame : later)
+            link->enqueue(frame);
+
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("completed"), 1, 15000);
+        // When the link says done, the device has taken every frame, each
+        // acknowledged after it arrived whole.
+        const QVector<simhid::LoggedFrame> received = simhid::frameLog();
+        QCOMPARE(loggedFrames().mid(loggedFrames().size() - 5), QVector<QByteArray>() << whole << later);
+        for (int i = received.size() - 5; i < received.size(); ++i)
+            QCOMPARE(uint8_t(received[i].answer.at(Protocol::FrameTypeOffset)), uint8_t(CorrectResponse));
+        QCOMPARE(simhid::outputRecord(1).gain, uint16_t(321));
+        for (uint8_t channel = 2; channel < 6; ++channel)
+            QCOMPARE(simhid::outputRecord(channel).gain, uint16_t(0x0200 | (0x30 + channel)));
+        QCOMPARE(link->sender()->acknowledged(), 5);
+    }
+
+    // The GUI thread never waits for a device call: while a write stalls in
+    // the transport (an OUT endpoint that does not take the report), answers
+    // arriving meanwhile are handled and the event loop keeps turning.
+    void stalledWriteKeepsTheEventLoopTurning()
+    {
+        simhid::Fault stall;
+        stall.kind = simhid::FaultKind::StallWrite;
+        stall.frame = outputChannel(7);
+        stall.index = 1;
+        stall.ms = 1200;
+        simhid::addFault(stall);
+        auto link = makeLink();
+        EventLog log;
+        watch(*link, log);
+        QVERIFY(link->start());
+        link->enqueue(outputRecordWrite(7, Records::factoryOutput(7)));
+        QTRY_VERIFY_WITH_TIMEOUT(simhid::faultsLeft() == 0, 5000); // the second slice is stalling now
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            longestGap = qMax(longestGap, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        ticker.start(10);
+        // An answer nobody asked for comes in during the stall.
+        simhid::injectFrame(Protocol::buildFrame(CorrectResponse, LiveUser, OutputData, ChannelId(7),
+                                                 WholeRecord, nullptr, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("completed"), 1, 10000);
+        QVERIFY(clock.elapsed() >= 800);
+        QVERIFY2(longestGap < 300, qPrintable(QString("the event loop stood still for %1 ms").arg(longestGap)));
     }
 
     void answerWithoutFrameIsIgnored()
@@ -260,20 +397,28 @@ private slots:
         queue.enqueue(Message(statusRead()));
         sender.slot_CorrectResponse();
         sender.slot_ErrorResponse(ErrorResponse);
+        sender.answer(1, MessageSendingThread::Answer::Correct);
         QCOMPARE(queue.size(), 1);
     }
 
-    // Like the message model, the driver answers each idle pass with a
-    // status read; the polls keep flowing and are answered.
+    // Like the message model, the owner answers each idle pass with a
+    // status read; the polls keep flowing and are answered, 50 ms plus the
+    // interval apart.
     void idlePassesPollStatus()
     {
-        LinkDriver link;
-        connect(link.sender, &MessageSendingThread::Sig_SendLightData, &link, [&link] { link.send(statusRead()); });
-        QVERIFY(link.start());
+        QCOMPARE(MessageSendingThread::IdlePause, std::chrono::milliseconds(50));
+        auto link = makeLink();
+        DeviceLink *raw = link.get();
+        connect(raw, &DeviceLink::idlePass, raw, [raw] { raw->enqueue(statusRead()); });
+        QVERIFY(link->start());
         QTRY_VERIFY_WITH_TIMEOUT(simhid::waitForFrames(5, 0), 10000);
-        link.stop();
-        for (const QByteArray &frame : loggedFrames())
-            QCOMPARE(frame, statusRead());
+        link->stop();
+        const QVector<simhid::LoggedFrame> received = simhid::frameLog();
+        for (int i = 0; i < received.size(); ++i) {
+            QCOMPARE(received[i].frame, statusRead());
+            if (i)
+                QVERIFY(received[i].receivedNs - received[i - 1].receivedNs >= 59000000LL);
+        }
     }
 
     // Destruction waits for a loop that stopped itself and is still on its way out.
@@ -298,10 +443,10 @@ private slots:
     {
         for (int cycle = 0; cycle < 10; ++cycle) {
             simhid::clearFrameLog();
-            auto link = std::make_unique<LinkDriver>();
+            auto link = makeLink();
             QVERIFY(link->start());
             for (uint8_t channel = 0; channel < 10; ++channel)
-                link->send(outputBlockWrite(channel, uint8_t(cycle)));
+                link->enqueue(outputBlockWrite(channel, uint8_t(cycle)));
             QTRY_VERIFY_WITH_TIMEOUT(simhid::waitForFrames(1 + cycle % 5, 0), 5000);
             if (cycle % 2)
                 link->stop();

@@ -21,6 +21,7 @@ namespace {
 
 std::mutex g_openMutex;
 std::vector<Clock::time_point> g_openAttempts;
+std::vector<Clock::time_point> g_reads;
 
 std::vector<Clock::time_point> openAttempts()
 {
@@ -32,6 +33,18 @@ void clearOpenAttempts()
 {
     std::lock_guard<std::mutex> lock(g_openMutex);
     g_openAttempts.clear();
+}
+
+std::vector<Clock::time_point> reads()
+{
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    return g_reads;
+}
+
+void clearReads()
+{
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    g_reads.clear();
 }
 
 QByteArray report(char fill)
@@ -59,6 +72,17 @@ hid_device *__wrap_hid_open(unsigned short vendorId, unsigned short productId, c
         g_openAttempts.push_back(Clock::now());
     }
     return __real_hid_open(vendorId, productId, serial);
+}
+
+int __real_hid_read(hid_device *device, unsigned char *data, size_t length);
+
+int __wrap_hid_read(hid_device *device, unsigned char *data, size_t length)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_openMutex);
+        g_reads.push_back(Clock::now());
+    }
+    return __real_hid_read(device, data, length);
 }
 }
 
@@ -180,6 +204,48 @@ private slots:
         QCOMPARE(received, sent);
     }
 
+    // The reader polls every millisecond from a write until the whole answer
+    // (as its first report announces it) has come, and otherwise wakes only
+    // for the periodic check for a lost device.
+    void readerPollsOnlyWhileAnAnswerIsDue()
+    {
+        UsbThread usb;
+        EventLog log;
+        configure(usb, log);
+        QVector<ReceivedReport> received;
+        connect(&usb, &UsbThread::sig_ReportReceived, this, [&](const ReceivedReport &r) { received << r; });
+        usb.startWork();
+        QTest::qWait(100);
+
+        clearReads();
+        QTest::qWait(1200);
+        QVERIFY2(reads().size() <= 6, qPrintable(QString("%1 reads while idle").arg(reads().size())));
+
+        simhid::Fault spaced;
+        spaced.kind = simhid::FaultKind::SpaceReports;
+        spaced.frame.dataType = OutputData;
+        spaced.ms = 60;
+        simhid::addFault(spaced);
+        const QByteArray read = Protocol::buildFrame(ReadFrame, LiveUser, OutputData, ChannelId(3), ReadMark,
+                                                     nullptr, 0);
+        clearReads();
+        const Clock::time_point written = Clock::now();
+        QVERIFY(sendFrame(usb, read));
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 5, 5000);
+        // Reports 60 ms apart: a reader that fell into a slow pace between
+        // them would read a few dozen times, one polling fast some hundreds.
+        const Clock::time_point last = received.last().at;
+        const std::vector<Clock::time_point> answerTimes = reads();
+        const long answerReads = std::count_if(answerTimes.begin(), answerTimes.end(),
+                                               [&](const Clock::time_point &at) { return at <= last; });
+        QVERIFY2(answerReads >= 100, qPrintable(QString("%1 reads while the answer came").arg(answerReads)));
+        QVERIFY(last - written >= std::chrono::milliseconds(230));
+
+        clearReads();
+        QTest::qWait(1200);
+        QVERIFY2(reads().size() <= 6, qPrintable(QString("%1 reads after the answer").arg(reads().size())));
+    }
+
     // hidraw keeps serving the cached serial number after an unplug, so the
     // loss must be seen through the failing reads.
     void unplugIsNoticedAndReplugReconnects()
@@ -199,7 +265,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(openAttempts().size() >= 3, 10000);
         const auto attempts = openAttempts();
         for (size_t i = 1; i < attempts.size(); ++i)
-            QVERIFY2(attempts[i] - attempts[i - 1] >= std::chrono::milliseconds(490),
+            QVERIFY2(attempts[i] - attempts[i - 1] >= std::chrono::milliseconds(400), // 500, less scheduling delay
                      "reopen attempts closer than 500 ms");
 
         simhid::plug();

@@ -27,6 +27,10 @@ std::optional<Fault> take(State &s, FaultKind kind, const std::optional<DeviceFr
     for (auto it = s.faults.begin(); it != s.faults.end(); ++it) {
         if (it->kind != kind || !matches(it->frame, h) || !hits(*it))
             continue;
+        if (it->skip > 0) {
+            --it->skip;
+            continue;
+        }
         const Fault fault = *it;
         if (--it->times <= 0)
             s.faults.erase(it);

@@ -114,6 +114,7 @@ struct Fault {
     FaultKind kind = FaultKind::Reject;
     FrameMatch frame;
     int times = 1;     // matching frames (writes, for the write faults) it hits
+    int skip = 0;      // matching frames (writes) it lets pass first
     int ms = 0;
     int index = 0;
     int size = 0;

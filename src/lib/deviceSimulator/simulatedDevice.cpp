@@ -1,6 +1,7 @@
 #include "simulatedDevice.h"
 
 #include "deviceFrame.h"
+#include "linkSettings.h"
 
 #include <cstring>
 
@@ -198,7 +199,7 @@ QByteArray SimulatedDevice::write(const QByteArray &frame)
         std::memcpy(Records::groupName(m_system, a.user), payload.constData(), Records::GroupNameSize);
         return respond(a, CorrectResponse);
     case SysFactoryReset: {
-        std::optional<uint8_t> key = factoryResetKey ? factoryResetKey : Protocol::factoryResetKey();
+        std::optional<uint8_t> key = factoryResetKey ? factoryResetKey : LinkSettings::factoryResetKey();
         if (a.user != LiveUser || !key || a.id != *key
             || payload != QByteArray(Protocol::FactoryResetPayloadSize, '\0'))
             return errorResponse(frame);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "frameAssembler.h"
-#include "messageQueue.h"
+#include "deviceLink.h"
 #include "protocol.h"
 
 #include <QByteArray>
@@ -10,15 +9,21 @@
 
 #include <cstdint>
 
-class MessageSendingThread;
-class UsbThread;
-
 // A reduced device link used only while firmware is transferred: its own
 // transport, sender and queue, one request (a system write), no records.
 // Like MessageModel it takes the transport's reports in its own thread.
+//
+// A transfer either reaches the device whole or fails visibly: only an
+// explicit error response is resent (a bounded number of times); a corrupt
+// or unexpected answer, a failed write, a lost or reopened device and a
+// time-out end it with sig_TransferFailed, since a chunk the device already
+// stored must never be written twice.
 class FirmwareMessageModel : public QObject
 {
     Q_OBJECT
+
+    DeviceLink *const m_link;
+
 public:
     FirmwareMessageModel(int intervalMs, QObject *parent = nullptr);
     ~FirmwareMessageModel() override;
@@ -26,8 +31,13 @@ public:
     bool start();
     void stop();
 
-    // False when nothing was queued (the device is not open).
+    // True when the frame was queued; a frame left out would leave a hole in the image.
     bool WriteSystemBlock(ChannelId id, const uint8_t *data, uint16_t size);
+
+    // Frames the device acknowledged since start. A transfer has succeeded
+    // only when this equals the frames it queued, once the queue is empty.
+    int acknowledgedFrames() const;
+    DeviceLink *link() const { return m_link; }
 
     bool m_running = false;
 
@@ -39,6 +49,8 @@ signals:
     void sig_MissionCompleted();
     void sig_CorrectResponse();
     void sig_ErrorResponse(FrameType frameType);
+    // The transfer failed and the link has stopped (after sig_SendTimeout on a time-out).
+    void sig_TransferFailed();
 
 public slots:
     void slot_UsbDisconnect();
@@ -49,9 +61,5 @@ public slots:
 private:
     bool EnqueueFrame(FrameType frameType, UserId userId, DataType dataType, ChannelId channelId,
                       DataID dataId, const uint8_t *data, uint16_t size);
-
-    UsbThread *m_usbThread = nullptr;
-    MessageSendingThread *m_sendingThread = nullptr;
-    MessageQueue m_queue;
-    FrameAssembler m_assembler;
+    void failTransfer();
 };

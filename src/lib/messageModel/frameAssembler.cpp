@@ -2,16 +2,24 @@
 
 #include "protocol.h"
 
-FrameAssembler::Result FrameAssembler::push(const QByteArray &report)
+FrameAssembler::Result FrameAssembler::push(const QByteArray &report, Clock::time_point arrival, quint64 tag)
 {
-    if (m_rxBuffer.isEmpty()) {
-        // A report too short to hold the length field cannot start a frame.
-        if (report.size() < Protocol::PayloadOffset || !Protocol::startsWithHeader(report))
+    // A report too short to hold the length field cannot start a frame.
+    const std::optional<Protocol::Header> header = Protocol::parseHeader(report);
+    const bool late = arrival - m_lastArrival > MaxReportGap;
+    m_lastArrival = arrival;
+    if (assembling() && (header || late)) {
+        reset();
+        if (!header)
+            return Result::Abandoned;
+    }
+    if (!assembling()) {
+        if (!header)
             return Result::Dropped;
-        const uint16_t length = Protocol::lengthField(report);
-        if (length > MaxPayload)
+        if (header->length > MaxPayload)
             return Result::Oversized;
-        m_pendingLength = length;
+        m_pendingLength = header->length;
+        m_pendingTag = tag;
     }
     m_rxBuffer.append(report);
 
@@ -21,15 +29,11 @@ FrameAssembler::Result FrameAssembler::push(const QByteArray &report)
 
     // The frame is consumed whatever it holds; whatever follows its trailer
     // in the last report is discarded with it.
-    const auto *b = reinterpret_cast<const uint8_t *>(m_rxBuffer.constData());
-    const bool checksumOk = Protocol::xorChecksum(b, m_pendingLength) == b[Protocol::PayloadOffset + m_pendingLength];
+    const bool checksumOk = Protocol::checksumMatches(m_rxBuffer);
     if (checksumOk) {
-        m_frame.frameType = b[Protocol::FrameTypeOffset];
-        m_frame.userId = b[Protocol::UserIdOffset];
-        m_frame.dataType = b[Protocol::DataTypeOffset];
-        m_frame.channelId = b[Protocol::ChannelIdOffset];
-        m_frame.dataId = b[Protocol::DataIdOffset];
-        m_frame.payload = m_rxBuffer.mid(Protocol::PayloadOffset, m_pendingLength);
+        const Protocol::Header h = *Protocol::parseHeader(m_rxBuffer);
+        m_frame = {h.frameType, h.userId, h.dataType, h.channelId, h.dataId,
+                   m_rxBuffer.mid(Protocol::PayloadOffset, m_pendingLength), m_pendingTag};
     }
     reset();
     return checksumOk ? Result::Frame : Result::ChecksumError;

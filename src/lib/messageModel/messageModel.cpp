@@ -1,8 +1,6 @@
 #include "messageModel.h"
 
-#include "linkLifecycle.h"
 #include "linkLog.h"
-#include "messageSendingThread.h"
 #include "usbThread.h"
 #include "userGroupName.h"
 
@@ -14,7 +12,41 @@
 namespace {
 
 constexpr int ResponseTimeoutSec = 3;
+constexpr int SenderIntervalMs = 10;
+// A read answered with the wrong size is asked again this often before the
+// record is given up as unreadable.
+constexpr int MaxWrongSizeResends = 3;
 constexpr uint8_t MaxChannel = Records::OutputChannels - 1;
+
+// Whether a data answer has the size of what it carries. A group name or
+// version may be any length; ids the tool does not decode pass.
+bool fitsItsRecord(const FrameAssembler::Frame &answer)
+{
+    const int size = answer.payload.size();
+    switch (answer.dataType) {
+    case OutputData:
+        return size == int(sizeof(output));
+    case InputData:
+        return size == int(sizeof(input));
+    case SystemData:
+        switch (answer.channelId) {
+        case SysLightData:
+            return size >= Records::LightDataBytes;
+        case SysUserGroupName:
+            return size > 0;
+        case SysData1:
+        case SysData2:
+        case SysData3:
+        case SysData4:
+        case SysData5:
+            return size == Records::systemBlock(ChannelId(answer.channelId)).size;
+        default:
+            return true;
+        }
+    default:
+        return true;
+    }
+}
 
 bool isUserGroup(int userId)
 {
@@ -44,8 +76,14 @@ void registerLinkTypes()
 
 MessageModel::MessageModel(QString modelName, QObject *parent)
     : QObject(parent)
+    , m_link(new DeviceLink({ResponseTimeoutSec, SenderIntervalMs, false},
+                            [this](const FrameAssembler::Frame &answer, const QByteArray &asked) {
+                                return judgeAnswer(answer, asked);
+                            },
+                            this))
     , m_system(new System {})
     , m_lightData(new LightData {})
+    , m_queue(m_link->queue())
     , m_modelName(modelName)
 {
     qCDebug(lcLink) << "MessageModel" << QThread::currentThreadId();
@@ -57,38 +95,26 @@ MessageModel::MessageModel(QString modelName, QObject *parent)
     connect(this, &MessageModel::sig_SystemMessageResponse, this, &MessageModel::slot_SystemMessageResponse);
     connect(this, &MessageModel::sig_OutputMessageResponse, this, &MessageModel::slot_OutputMessageResponse);
 
-    m_usbThread = new UsbThread(this);
-    m_usbThread->m_vendorId = Protocol::VendorId;
-    m_usbThread->m_productId = Protocol::ProductId;
-    // Reports come over to this thread, where the records live.
-    connect(m_usbThread, &UsbThread::sig_DataReceived, this, &MessageModel::slot_UsbReceiveData,
-            Qt::QueuedConnection);
-    connect(m_usbThread, &UsbThread::sig_UsbConnect, this, &MessageModel::slot_Usbconnect);
-    connect(m_usbThread, &UsbThread::sig_UsbDisconnect, this, &MessageModel::slot_UsbDisconnect);
-    connect(m_usbThread, &UsbThread::sig_UsbSendError, this, &MessageModel::slot_UsbSendFailed);
-
-    m_sendingThread = new MessageSendingThread(this, &m_queue, m_usbThread, ResponseTimeoutSec);
-    connect(this, &MessageModel::sig_ErrorResponse, m_sendingThread, &MessageSendingThread::slot_ErrorResponse,
-            Qt::DirectConnection);
-    connect(this, &MessageModel::sig_CorrectResponse, m_sendingThread,
-            &MessageSendingThread::slot_CorrectResponse, Qt::DirectConnection);
-    connect(m_sendingThread, &MessageSendingThread::sig_TaskProgress, this, &MessageModel::sig_TaskProgress,
-            Qt::DirectConnection);
-    connect(m_sendingThread, &MessageSendingThread::sig_MissionCompleted, this,
-            &MessageModel::sig_MissionCompleted);
-    connect(m_sendingThread, &MessageSendingThread::Sig_SendLightData, this, [this] { queueStatusPoll(); });
-    connect(m_sendingThread, &MessageSendingThread::sig_SendTimeout, this, [this] { stop(); });
+    connect(m_link, &DeviceLink::connected, this, &MessageModel::slot_Usbconnect);
+    connect(m_link, &DeviceLink::disconnected, this, &MessageModel::slot_UsbDisconnect);
+    connect(m_link, &DeviceLink::sendFailed, this, &MessageModel::slot_UsbSendFailed);
+    connect(m_link, &DeviceLink::correctResponse, this, &MessageModel::sig_CorrectResponse);
+    connect(m_link, &DeviceLink::errorResponse, this, &MessageModel::sig_ErrorResponse);
+    connect(m_link, &DeviceLink::taskProgress, this, &MessageModel::sig_TaskProgress, Qt::DirectConnection);
+    connect(m_link, &DeviceLink::missionCompleted, this, &MessageModel::sig_MissionCompleted);
+    connect(m_link, &DeviceLink::idlePass, this, [this] { queueStatusPoll(); });
+    connect(m_link, &DeviceLink::timedOut, this, [this] {
+        emit sig_SendTimeout();
+        stop();
+    });
 }
 
 MessageModel::~MessageModel()
 {
-    // Nothing may reach an owner that is being destroyed, and the sender must
-    // be gone before the transport closes the handle it writes to.
+    // Nothing may reach an owner that is being destroyed, and the link must
+    // be gone before the records it decodes into.
     blockSignals(true);
-    Link::stop(m_sendingThread, m_usbThread);
-    m_queue.clear();
-    delete m_sendingThread;
-    delete m_usbThread;
+    delete m_link;
     qDeleteAll(m_outputMap);
     qDeleteAll(m_inputMap);
     delete m_system;
@@ -98,7 +124,7 @@ MessageModel::~MessageModel()
 
 bool MessageModel::start()
 {
-    if (m_running || !Link::start(m_sendingThread, m_usbThread))
+    if (m_running || !m_link->start())
         return false;
     m_running = true;
     return true;
@@ -109,7 +135,7 @@ void MessageModel::stop()
     if (!m_running)
         return;
     qCDebug(lcLink) << "MessageModel::stop()";
-    if (Link::stop(m_sendingThread, m_usbThread))
+    if (m_link->stop())
         m_running = false;
 }
 
@@ -130,19 +156,19 @@ void MessageModel::slot_Usbconnect(QString dev_str)
 {
     // A reconnection announced from the transport's thread can arrive after
     // a stop; it must not mark a stopped link as running.
-    if (m_usbThread->state() != 0)
+    if (m_link->transport()->state() != 0)
         return;
     m_running = true;
     // Reports of an earlier connection may still have been queued after its
     // reset; a new connection starts with no partial frame.
-    m_assembler.reset();
+    m_link->resetAssembly();
     qCDebug(lcLink) << "设备名称:" << dev_str;
     EnqueueFrame(ReadFrame, LiveUser, SystemData, SysVersion, WholeRecord, nullptr, 0);
 }
 
 void MessageModel::slot_UsbDisconnect()
 {
-    m_assembler.reset();
+    m_link->resetAssembly();
     qCDebug(lcLink) << "设备已断开";
     emit sig_UsbDisconnect();
 }
@@ -155,56 +181,90 @@ void MessageModel::slot_UsbSendFailed()
 void MessageModel::slot_UsbReceiveData(QByteArray data)
 {
     qCDebug(lcLink) << "slot_UsbReceiveData" << QThread::currentThreadId();
-    switch (m_assembler.push(data)) {
-    case FrameAssembler::Result::Dropped:
-    case FrameAssembler::Result::Incomplete:
-        return;
-    case FrameAssembler::Result::Oversized:
-        qCWarning(lcLink) << "帧长度超出" << FrameAssembler::MaxPayload;
-        emit sig_ErrorResponse(ChecksumError);
-        return;
-    case FrameAssembler::Result::ChecksumError:
-        qCDebug(lcLink) << "校验";
-        emit sig_ErrorResponse(ChecksumError);
-        return;
-    case FrameAssembler::Result::Frame:
+    m_link->receive(data, m_link->transport()->writeCount(), FrameAssembler::Clock::now());
+}
+
+quint16 MessageModel::recordKey(DataType dataType, uint8_t id)
+{
+    return quint16(dataType << 8 | id);
+}
+
+bool MessageModel::isRecordUnknown(DataType dataType, uint8_t id) const
+{
+    return m_unknownRecords.contains(recordKey(dataType, id));
+}
+
+bool MessageModel::refuseUnknown(DataType dataType, uint8_t id) const
+{
+    if (!isRecordUnknown(dataType, id))
+        return false;
+    qCWarning(lcLink) << "记录未能读取, 不发送" << dataType << id;
+    return true;
+}
+
+// Data answers are decoded whatever was asked; whether one answers the frame
+// in flight depends on what that frame asked for.
+DeviceLink::Verdict MessageModel::judgeAnswer(const FrameAssembler::Frame &answer, const QByteArray &asked)
+{
+    const std::optional<Protocol::Header> question = Protocol::parseHeader(asked);
+    const bool read = question && question->frameType == ReadFrame;
+    if (answer.frameType == CorrectResponse) {
+        // A read is answered with its data: a bare acknowledgement leaves the record unread.
+        return read ? DeviceLink::Verdict::Resend : DeviceLink::Verdict::Accepted;
+    }
+    if (answer.dataType != SystemData && answer.dataType != OutputData && answer.dataType != InputData)
+        return DeviceLink::Verdict::Ignored;
+    decode(answer);
+    if (!question)
+        return DeviceLink::Verdict::Accepted;
+    const bool sameRecord = question->dataType == answer.dataType && question->channelId == answer.channelId
+        && (answer.dataType != SystemData || answer.channelId != SysUserGroupName
+            || question->userId == answer.userId);
+    if (!read || !sameRecord)
+        return DeviceLink::Verdict::Ignored;
+    if (fitsItsRecord(answer)) {
+        m_wrongSizeFor.clear();
+        return DeviceLink::Verdict::Accepted;
+    }
+    if (asked.constData() != m_wrongSizeFor.constData()) {
+        m_wrongSizeFor = asked;
+        m_wrongSizeAnswers = 0;
+    }
+    if (++m_wrongSizeAnswers <= MaxWrongSizeResends)
+        return DeviceLink::Verdict::Resend;
+    m_wrongSizeFor.clear();
+    m_unknownRecords.insert(recordKey(DataType(answer.dataType), answer.channelId));
+    qCWarning(lcLink) << "记录无法读取" << answer.dataType << answer.channelId << answer.payload.size();
+    emit sig_RecordUnreadable(DataType(answer.dataType), answer.channelId);
+    return DeviceLink::Verdict::Accepted;
+}
+
+void MessageModel::decode(const FrameAssembler::Frame &answer)
+{
+    const auto *payload = reinterpret_cast<const uint8_t *>(answer.payload.constData());
+    const auto length = uint16_t(answer.payload.size());
+    const bool fits = fitsItsRecord(answer);
+    switch (answer.dataType) {
+    case SystemData:
+        qCDebug(lcLink) << "系统数据";
+        if (fits)
+            m_unknownRecords.remove(recordKey(SystemData, answer.channelId));
+        slot_SystemMessageResponse(ChannelId(answer.channelId), payload, length, int8_t(answer.userId));
+        break;
+    case OutputData:
+        qCDebug(lcLink) << "输出数据";
+        if (fits && m_storeIntoModel)
+            m_unknownRecords.remove(recordKey(OutputData, answer.channelId));
+        slot_OutputMessageResponse(answer.channelId, payload, length);
+        break;
+    case InputData: {
+        qCDebug(lcLink) << "输入数据";
+        if (fits && m_storeIntoModel)
+            m_unknownRecords.remove(recordKey(InputData, answer.channelId));
+        QByteArray copy = answer.payload;
+        slot_InputMessageResponse(answer.channelId, reinterpret_cast<uint8_t *>(copy.data()), length);
         break;
     }
-
-    // A copy: a receiver may run a nested event loop that feeds more reports.
-    const FrameAssembler::Frame frame = m_assembler.frame();
-    const auto *payload = reinterpret_cast<const uint8_t *>(frame.payload.constData());
-    const auto length = uint16_t(frame.payload.size());
-    switch (frame.frameType) {
-    case ErrorResponse:
-        qCDebug(lcLink) << "错误回应";
-        emit sig_ErrorResponse(ErrorResponse);
-        break;
-    case DataResponse:
-        switch (frame.dataType) {
-        case SystemData:
-            qCDebug(lcLink) << "系统数据";
-            slot_SystemMessageResponse(ChannelId(frame.channelId), payload, length, int8_t(frame.userId));
-            break;
-        case OutputData:
-            qCDebug(lcLink) << "输出数据";
-            slot_OutputMessageResponse(frame.channelId, payload, length);
-            break;
-        case InputData: {
-            qCDebug(lcLink) << "输入数据";
-            QByteArray copy = frame.payload;
-            slot_InputMessageResponse(frame.channelId, reinterpret_cast<uint8_t *>(copy.data()), length);
-            break;
-        }
-        default:
-            return;
-        }
-        emit sig_CorrectResponse();
-        break;
-    case CorrectResponse:
-        qCDebug(lcLink) << "正确回应";
-        emit sig_CorrectResponse();
-        break;
     default:
         break;
     }

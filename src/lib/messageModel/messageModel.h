@@ -1,7 +1,7 @@
 #pragma once
 
+#include "deviceLink.h"
 #include "deviceRecords.h"
-#include "frameAssembler.h"
 #include "messageQueue.h"
 #include "protocol.h"
 
@@ -9,13 +9,11 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
 #include <cstdint>
-
-class MessageSendingThread;
-class UsbThread;
 
 // The device link of the main window: owns the device records, the queue and
 // both link threads, turns requests into frames and answers into records.
@@ -27,6 +25,9 @@ class UsbThread;
 class MessageModel : public QObject
 {
     Q_OBJECT
+
+    DeviceLink *const m_link;
+
 public:
     MessageModel(QString modelName, QObject *parent = nullptr);
     ~MessageModel() override;
@@ -69,7 +70,8 @@ public:
 
     void WriteUserGroupName(uint8_t userId, const uint8_t *name);
     void UpdateUserGroupName(uint8_t userId, const QString &name);
-    // False when no factory-reset guard byte is configured: nothing is sent.
+    // False when nothing was queued: no factory-reset guard byte is
+    // configured, or the link is down.
     bool FactoryReset();
     void WriteMusicCommand(ChannelId id, const uint8_t *data);
 
@@ -95,7 +97,12 @@ public:
     uint16_t m_songCount = 1;
     uint8_t m_songListLoaded = 0;
     int m_taskCount = 0;
-    MessageQueue m_queue;
+    MessageQueue &m_queue;
+
+    // A record the device could not be read for (its answers kept the wrong
+    // size): no block write is built from it until a read succeeds.
+    bool isRecordUnknown(DataType dataType, uint8_t id) const;
+    DeviceLink *link() const { return m_link; }
 
 signals:
     void sig_UsbConnect();
@@ -119,6 +126,10 @@ signals:
     void sig_MusicFileUpdate(int FileID, QString FileName, QString DirName);
     void sig_OutputMessageResponse(uint8_t channelId, uint8_t *data, uint16_t size);
     void sig_SystemMessageResponse(ChannelId channelId, uint8_t *data, uint16_t size, uint8_t userId);
+    // The device gave no answer in time, or kept refusing a frame: the link stops.
+    void sig_SendTimeout();
+    // A record stayed unreadable (see isRecordUnknown); id is the channel or system id.
+    void sig_RecordUnreadable(DataType dataType, uint8_t id);
 
 public slots:
     void slot_UsbReceiveData(QByteArray data);
@@ -131,16 +142,20 @@ public slots:
                                     int8_t userId);
 
 private:
+    DeviceLink::Verdict judgeAnswer(const FrameAssembler::Frame &answer, const QByteArray &asked);
+    void decode(const FrameAssembler::Frame &answer);
     void queueStatusPoll();
     output *outputRecord(uint8_t channel) const;
     bool inFlightIsGroupExportRead() const;
     void dropCounted(int frames);
     void writeSystemRange(ChannelId id, bool dropDuplicates);
+    bool refuseUnknown(DataType dataType, uint8_t id) const;
+    static quint16 recordKey(DataType dataType, uint8_t id);
 
     QString m_modelName;
-    UsbThread *m_usbThread = nullptr;
-    MessageSendingThread *m_sendingThread = nullptr;
-    FrameAssembler m_assembler;
     output m_output {};
     input m_input {};
+    QSet<quint16> m_unknownRecords;
+    QByteArray m_wrongSizeFor;      // the read whose answers had the wrong size
+    int m_wrongSizeAnswers = 0;
 };

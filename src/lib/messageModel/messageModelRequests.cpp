@@ -2,9 +2,8 @@
 
 #include "messageModel.h"
 
-#include "linkLifecycle.h"
 #include "linkLog.h"
-#include "usbThread.h"
+#include "linkSettings.h"
 #include "userGroupName.h"
 
 #include <QJsonArray>
@@ -36,7 +35,7 @@ bool isGroupExportRead(const uint8_t *frame)
 void MessageModel::EnqueueFrame(FrameType frameType, UserId userId, DataType dataType, ChannelId channelId,
                                 DataID dataId, const uint8_t *data, uint16_t size)
 {
-    if (Link::enqueue(m_queue, *m_usbThread, frameType, userId, dataType, channelId, dataId, data, size))
+    if (m_link->enqueue(Protocol::buildFrame(frameType, userId, dataType, channelId, dataId, data, size)))
         ++m_taskCount;
 }
 
@@ -98,11 +97,15 @@ void MessageModel::RecallSoundEffect(uint8_t userId, bool withInputs)
 
 void MessageModel::WriteOutputBlock(uint8_t channel, DataID block, const uint8_t *data, uint16_t size, bool)
 {
+    if (refuseUnknown(OutputData, channel))
+        return;
     EnqueueFrame(WriteFrame, LiveUser, OutputData, ChannelId(channel), block, data, size);
 }
 
 void MessageModel::WriteInputBlock(uint8_t channel, DataID block, const uint8_t *data, uint16_t size)
 {
+    if (refuseUnknown(InputData, channel))
+        return;
     EnqueueFrame(WriteFrame, LiveUser, InputData, ChannelId(channel), block, data, size);
 }
 
@@ -163,13 +166,15 @@ void MessageModel::SetOutputCrossover(uint8_t channel, uint16_t hFreq, uint16_t 
 void MessageModel::WriteSoundEffect(uint8_t userId, bool withInputs)
 {
     for (uint8_t channel = 0; channel <= MaxChannel; ++channel) {
-        if (const output *record = outputRecord(channel))
+        const output *record = outputRecord(channel);
+        if (record && !refuseUnknown(OutputData, channel))
             EnqueueFrame(WriteFrame, UserId(userId), OutputData, ChannelId(channel), WholeRecord,
                          bytesOf(record), sizeof *record);
     }
     if (withInputs) {
         for (uint8_t channel = 0; channel <= MaxChannel; ++channel) {
-            if (const input *record = m_inputMap.value(channel, nullptr))
+            const input *record = m_inputMap.value(channel, nullptr);
+            if (record && !refuseUnknown(InputData, channel))
                 EnqueueFrame(WriteFrame, UserId(userId), InputData, ChannelId(channel), WholeRecord,
                              bytesOf(record), sizeof *record);
         }
@@ -193,6 +198,8 @@ void MessageModel::UpdateOutputs()
         const output *record = outputRecord(channel);
         if (!record)
             continue;
+        // The record has been replaced as a whole, so it no longer waits for a read.
+        m_unknownRecords.remove(recordKey(OutputData, channel));
         emit sig_OutputData1ValueChange(channel, record, true);
         WriteOutputBlock(channel, WholeRecord, bytesOf(record), sizeof *record);
     }
@@ -200,6 +207,8 @@ void MessageModel::UpdateOutputs()
 
 void MessageModel::WriteSystemBlock(ChannelId id, const uint8_t *data, uint16_t size)
 {
+    if (refuseUnknown(SystemData, id))
+        return;
     EnqueueFrame(WriteFrame, LiveUser, SystemData, id, WholeRecord, data, size);
 }
 
@@ -265,13 +274,14 @@ void MessageModel::UpdateUserGroupName(uint8_t userId, const QString &name)
 
 bool MessageModel::FactoryReset()
 {
-    const std::optional<uint8_t> key = Protocol::factoryResetKey();
+    const std::optional<uint8_t> key = LinkSettings::factoryResetKey();
     if (!key) {
         qCWarning(lcLink) << "未设置恢复出厂设置的校验字节";
         return false;
     }
-    const uint8_t zeros[Protocol::FactoryResetPayloadSize] = {};
-    EnqueueFrame(WriteFrame, LiveUser, SystemData, SysFactoryReset, DataID(*key), zeros, sizeof zeros);
+    if (!m_link->enqueue(Protocol::buildFactoryResetFrame(*key)))
+        return false;
+    ++m_taskCount;
     return true;
 }
 

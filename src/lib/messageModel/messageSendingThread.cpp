@@ -3,38 +3,13 @@
 #include "linkLog.h"
 #include "usbThread.h"
 
-#include <QTimer>
-
-namespace {
-
-constexpr std::chrono::milliseconds IdlePause(50);
-constexpr std::chrono::milliseconds FailurePause(1000);
-constexpr int MaxFailedWrites = 3;
-
-}
-
 MessageSendingThread::MessageSendingThread(QObject *parent, MessageQueue *queue, UsbThread *usb,
                                            int timeoutSec)
     : QThread(parent)
+    , m_timeout(std::chrono::seconds(timeoutSec))
     , m_queue(queue)
     , m_usbThread(usb)
-    , m_responseTimer(new QTimer(this))
-    , m_timeoutSec(timeoutSec)
 {
-    m_responseTimer->setSingleShot(true);
-    connect(m_responseTimer, &QTimer::timeout, this, &MessageSendingThread::slot_ReadTimeout);
-    // The timer lives in this object's thread; the loop reaches it through
-    // queued signals. A start still queued when the link stops is dropped.
-    connect(this, &MessageSendingThread::sig_TimerStart, this, [this] {
-        if (keepRunning())
-            m_responseTimer->start(m_timeoutSec * 1000);
-    }, Qt::QueuedConnection);
-    connect(this, &MessageSendingThread::sig_TimerStop, this, [this] {
-        if (m_responseTimer && m_responseTimer->isActive()) {
-            m_responseTimer->stop();
-            qCDebug(lcLink) << "Timer stopped!";
-        }
-    }, Qt::QueuedConnection);
 }
 
 MessageSendingThread::~MessageSendingThread()
@@ -43,8 +18,6 @@ MessageSendingThread::~MessageSendingThread()
     // A loop stopped from inside itself may still be on its way out.
     if (QThread::currentThread() != this)
         wait();
-    delete m_responseTimer;
-    m_responseTimer = nullptr;
     qCDebug(lcLink) << "~MessageSendingThread()";
 }
 
@@ -62,11 +35,16 @@ void MessageSendingThread::startWork()
             return;
     }
     {
-        std::lock_guard<std::mutex> waitLock(m_waitMutex);
+        std::lock_guard<std::mutex> answerLock(m_answerMutex);
         m_stopRequested = false;
-        m_inFlight = false;
+        m_inFlight = InFlight();
         m_answer = Answer::None;
     }
+    m_acknowledged = 0;
+    m_failCount = 0;
+    m_refused = Message();
+    m_partialFrame = Message();
+    m_partialSlices = 0;
     m_running = true;
     start(QThread::InheritPriority);
 }
@@ -80,44 +58,90 @@ void MessageSendingThread::stopWork()
         m_running = false;
     }
     {
-        std::lock_guard<std::mutex> waitLock(m_waitMutex);
+        std::lock_guard<std::mutex> answerLock(m_answerMutex);
         m_stopRequested = true;
-        m_waitCondition.notify_all();
     }
+    m_waitCondition.notify_all();
     quit();
     if (QThread::currentThread() != this)
         wait();
     m_queue->clear();
-    if (m_responseTimer) {
-        if (m_responseTimer->thread() == QThread::currentThread())
-            m_responseTimer->stop();
-        else
-            QMetaObject::invokeMethod(m_responseTimer, "stop", Qt::QueuedConnection);
-    }
     qCDebug(lcLink) << "MessageSendingThread 线程停止";
+}
+
+std::chrono::milliseconds MessageSendingThread::responseTimeout() const
+{
+    std::lock_guard<std::mutex> answerLock(m_answerMutex);
+    return m_timeout;
+}
+
+void MessageSendingThread::setResponseTimeout(std::chrono::milliseconds timeout)
+{
+    std::lock_guard<std::mutex> answerLock(m_answerMutex);
+    m_timeout = timeout;
+}
+
+void MessageSendingThread::setResendAfterLoss(bool resend)
+{
+    std::lock_guard<std::mutex> answerLock(m_answerMutex);
+    m_resendAfterLoss = resend;
+}
+
+MessageSendingThread::InFlight MessageSendingThread::inFlight() const
+{
+    std::lock_guard<std::mutex> answerLock(m_answerMutex);
+    return m_inFlight;
+}
+
+void MessageSendingThread::answer(quint64 number, Answer answer)
+{
+    {
+        std::lock_guard<std::mutex> answerLock(m_answerMutex);
+        // Only the frame in flight can be answered, and only once: anything
+        // else could remove a frame the device has not answered.
+        if (m_inFlight.number == 0 || number != m_inFlight.number || m_answer != Answer::None) {
+            qCDebug(lcLink) << "无发送中的帧, 回应已忽略";
+            return;
+        }
+        m_answer = answer;
+    }
+    m_waitCondition.notify_all();
+}
+
+int MessageSendingThread::acknowledged() const
+{
+    return m_acknowledged.load();
 }
 
 void MessageSendingThread::slot_CorrectResponse()
 {
-    answer(Answer::Correct, "MessageSendingThread::slot_CorrectResponse in Thread:");
+    qCDebug(lcLink) << "MessageSendingThread::slot_CorrectResponse in Thread:" << QThread::currentThreadId();
+    answer(inFlight().number, Answer::Correct);
 }
 
 void MessageSendingThread::slot_ErrorResponse(FrameType frameType)
 {
     Q_UNUSED(frameType)
-    answer(Answer::Error, "MessageSendingThread::slot_ErrorResponse in Thread:");
+    qCDebug(lcLink) << "MessageSendingThread::slot_ErrorResponse in Thread:" << QThread::currentThreadId();
+    answer(inFlight().number, Answer::Error);
 }
 
 void MessageSendingThread::slot_ReadTimeout()
 {
     qCDebug(lcLink) << "MessageSendingThread 发送超时";
-    {
-        std::lock_guard<std::mutex> waitLock(m_waitMutex);
-        // A timer started for a frame that has been answered meanwhile.
-        if (!m_inFlight)
-            return;
-    }
     emit sig_SendTimeout();
+}
+
+void MessageSendingThread::slot_Reopened()
+{
+    quint64 number;
+    {
+        std::lock_guard<std::mutex> answerLock(m_answerMutex);
+        if (!m_resendAfterLoss || m_inFlight.number == 0)
+            return;
+        number = m_inFlight.number;
+    }
+    answer(number, Answer::Resend);
 }
 
 void MessageSendingThread::run()
@@ -139,36 +163,57 @@ void MessageSendingThread::run()
         if (m_failCount > MaxFailedWrites) {
             m_failCount = 0;
             emit sig_SendTimeout();
+            haltUntilStopped();
+            continue;
+        }
+        if (m_partialSlices > 0) {
+            completePartialFrame();
+            continue;
         }
         qCDebug(lcLink) << "开始发送";
-        emit sig_TimerStart();
-
-        // Held from the first slice until the wait, so that an answer cannot
-        // be taken before the frame is out; answer() blocks until then.
-        std::unique_lock<std::mutex> waitLock(m_waitMutex);
-        if (m_stopRequested)
-            continue;
-        m_inFlight = true;
-        m_answer = Answer::None;
-        if (!writeFrame(message)) {
-            m_inFlight = false;
-            waitLock.unlock();
-            ++m_failCount;
-            qCDebug(lcLink) << "发送失败";
-            pause(FailurePause);
+        const int slices = int(Protocol::frameSlices(message.bytes()).size());
+        const int written = writeSlices(message, 0);
+        if (written < slices) {
+            // The device may hold the slices that went out, and would take
+            // the retry's first slices as their continuation.
+            m_partialFrame = message;
+            m_partialSlices = written;
+            writeFailed();
             continue;
         }
         qCDebug(lcLink) << "发送成功";
         m_failCount = 0;
-        m_waitCondition.wait(waitLock, [this] { return m_answer != Answer::None || m_stopRequested; });
-        const Answer answer = m_answer;
-        m_inFlight = false;
-        m_answer = Answer::None;
-        waitLock.unlock();
 
-        if (answer == Answer::Correct)
-            m_queue->removeHeadIf(message);
-        emit sig_TimerStop();
+        Answer answer;
+        bool timedOut;
+        {
+            std::unique_lock<std::mutex> answerLock(m_answerMutex);
+            // On the monotonic clock from the moment the frame is out, to the millisecond.
+            const Clock::time_point deadline = Clock::now() + m_timeout;
+            timedOut = !m_waitCondition.wait_until(answerLock, deadline, [this] {
+                return m_answer != Answer::None || m_stopRequested;
+            });
+            answer = m_answer;
+            m_answer = Answer::None;
+            m_inFlight = InFlight();
+        }
+        if (timedOut) {
+            slot_ReadTimeout();
+            haltUntilStopped();
+            continue;
+        }
+        if (answer == Answer::Resend)
+            continue;
+        if (answer == Answer::Correct) {
+            if (m_queue->removeHeadIf(message))
+                ++m_acknowledged;
+            m_refused = Message();
+        } else if (answer == Answer::Error && refusedTooOften(message)) {
+            qCWarning(lcLink) << "设备多次拒绝同一帧, 链路停止";
+            emit sig_SendTimeout();
+            haltUntilStopped();
+            continue;
+        }
         const int size = m_queue->size();
         emit sig_TaskProgress(size);
         qCDebug(lcLink) << "m_queue.size=" << size;
@@ -184,36 +229,90 @@ bool MessageSendingThread::keepRunning()
     return m_running;
 }
 
-bool MessageSendingThread::writeFrame(const Message &message)
+int MessageSendingThread::writeSlices(const Message &message, int first)
 {
-    const uint8_t *data = message.data();
-    int remaining = message.size();
-    while (remaining > Protocol::ReportSize) {
-        if (!m_usbThread->SendData(data, Protocol::ReportSize))
-            return false;
-        data += Protocol::ReportSize;
-        remaining -= Protocol::ReportSize;
+    const QVector<QByteArray> slices = Protocol::frameSlices(message.bytes());
+    for (int i = first; i < slices.size(); ++i) {
+        if (i == slices.size() - 1) {
+            // Only this thread writes, so the last slice makes the count one more.
+            std::lock_guard<std::mutex> answerLock(m_answerMutex);
+            if (m_stopRequested)
+                return i - first;
+            m_answer = Answer::None;
+            m_inFlight = {message, ++m_lastNumber, m_usbThread->writeCount() + 1};
+        }
+        const QByteArray &slice = slices[i];
+        if (!m_usbThread->SendData(reinterpret_cast<const uint8_t *>(slice.constData()), slice.size())) {
+            std::lock_guard<std::mutex> answerLock(m_answerMutex);
+            m_inFlight = InFlight();
+            return i - first;
+        }
     }
-    return m_usbThread->SendData(data, remaining);
+    return slices.size() - first;
 }
 
-// Only the frame in flight can be answered: an answer that comes while
-// nothing is in flight, or a second one for the same frame, is dropped so
-// that it can never remove a frame that was not sent.
-void MessageSendingThread::answer(Answer answer, const char *slotName)
+void MessageSendingThread::writeFailed()
 {
-    qCDebug(lcLink) << slotName << QThread::currentThreadId();
-    std::lock_guard<std::mutex> waitLock(m_waitMutex);
-    if (!m_inFlight || m_answer != Answer::None) {
-        qCDebug(lcLink) << "无发送中的帧, 回应已忽略";
+    bool resend;
+    {
+        std::lock_guard<std::mutex> answerLock(m_answerMutex);
+        resend = m_resendAfterLoss;
+    }
+    ++m_failCount;
+    qCDebug(lcLink) << "发送失败";
+    if (resend)
+        pause(FailurePause);
+    else
+        haltUntilStopped();
+}
+
+// The rest of a frame whose write failed part-way, with its checksum
+// spoiled: the device ends the partial frame and refuses it, and whatever it
+// answers is waited out before the frame is sent again.
+void MessageSendingThread::completePartialFrame()
+{
+    QByteArray spoiled(m_partialFrame.bytes().constData(), m_partialFrame.size());
+    const int checksumAt = spoiled.size() - 2;
+    spoiled[checksumAt] = char(spoiled.at(checksumAt) ^ 0xFF);
+    const Message rest(spoiled);
+    const int slices = int(Protocol::frameSlices(spoiled).size());
+    const int written = writeSlices(rest, m_partialSlices);
+    m_partialSlices += written;
+    if (m_partialSlices < slices) {
+        writeFailed();
         return;
     }
-    m_answer = answer;
-    m_waitCondition.notify_all();
+    m_partialSlices = 0;
+    m_partialFrame = Message();
+    qCDebug(lcLink) << "残帧已结束";
+    std::unique_lock<std::mutex> answerLock(m_answerMutex);
+    m_waitCondition.wait_for(answerLock, m_timeout, [this] {
+        return m_answer != Answer::None || m_stopRequested;
+    });
+    m_answer = Answer::None;
+    m_inFlight = InFlight();
+}
+
+bool MessageSendingThread::refusedTooOften(const Message &message)
+{
+    const Clock::time_point now = Clock::now();
+    if (!m_refused.isSameFrame(message)) {
+        m_refused = message;
+        m_refusals = 0;
+        m_firstRefusal = now;
+    }
+    ++m_refusals;
+    return m_refusals >= MaxRefusals && now - m_firstRefusal >= RefusalTime;
 }
 
 void MessageSendingThread::pause(std::chrono::milliseconds timeout)
 {
-    std::unique_lock<std::mutex> waitLock(m_waitMutex);
-    m_waitCondition.wait_for(waitLock, timeout, [this] { return m_stopRequested; });
+    std::unique_lock<std::mutex> answerLock(m_answerMutex);
+    m_waitCondition.wait_for(answerLock, timeout, [this] { return m_stopRequested; });
+}
+
+void MessageSendingThread::haltUntilStopped()
+{
+    std::unique_lock<std::mutex> answerLock(m_answerMutex);
+    m_waitCondition.wait(answerLock, [this] { return m_stopRequested; });
 }

@@ -5,11 +5,11 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
-class QTimer;
 class UsbThread;
 
 // Sends the head of the queue in 64-byte slices and waits until the device
@@ -17,18 +17,50 @@ class UsbThread;
 // again. Exactly one frame is in flight. While the queue is empty it asks
 // its owner, on every idle pass, to poll the device status.
 //
-// Lock order: m_waitMutex, then the transport's device lock (in SendData),
-// then the queue's lock. Standard mutexes, so that ThreadSanitizer sees them.
+// Answers are handed over without blocking: m_answerMutex is never held
+// across a device call, so the thread that classifies answers (the GUI
+// thread) never waits for a write. A frame counts as in flight from the
+// moment its last slice goes out; an answer must carry a number handed out
+// then, so that nothing read before that write can be taken for its answer.
 class MessageSendingThread : public QThread
 {
     Q_OBJECT
 
 public:
+    using Clock = std::chrono::steady_clock;
+
+    static constexpr std::chrono::milliseconds IdlePause {50};
+    static constexpr std::chrono::milliseconds FailurePause {1000};
+    static constexpr int MaxFailedWrites = 3;
+    // A frame the device keeps refusing is given up once both are reached.
+    static constexpr int MaxRefusals = 10;
+    static constexpr std::chrono::milliseconds RefusalTime {1000};
+
+    enum class Answer { None, Correct, Error, Resend };
+
+    struct InFlight {
+        Message message;
+        quint64 number = 0;     // 0: nothing in flight
+        quint64 sentAfter = 0;  // the transport's write count once the last slice is out
+    };
+
     MessageSendingThread(QObject *parent, MessageQueue *queue, UsbThread *usb, int timeoutSec);
     ~MessageSendingThread() override;
 
     void startWork();
     void stopWork();
+
+    std::chrono::milliseconds responseTimeout() const;
+    // Test seam: fault tests shorten the wait; what the owners set is asserted on its own.
+    void setResponseTimeout(std::chrono::milliseconds timeout);
+    // Whether a frame is sent again after a failed write or a reopened device.
+    void setResendAfterLoss(bool resend);
+
+    InFlight inFlight() const;
+    // The answer to frame `number`; dropped when that frame is not the one in flight.
+    void answer(quint64 number, Answer answer);
+    // Frames removed as answered since the last start.
+    int acknowledged() const;
 
     int m_intervalMs = 10;
 
@@ -37,39 +69,53 @@ signals:
     void sig_MissionCompleted();
     void Sig_SendLightData();
     void sig_SendTimeout();
-    void sig_TimerStart();
-    void sig_TimerStop();
 
 public slots:
+    // For whichever frame is in flight.
     void slot_CorrectResponse();
     void slot_ErrorResponse(FrameType frameType);
     void slot_ReadTimeout();
+    // The transport opened the device again: the answer in flight is lost.
+    void slot_Reopened();
 
 protected:
     void run() override;
 
 private:
-    enum class Answer { None, Correct, Error };
-
     bool keepRunning();
-    bool writeFrame(const Message &message);
-    void answer(Answer answer, const char *slotName);
+    // Writes the slices from `first` on; the frame is in flight from its
+    // last slice. Returns how many went out.
+    int writeSlices(const Message &message, int first);
+    void writeFailed();
+    void completePartialFrame();
     // Sleeps up to `timeout`; stopWork ends it at once.
     void pause(std::chrono::milliseconds timeout);
+    // After giving up: nothing more is sent until the owner stops the link.
+    void haltUntilStopped();
+    bool refusedTooOften(const Message &message);
 
     bool m_running = false;
     std::mutex m_runMutex;
 
-    // Guarded by m_waitMutex.
+    mutable std::mutex m_answerMutex; // guards what follows, up to m_waitCondition
     bool m_stopRequested = false;
-    bool m_inFlight = false;
+    InFlight m_inFlight;
+    quint64 m_lastNumber = 0;
     Answer m_answer = Answer::None;
-    std::mutex m_waitMutex;
+    std::chrono::milliseconds m_timeout;
+    bool m_resendAfterLoss = true;
     std::condition_variable m_waitCondition;
 
     MessageQueue *m_queue;
     UsbThread *m_usbThread;
-    QTimer *m_responseTimer;
-    int m_timeoutSec;
+    std::atomic<int> m_acknowledged {0};
     int m_failCount = 0;
+    // Sending thread only: a frame whose write failed after some slices
+    // went out, and how many did.
+    Message m_partialFrame;
+    int m_partialSlices = 0;
+    // Sending thread only: refusals of the head frame.
+    Message m_refused;
+    int m_refusals = 0;
+    Clock::time_point m_firstRefusal;
 };

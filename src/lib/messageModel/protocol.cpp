@@ -1,7 +1,5 @@
 #include "protocol.h"
 
-#include <QSettings>
-
 #include <cstring>
 
 namespace Protocol {
@@ -67,20 +65,6 @@ QVector<QByteArray> outputReports(const QByteArray &frame)
     return reports;
 }
 
-std::optional<uint8_t> factoryResetKey()
-{
-    const QSettings settings(QString::fromLatin1(SettingsOrganization),
-                             QString::fromLatin1(SettingsApplication));
-    const QVariant value = settings.value(QString::fromLatin1(FactoryResetKeySetting));
-    if (!value.isValid())
-        return std::nullopt;
-    bool ok = false;
-    const uint key = value.toString().trimmed().toUInt(&ok, 0);
-    if (!ok || key > 0xFF)
-        return std::nullopt;
-    return uint8_t(key);
-}
-
 QByteArray buildFactoryResetFrame(uint8_t key)
 {
     const uint8_t zeros[FactoryResetPayloadSize] = {};
@@ -88,12 +72,18 @@ QByteArray buildFactoryResetFrame(uint8_t key)
                       FactoryResetPayloadSize);
 }
 
-std::optional<QByteArray> buildFactoryResetFrame()
+std::optional<Header> parseHeader(const QByteArray &bytes)
 {
-    const std::optional<uint8_t> key = factoryResetKey();
-    if (!key)
+    if (bytes.size() < PayloadOffset || !startsWithHeader(bytes))
         return std::nullopt;
-    return buildFactoryResetFrame(*key);
+    const auto *p = reinterpret_cast<const uint8_t *>(bytes.constData());
+    return Header {p[FrameTypeOffset], p[UserIdOffset], p[DataTypeOffset], p[ChannelIdOffset], p[DataIdOffset],
+                   lengthField(bytes)};
+}
+
+int reportCount(int payloadLength)
+{
+    return (payloadLength + FrameOverhead + ReportSize - 1) / ReportSize;
 }
 
 bool startsWithHeader(const QByteArray &bytes)

@@ -58,7 +58,7 @@ enum ChannelId : uint8_t {
 };
 
 // Byte 9: a block index inside a record, or a tag. The factory-reset guard
-// byte is a device setting, see Protocol::factoryResetKey().
+// byte is a device setting, see LinkSettings::factoryResetKey().
 enum DataID : uint8_t {
     WholeRecord = 0,
     OutputLevelBlock = 31,
@@ -101,10 +101,10 @@ constexpr int MaxPayload = 0xFFFF;
 constexpr int ReportSize = 64;
 constexpr int OutputReportSize = ReportSize + 1;
 
-// The factory-reset guard byte lives in the per-user settings store.
+// The tool's per-user settings store.
 constexpr const char *SettingsOrganization = "Verrin";
 constexpr const char *SettingsApplication = "Quelmo";
-constexpr const char *FactoryResetKeySetting = "FactoryResetKey";
+
 constexpr int FactoryResetPayloadSize = 8;
 
 // XOR of bytes 4 .. 13 + payloadLength, starting from 0. The caller
@@ -128,16 +128,25 @@ QByteArray outputReport(const uint8_t *data, int size);
 // Every output report of a frame, in order.
 QVector<QByteArray> outputReports(const QByteArray &frame);
 
-// The guard byte from the settings store, or nothing when the setting is
-// missing or is not a number 0..255 (decimal, or hex with a 0x prefix).
-std::optional<uint8_t> factoryResetKey();
-
 // The 24-byte factory-reset command with the given guard byte.
 QByteArray buildFactoryResetFrame(uint8_t key);
 
-// The factory-reset command with the guard byte from the settings store, or
-// nothing when that setting is missing or invalid.
-std::optional<QByteArray> buildFactoryResetFrame();
+// The addressing of a frame, as its first report carries it.
+struct Header {
+    uint8_t frameType = 0;
+    uint8_t userId = 0;
+    uint8_t dataType = 0;
+    uint8_t channelId = 0;
+    uint8_t dataId = 0;
+    uint16_t length = 0; // payload bytes
+};
+
+// The header of the frame that starts these bytes; nothing when they do not
+// begin with the header bytes or are too short to hold the length.
+std::optional<Header> parseHeader(const QByteArray &bytes);
+
+// How many 64-byte reports carry a frame with this payload length.
+int reportCount(int payloadLength);
 
 // Receive-side helpers over a buffer that starts at a frame's first byte.
 bool startsWithHeader(const QByteArray &bytes);

@@ -11,16 +11,10 @@ namespace {
 
 // How often a closed device is reopened and an idle one checked for loss.
 constexpr std::chrono::milliseconds CheckInterval(500);
-// Pauses after an empty read. The device only speaks to answer a frame, so
-// the reader polls every millisecond while an answer is on its way (from a
-// write until a report came, or the device is given up on) and while the
-// reports of a longer answer follow each other, and slowly otherwise: on a
-// virtual machine each wake-up costs enough that a steady 1 ms poll alone
-// keeps several percent of a core busy.
-constexpr std::chrono::milliseconds AnswerPoll(1);
-constexpr std::chrono::milliseconds QuietPoll(50);
-constexpr std::chrono::milliseconds AnswerWindow(1000);
-constexpr std::chrono::milliseconds ReportGap(4);
+// The reader's pace while an answer is on its way.
+constexpr std::chrono::microseconds AnswerPoll(250);
+// Reports waiting when a frame is about to go out; more than the kernel keeps.
+constexpr int MaxStaleReports = 64;
 
 constexpr int StringLength = 64;
 constexpr int ProbeLength = 16;
@@ -40,6 +34,7 @@ UsbThread::UsbThread(QObject *parent)
     : QThread(parent)
     , m_lastCheck(Clock::now())
 {
+    qRegisterMetaType<ReceivedReport>("ReceivedReport");
 }
 
 UsbThread::~UsbThread()
@@ -54,31 +49,30 @@ UsbThread::~UsbThread()
 
 bool UsbThread::OpenUsb()
 {
+    std::lock_guard<std::mutex> openLock(m_openMutex);
     setState(1);
     closeDevice();
 
+    QString error;
+    hid_device *device = HidapiGlobal::open(m_vendorId, m_productId, &error);
+    if (!device) {
+        qCDebug(lcLink) << "USB设备打开失败" << error;
+        return false;
+    }
     QString product;
     QString serial;
     {
-        std::lock_guard<std::mutex> stateLock(m_stateMutex);
-        QString error;
-        hid_device *device = HidapiGlobal::open(m_vendorId, m_productId, &error);
-        if (!device) {
-            qCDebug(lcLink) << "USB设备打开失败" << error;
-            return false;
-        }
         // hidapi calls on one handle race each other: everything done with
         // the new handle happens under the device lock before anyone may use it.
         std::lock_guard<std::mutex> deviceLock(m_deviceMutex);
         hid_set_nonblocking(device, 1);
         product = readString(hid_get_product_string, device, StringLength);
         serial = readString(hid_get_serial_number_string, device, StringLength);
-        // An open from the caller's thread may have raced the loop's reopen.
         if (m_device)
             hid_close(m_device);
         m_device = device;
-        m_state = 0;
     }
+    setState(0);
     qCDebug(lcLink) << "USB设备打开成功";
     qCDebug(lcLink) << product;
     qCDebug(lcLink) << serial;
@@ -86,6 +80,8 @@ bool UsbThread::OpenUsb()
     return true;
 }
 
+// Reports still waiting when a frame goes out were sent before it, so they
+// are read (and handed on, marked as older than this write) first.
 bool UsbThread::SendData(const uint8_t *data, int size)
 {
     qCDebug(lcLink) << "UsbThread::SendData in Thread:" << QThread::currentThreadId();
@@ -94,22 +90,37 @@ bool UsbThread::SendData(const uint8_t *data, int size)
 
     unsigned char report[Protocol::OutputReportSize] = {};
     std::memcpy(report + 1, data, size_t(size));
+    std::vector<ReceivedReport> stale;
+    {
+        std::lock_guard<std::mutex> deviceLock(m_deviceMutex);
+        if (!m_device)
+            return false;
+        ReceivedReport waiting;
+        while (int(stale.size()) < MaxStaleReports && readReport(&waiting, false) == ReadResult::Report)
+            stale.push_back(waiting);
+    }
+    for (const ReceivedReport &r : stale)
+        handOn(r);
+    {
+        std::lock_guard<std::mutex> stateLock(m_stateMutex);
+        m_answerDue = true;
+        m_answerStarted = false;
+        m_answerReportsLeft = 0;
+        m_lastWrite = Clock::now();
+        ++m_writeStarts;
+    }
     int written;
     {
         std::lock_guard<std::mutex> deviceLock(m_deviceMutex);
         if (!m_device)
             return false;
         written = hid_write(m_device, report, sizeof report);
+        if (written != -1)
+            ++m_writes;
     }
-    if (written != -1) {
-        {
-            std::lock_guard<std::mutex> stateLock(m_stateMutex);
-            m_lastWrite = Clock::now();
-            ++m_writeCount;
-        }
-        m_wakeCondition.notify_all();
+    m_wakeCondition.notify_all();
+    if (written != -1)
         return true;
-    }
     setState(1);
     emit sig_UsbSendError();
     qCDebug(lcLink) << " emit sig_UsbSendError();";
@@ -156,14 +167,17 @@ void UsbThread::stopWork()
 
 void UsbThread::setState(int state)
 {
-    std::lock_guard<std::mutex> stateLock(m_stateMutex);
-    m_state = state;
+    m_state.store(state);
 }
 
 int UsbThread::state() const
 {
-    std::lock_guard<std::mutex> stateLock(m_stateMutex);
-    return m_state;
+    return m_state.load();
+}
+
+quint64 UsbThread::writeCount() const
+{
+    return m_writes.load();
 }
 
 void UsbThread::run()
@@ -171,17 +185,15 @@ void UsbThread::run()
     qCDebug(lcLink) << "UsbWorkerThread started.";
     qCDebug(lcLink) << "UsbThread::run in Thread:" << QThread::currentThreadId();
     for (;;) {
-        int current;
         {
-            std::unique_lock<std::mutex> stateLock(m_stateMutex);
+            std::lock_guard<std::mutex> stateLock(m_stateMutex);
             if (!m_running) {
                 qCDebug(lcLink) << "UsbWorkerThread stopped.";
                 return;
             }
-            current = m_state;
         }
 
-        if (current == 1) {
+        if (state() != 0) {
             const auto due = m_lastCheck + CheckInterval;
             if (Clock::now() < due) {
                 pause(due - Clock::now());
@@ -191,16 +203,17 @@ void UsbThread::run()
             OpenUsb();
             continue;
         }
-        if (current != 0) {
-            pause(QuietPoll);
-            continue;
-        }
 
-        QByteArray report;
-        switch (readReport(&report)) {
+        ReceivedReport report;
+        ReadResult result;
+        {
+            std::lock_guard<std::mutex> deviceLock(m_deviceMutex);
+            result = readReport(&report, true);
+        }
+        switch (result) {
         case ReadResult::Report:
-            m_lastReport = Clock::now();
-            emit sig_DataReceived(report);
+            trackAnswer(report.bytes);
+            handOn(report);
             break;
         case ReadResult::Lost:
             setState(1);
@@ -213,26 +226,49 @@ void UsbThread::run()
     }
 }
 
-// hidraw keeps the serial number cached, so after an unplug the probe still
-// succeeds while every read returns -1: either counts as the loss. Both are
-// looked at only once per CheckInterval of empty reads.
-UsbThread::ReadResult UsbThread::readReport(QByteArray *report)
+// A failing read means the device is gone (hidraw fails every read after an
+// unplug). An empty one is followed, once per CheckInterval, by a probe;
+// hidraw keeps the serial number cached, so the probe alone would not see
+// an unplug.
+UsbThread::ReadResult UsbThread::readReport(ReceivedReport *report, bool probe)
 {
-    std::lock_guard<std::mutex> deviceLock(m_deviceMutex);
     if (!m_device)
         return ReadResult::Empty;
     const int read = hid_read(m_device, m_readBuffer, Protocol::ReportSize);
     if (read == Protocol::ReportSize) {
-        *report = QByteArray(reinterpret_cast<const char *>(m_readBuffer), Protocol::ReportSize);
+        *report = {QByteArray(reinterpret_cast<const char *>(m_readBuffer), Protocol::ReportSize), m_writes.load(),
+                   Clock::now()};
         return ReadResult::Report;
     }
+    if (read < 0)
+        return ReadResult::Lost;
     const auto now = Clock::now();
-    if (now - m_lastCheck < CheckInterval)
+    if (!probe || now - m_lastCheck < CheckInterval)
         return ReadResult::Empty;
     m_lastCheck = now;
     wchar_t serial[ProbeLength] = {};
-    const bool lost = read < 0 || hid_get_serial_number_string(m_device, serial, ProbeLength) != 0;
-    return lost ? ReadResult::Lost : ReadResult::Empty;
+    return hid_get_serial_number_string(m_device, serial, ProbeLength) != 0 ? ReadResult::Lost : ReadResult::Empty;
+}
+
+void UsbThread::handOn(const ReceivedReport &report)
+{
+    emit sig_DataReceived(report.bytes);
+    emit sig_ReportReceived(report);
+}
+
+// The first report of an answer says how many follow it.
+void UsbThread::trackAnswer(const QByteArray &report)
+{
+    const std::optional<Protocol::Header> header = Protocol::parseHeader(report);
+    std::lock_guard<std::mutex> stateLock(m_stateMutex);
+    if (header) {
+        m_answerStarted = true;
+        m_answerReportsLeft = Protocol::reportCount(header->length) - 1;
+    } else if (m_answerReportsLeft > 0) {
+        --m_answerReportsLeft;
+    }
+    if (m_answerStarted && m_answerReportsLeft == 0)
+        m_answerDue = false;
 }
 
 void UsbThread::pause(Clock::duration timeout)
@@ -245,12 +281,10 @@ void UsbThread::pause(Clock::duration timeout)
 void UsbThread::pauseAfterEmptyRead()
 {
     std::unique_lock<std::mutex> stateLock(m_stateMutex);
-    const auto now = Clock::now();
-    const bool answerDue = (m_lastWrite > m_lastReport && now - m_lastWrite < AnswerWindow)
-        || now - m_lastReport < ReportGap;
-    const quint64 writes = m_writeCount;
-    m_wakeCondition.wait_for(stateLock, answerDue ? AnswerPoll : QuietPoll,
-                             [&] { return !m_running || m_writeCount != writes; });
+    const bool answerDue = m_answerDue && Clock::now() - m_lastWrite < AnswerWindow;
+    const quint64 writes = m_writeStarts;
+    m_wakeCondition.wait_for(stateLock, answerDue ? Clock::duration(AnswerPoll) : Clock::duration(CheckInterval),
+                             [&] { return !m_running || m_writeStarts != writes; });
 }
 
 void UsbThread::closeDevice()

@@ -3,30 +3,51 @@
 #include "protocol.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 struct hid_device_;
 typedef struct hid_device_ hid_device;
 
+// One input report as the transport read it: `writes` is how many output
+// reports had been written when it was read, so that a receiver can tell an
+// answer to the frame just written from a report that was waiting before it.
+struct ReceivedReport {
+    QByteArray bytes;
+    quint64 writes = 0;
+    std::chrono::steady_clock::time_point at;
+};
+
+Q_DECLARE_METATYPE(ReceivedReport)
+
 // Keeps the HID device open: polls it for 64-byte input reports, writes
 // 65-byte output reports for the sender, notices a lost device and reopens
-// it every 500 ms.
+// it every 500 ms. From a write until the whole answer has been read the
+// reader polls every quarter millisecond; otherwise it sleeps until the next
+// write or the next check for a lost device.
 //
-// Lock order: m_stateMutex before m_deviceMutex; nothing is emitted while
-// m_deviceMutex is held. The locks are standard mutexes so that
-// ThreadSanitizer sees every acquire and release (QMutex's contended path
-// lives in the uninstrumented QtCore).
+// Lock order: m_openMutex, m_stateMutex, m_deviceMutex; nothing is emitted
+// while m_deviceMutex is held, and no lock that another thread's device call
+// holds is ever needed to read the state. Standard mutexes, so that
+// ThreadSanitizer sees every acquire and release.
 class UsbThread : public QThread
 {
     Q_OBJECT
 
 public:
+    using Clock = std::chrono::steady_clock;
+
+    // Answers that have not come this long after a write are not polled for.
+    static constexpr std::chrono::seconds AnswerWindow {11};
+
     explicit UsbThread(QObject *parent = nullptr);
     ~UsbThread() override;
 
@@ -36,12 +57,14 @@ public:
     void stopWork();
     void setState(int state);
     int state() const;
+    quint64 writeCount() const;
 
     uint16_t m_vendorId = 0;
     uint16_t m_productId = 0;
 
 signals:
     void sig_DataReceived(QByteArray data);
+    void sig_ReportReceived(ReceivedReport report); // the same report, with when it was read
     void sig_UsbConnect(QString dev_str);
     void sig_UsbDisconnect();
     void sig_UsbSendError();
@@ -50,24 +73,33 @@ protected:
     void run() override;
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     enum class ReadResult { Report, Empty, Lost };
-    ReadResult readReport(QByteArray *report);
+    ReadResult readReport(ReceivedReport *report, bool probe); // m_deviceMutex held
+    void handOn(const ReceivedReport &report);
+    void trackAnswer(const QByteArray &report);
     // Sleep up to `timeout`; stopWork ends them at once.
     void pause(Clock::duration timeout);
     void pauseAfterEmptyRead();
     void closeDevice();
 
     bool m_running = false;
+    std::atomic<int> m_state {1};
+    std::mutex m_openMutex;
     mutable std::mutex m_stateMutex;
     std::condition_variable m_wakeCondition; // stop, or a write whose answer is due
-    Clock::time_point m_lastWrite;            // guarded by m_stateMutex, as is m_writeCount
-    quint64 m_writeCount = 0;
-    Clock::time_point m_lastReport;           // reader thread only
+
+    // The answer to the last write, guarded by m_stateMutex: due from the
+    // write until its first report and the reports that report announces
+    // have been read.
+    bool m_answerDue = false;
+    bool m_answerStarted = false;
+    int m_answerReportsLeft = 0;
+    Clock::time_point m_lastWrite;
+    quint64 m_writeStarts = 0;
+
     std::mutex m_deviceMutex;
+    std::atomic<quint64> m_writes {0}; // changed under m_deviceMutex
     unsigned char m_readBuffer[Protocol::ReportSize] = {};
-    Clock::time_point m_lastCheck;
+    Clock::time_point m_lastCheck;     // reader thread only
     hid_device *m_device = nullptr;
-    int m_state = 1;
 };

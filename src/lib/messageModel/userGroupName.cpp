@@ -28,7 +28,6 @@ QByteArray UserGroupName::encode(const QString &name)
 
 QString UserGroupName::decode(const uint8_t *slot)
 {
-    QString text = gbk()->toUnicode(reinterpret_cast<const char *>(slot), SlotSize);
-    text.remove(QChar(0));
-    return text;
+    const auto *bytes = reinterpret_cast<const char *>(slot);
+    return gbk()->toUnicode(bytes, int(qstrnlen(bytes, SlotSize)));
 }

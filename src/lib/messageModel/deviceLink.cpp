@@ -1,0 +1,174 @@
+#include "deviceLink.h"
+
+#include "linkLog.h"
+#include "messageSendingThread.h"
+#include "usbThread.h"
+
+DeviceLink::DeviceLink(const Settings &settings, Judge judge, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_judge(std::move(judge))
+    , m_usb(new UsbThread(this))
+    , m_sender(new MessageSendingThread(this, &m_queue, m_usb, settings.timeoutSec))
+{
+    m_usb->m_vendorId = Protocol::VendorId;
+    m_usb->m_productId = Protocol::ProductId;
+    m_sender->m_intervalMs = settings.intervalMs;
+    m_sender->setResendAfterLoss(!settings.strict);
+
+    connect(m_usb, &UsbThread::sig_ReportReceived, this, &DeviceLink::receiveReport, Qt::QueuedConnection);
+    connect(m_usb, &UsbThread::sig_UsbConnect, this, [this](const QString &product) {
+        // The device came back while a frame was on its way: its answer is lost.
+        if (m_settings.strict && m_running && m_queue.size() > 0) {
+            fail("设备在传输中重新打开");
+            return;
+        }
+        m_sender->slot_Reopened();
+        emit connected(product);
+    });
+    connect(m_usb, &UsbThread::sig_UsbDisconnect, this, [this] {
+        if (m_settings.strict && m_running && m_queue.size() > 0) {
+            fail("设备在传输中断开");
+            return;
+        }
+        emit disconnected();
+    });
+    connect(m_usb, &UsbThread::sig_UsbSendError, this, [this] {
+        emit sendFailed();
+        if (m_settings.strict)
+            fail("传输中写入失败");
+    });
+
+    connect(m_sender, &MessageSendingThread::sig_TaskProgress, this, &DeviceLink::taskProgress,
+            Qt::DirectConnection);
+    connect(m_sender, &MessageSendingThread::sig_MissionCompleted, this, &DeviceLink::missionCompleted);
+    connect(m_sender, &MessageSendingThread::Sig_SendLightData, this, &DeviceLink::idlePass);
+    connect(m_sender, &MessageSendingThread::sig_SendTimeout, this, [this] {
+        // A time-out queued before a stop belongs to a link that is over.
+        if (m_running)
+            emit timedOut();
+    });
+}
+
+DeviceLink::~DeviceLink()
+{
+    blockSignals(true);
+    stop();
+    delete m_sender;
+    delete m_usb;
+}
+
+bool DeviceLink::start()
+{
+    if (m_running)
+        return false;
+    // The connection is announced while the device opens; its handshake must be queued.
+    m_running = true;
+    m_sender->startWork();
+    m_usb->startWork();
+    if (m_usb->state() != 0) {
+        m_running = false;
+        return false;
+    }
+    return true;
+}
+
+bool DeviceLink::stop()
+{
+    m_running = false;
+    m_sender->stopWork();
+    m_usb->stopWork();
+    return m_usb->state() != 0;
+}
+
+bool DeviceLink::enqueue(const QByteArray &frame)
+{
+    if (frame.isEmpty() || !m_running || (m_settings.strict && m_usb->state() != 0))
+        return false;
+    m_queue.enqueue(Message(frame));
+    return true;
+}
+
+void DeviceLink::resetAssembly()
+{
+    m_assembler.reset();
+}
+
+void DeviceLink::receiveReport(const ReceivedReport &report)
+{
+    receive(report.bytes, report.writes, report.at);
+}
+
+void DeviceLink::receive(const QByteArray &report, quint64 writes, FrameAssembler::Clock::time_point at)
+{
+    const MessageSendingThread::InFlight inFlight = m_sender->inFlight();
+    const FrameAssembler::Result result = m_assembler.push(report, at, writes);
+    // An answer to the frame in flight began after its last slice went out.
+    const quint64 tag = result == FrameAssembler::Result::Oversized ? writes : m_assembler.pendingTag();
+    const bool toInFlight = inFlight.number != 0 && tag >= inFlight.sentAfter;
+
+    switch (result) {
+    case FrameAssembler::Result::Dropped:
+    case FrameAssembler::Result::Incomplete:
+        return;
+    case FrameAssembler::Result::Abandoned:
+        // An answer broken off: asked again, like a corrupt one.
+        qCDebug(lcLink) << "残帧已丢弃";
+        if (toInFlight && m_settings.strict)
+            fail("回应中断");
+        else if (toInFlight)
+            m_sender->answer(inFlight.number, MessageSendingThread::Answer::Error);
+        return;
+    case FrameAssembler::Result::Oversized:
+        qCWarning(lcLink) << "帧长度超出" << FrameAssembler::MaxPayload;
+        [[fallthrough]];
+    case FrameAssembler::Result::ChecksumError:
+        qCDebug(lcLink) << "校验";
+        emit errorResponse(ChecksumError);
+        if (toInFlight && m_settings.strict)
+            fail("回应已损坏");
+        else if (toInFlight)
+            m_sender->answer(inFlight.number, MessageSendingThread::Answer::Error);
+        return;
+    case FrameAssembler::Result::Frame:
+        break;
+    }
+
+    // A copy: a receiver may run a nested event loop that feeds more reports.
+    const FrameAssembler::Frame frame = m_assembler.frame();
+    if (frame.frameType == ErrorResponse) {
+        qCDebug(lcLink) << "错误回应";
+        emit errorResponse(ErrorResponse);
+        if (toInFlight)
+            m_sender->answer(inFlight.number, MessageSendingThread::Answer::Error);
+        return;
+    }
+    if (frame.frameType != CorrectResponse && frame.frameType != DataResponse)
+        return;
+    if (frame.frameType == CorrectResponse)
+        qCDebug(lcLink) << "正确回应";
+    switch (m_judge(frame, toInFlight ? inFlight.message.bytes() : QByteArray())) {
+    case Verdict::Accepted:
+        emit correctResponse();
+        if (toInFlight)
+            m_sender->answer(inFlight.number, MessageSendingThread::Answer::Correct);
+        break;
+    case Verdict::Resend:
+        if (toInFlight)
+            m_sender->answer(inFlight.number, MessageSendingThread::Answer::Error);
+        break;
+    case Verdict::Ignored:
+        break;
+    case Verdict::Failed:
+        fail("意外的回应");
+        break;
+    }
+}
+
+void DeviceLink::fail(const char *why)
+{
+    if (!m_running)
+        return;
+    qCWarning(lcLink) << why;
+    emit failed();
+}

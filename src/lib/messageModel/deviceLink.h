@@ -1,0 +1,97 @@
+#pragma once
+
+#include "frameAssembler.h"
+#include "messageQueue.h"
+#include "protocol.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class MessageSendingThread;
+class UsbThread;
+struct ReceivedReport;
+
+// The plumbing both message models share: the transport and sending
+// threads, the queue, the frame assembler, start and stop, and what an
+// answer means for the frame in flight. The owner decodes; the link decides
+// whether the frame in flight was answered.
+//
+// The receive path runs in the thread that owns the link: the transport's
+// reports come over queued.
+class DeviceLink : public QObject
+{
+    Q_OBJECT
+public:
+    struct Settings {
+        int timeoutSec = 3;  // response time-out
+        int intervalMs = 10; // sender's pause after each answer
+        // A firmware link: only an error response is resent; a corrupt or
+        // unexpected answer, a failed write and a lost device end it (a
+        // chunk written twice would corrupt the image), and frames are
+        // queued only while the device is open.
+        bool strict = false;
+    };
+
+    // What a correct or data answer means for the frame that was asked.
+    enum class Verdict {
+        Accepted, // the frame was answered
+        Resend,   // answered, but not usefully: send it again
+        Ignored,  // not an answer to it
+        Failed,   // the link cannot go on
+    };
+    // `asked` is the frame in flight, or empty when the answer cannot be one
+    // to it (nothing in flight, or read before that frame went out).
+    using Judge = std::function<Verdict(const FrameAssembler::Frame &answer, const QByteArray &asked)>;
+
+    DeviceLink(const Settings &settings, Judge judge, QObject *parent = nullptr);
+    ~DeviceLink() override;
+
+    // Starts the sender, then opens the device through the transport. False
+    // when running already or when the device could not be opened; the sender
+    // then keeps running idle.
+    bool start();
+    // The sender goes first, since it writes through the transport's handle.
+    // True when the device is closed afterwards.
+    bool stop();
+    bool isRunning() const { return m_running; }
+    // Queues a built frame: while the link runs (the firmware link: while
+    // the device is open). False when nothing was queued.
+    bool enqueue(const QByteArray &frame);
+
+    // One report, as read at `at` after `writes` output reports.
+    void receive(const QByteArray &report, quint64 writes, FrameAssembler::Clock::time_point at);
+    void resetAssembly();
+
+    MessageQueue &queue() { return m_queue; }
+    UsbThread *transport() const { return m_usb; }
+    MessageSendingThread *sender() const { return m_sender; }
+
+signals:
+    void connected(QString product);
+    void disconnected();
+    void sendFailed();
+    void correctResponse();
+    void errorResponse(FrameType frameType);
+    void taskProgress(int remaining);
+    void missionCompleted();
+    void idlePass();
+    // No answer in time, a frame refused too often or writes failing.
+    void timedOut();
+    // A strict link met what it cannot recover from.
+    void failed();
+
+private:
+    void receiveReport(const ReceivedReport &report);
+    void fail(const char *why);
+
+    const Settings m_settings;
+    const Judge m_judge;
+    bool m_running = false;
+    MessageQueue m_queue;
+    FrameAssembler m_assembler;
+    UsbThread *m_usb;
+    MessageSendingThread *m_sender;
+};
