@@ -19,7 +19,7 @@ DeviceLink::DeviceLink(const Settings &settings, Judge judge, QObject *parent)
     connect(m_usb, &UsbThread::sig_ReportReceived, this, &DeviceLink::receiveReport, Qt::QueuedConnection);
     connect(m_usb, &UsbThread::sig_UsbConnect, this, [this](const QString &product) {
         // The device came back while a frame was on its way: its answer is lost.
-        if (m_settings.strict && m_running && m_queue.size() > 0) {
+        if (m_settings.strict && m_running && m_sender->inFlight().number != 0) {
             fail("设备在传输中重新打开");
             return;
         }
@@ -33,11 +33,7 @@ DeviceLink::DeviceLink(const Settings &settings, Judge judge, QObject *parent)
         }
         emit disconnected();
     });
-    connect(m_usb, &UsbThread::sig_UsbSendError, this, [this] {
-        emit sendFailed();
-        if (m_settings.strict)
-            fail("传输中写入失败");
-    });
+    connect(m_usb, &UsbThread::sig_UsbSendError, this, &DeviceLink::sendFailed);
 
     connect(m_sender, &MessageSendingThread::sig_TaskProgress, this, &DeviceLink::taskProgress,
             Qt::DirectConnection);

@@ -28,8 +28,9 @@ public:
     struct Settings {
         int timeoutSec = 3;  // response time-out
         int intervalMs = 10; // sender's pause after each answer
-        // A firmware link: only an error response is resent; a corrupt or
-        // unexpected answer, a failed write and a lost device end it (a
+        // A firmware link: only an error response (or a write of which
+        // nothing went out) is tried again; a corrupt or unexpected answer
+        // and a lost or reopened device with a frame on its way end it (a
         // chunk written twice would corrupt the image), and frames are
         // queued only while the device is open.
         bool strict = false;

@@ -14,10 +14,11 @@
 // Like MessageModel it takes the transport's reports in its own thread.
 //
 // A transfer either reaches the device whole or fails visibly: only an
-// explicit error response is resent (a bounded number of times); a corrupt
-// or unexpected answer, a failed write, a lost or reopened device and a
-// time-out end it with sig_TransferFailed, since a chunk the device already
-// stored must never be written twice.
+// explicit error response (or a write of which nothing went out) is tried
+// again, a bounded number of times; a corrupt or unexpected answer, a lost
+// device, a reopen with a frame on its way and a time-out end it with
+// sig_TransferFailed, since a chunk the device already stored must never be
+// written twice.
 class FirmwareMessageModel : public QObject
 {
     Q_OBJECT

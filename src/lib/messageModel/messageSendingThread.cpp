@@ -260,10 +260,14 @@ void MessageSendingThread::writeFailed()
     }
     ++m_failCount;
     qCDebug(lcLink) << "发送失败";
-    if (resend)
+    // A frame none of whose slices went out may always be tried again.
+    if (resend || m_partialSlices == 0) {
         pause(FailurePause);
-    else
-        haltUntilStopped();
+        return;
+    }
+    m_partialSlices = 0;
+    emit sig_SendTimeout();
+    haltUntilStopped();
 }
 
 // The rest of a frame whose write failed part-way, with its checksum

@@ -53,7 +53,9 @@ public:
     std::chrono::milliseconds responseTimeout() const;
     // Test seam: fault tests shorten the wait; what the owners set is asserted on its own.
     void setResponseTimeout(std::chrono::milliseconds timeout);
-    // Whether a frame is sent again after a failed write or a reopened device.
+    // Whether a frame is sent again when the transport reopened the device
+    // while it was in flight, or after a write that failed part-way. A frame
+    // of which nothing went out is always tried again.
     void setResendAfterLoss(bool resend);
 
     InFlight inFlight() const;
