@@ -10,6 +10,7 @@
 #include "m_widget_form.h"
 #include "masklayer.h"
 #include "messageModel.h"
+#include "outputEqChannels.h"
 #include "quelmoConstants.h"
 #include "slidingsidebar.h"
 #include "speakerTypes.h"
@@ -59,10 +60,10 @@ m_widget::m_widget(int language, QWidget *parent)
     m_maskLayer = new MaskLayer(ui->bodyWidget);
     m_maskLayer->hide();
 
-    for (int ch = 0; ch < Quelmo::ChannelCount; ++ch)
-        m_curves.append(new CurveEq);
     InitializationSpeakerMenu();
+    InitializePlot();
     InitializationControl();
+    InitializationEqLayout();
     ControlDataReception();
     connectSystemDialogs();
 
@@ -111,6 +112,7 @@ m_widget::~m_widget()
     ui = nullptr;
     delete m_progressDialog;
     m_progressDialog = nullptr;
+    m_eqChannels.reset();
     qDeleteAll(m_curves);
     m_curves.clear();
     qCDebug(lcWindow) << "m_widget::~m_widget()";

@@ -13,9 +13,9 @@
 #include "channelStrip.h"
 #include "crossoverEditor.h"
 #include "curveeq.h"
+#include "eqBandValues.h"
 #include "speakerTypes.h"
 #include "globaltables.h"
-#include "m_PushButton.h"
 #include "messageModel.h"
 #include "qcustomplot.h"
 #include "quelmoConstants.h"
@@ -39,11 +39,8 @@ void m_widget::loadCurve(int channel, const output& record)
     if (channel < 0 || channel >= m_curves.size() || !m_curves[channel])
         return;
     CurveEq* curve = m_curves[channel];
-    for (int k = 0; k < Quelmo::BandCount; ++k) {
-        curve->m_freq[k] = record.EQ[k].freq;
-        curve->m_q[k] = record.EQ[k].bw;
-        curve->m_gain[k] = (record.EQ[k].level - 600) / 10.0;
-    }
+    for (int k = 0; k < Quelmo::BandCount; ++k)
+        EqBandValues::loadIntoCurve(*curve, k, record.EQ[k]);
     curve->m_hpFreq = record.hFreq;
     curve->m_hpType = record.hFilter;
     curve->m_hpSlope = record.hLevel;
@@ -62,19 +59,22 @@ void m_widget::showChannelData(uint8_t channelId, const output* data, bool type)
     if (!type)
         return;
     loadCurve(c, *record);
+    // The editors of the shown channel follow its record, so that the next
+    // edit starts from the device's values.
+    if (c == g_currentChannel) {
+        m_crossoverEditor->showRecord(*record);
+        showEqBands(c, *record);
+    }
     if (c == Quelmo::ChannelCount - 1)
         RefreshChannelView();
 }
 
 void m_widget::slot_OutputData1SetValue(uint8_t channelId, const output* data, bool type)
 {
-    Q_UNUSED(channelId)
-    Q_UNUSED(data)
-    if (type)
+    const output* record = outputRecord(channelId);
+    if (type || !record || !data)
         return;
-    ui->Restore_Eq_Button->setChecked(false);
-    ui->Restore_Eq_Button->setEnabled(false);
-    ui->Restore_Eq_Button->setText(tr("恢复均衡"));
+    showEqBands(channelId, *record);
 }
 
 QCPGraph* m_widget::channelGraph(int channel) const

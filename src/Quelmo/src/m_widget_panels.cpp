@@ -9,11 +9,14 @@
 #include "channelStrip.h"
 #include "crossoverEditor.h"
 #include "curveeq.h"
+#include "eqBandPanel.h"
+#include "eqModeControls.h"
 #include "globaltables.h"
 #include "m_PushButton.h"
 #include "messageModel.h"
 #include "qcustomplot.h"
 #include "quelmoConstants.h"
+#include "responsePlot.h"
 #include "speakerTypes.h"
 #include "titleBar.h"
 
@@ -39,9 +42,7 @@ void m_widget::InitializationControl()
     m_crossoverEditor = new CrossoverEditor(ui, m_model, m_curves, m_linkPairs, m_textFont, this);
     connectCrossoverPlot();
 
-    ui->IllustrationButton->setText(tr("图示均衡"));
-    ui->ParameterButton->setText(tr("参量均衡"));
-    ui->ParameterButton->setChecked(true);
+    m_eqModes->InitializeModeButtons(ui->IllustrationButton, ui->ParameterButton);
 
     ui->EqLinkButton_2->setProperty("type", "default");
 
@@ -99,6 +100,12 @@ void m_widget::DetachEditHandlers()
     m_speakerTypes = nullptr;
     delete m_carPicture;
     m_carPicture = nullptr;
+    delete m_eqModes;
+    m_eqModes = nullptr;
+    delete m_eqPanel;
+    m_eqPanel = nullptr;
+    delete m_plot;
+    m_plot = nullptr;
     QList<QObject*> sources;
     for (QPushButton* button : qAsConst(m_lineButtons))
         sources.append(button);

@@ -8,7 +8,7 @@
 #include "crossoverEditor.h"
 #include "curveeq.h"
 #include "globaltables.h"
-#include "qcustomplot.h"
+#include "responsePlot.h"
 #include "speakerTypes.h"
 
 #include <QPushButton>
@@ -61,13 +61,6 @@ void m_widget::slot_clearChannelType()
 
 void m_widget::connectCrossoverPlot()
 {
-    const auto showCurve = [this](int channel) {
-        if (QCPGraph *graph = channelGraph(channel)) {
-            graph->setData(m_curves[channel]->m_plotKeys, m_curves[channel]->m_total);
-            ui->CurvePlot->replot(QCustomPlot::rpQueuedReplot);
-        }
-    };
-    connect(m_crossoverEditor, &CrossoverEditor::sig_redrawCurrentCurve, this,
-            [showCurve] { showCurve(g_currentChannel); });
-    connect(m_crossoverEditor, &CrossoverEditor::sig_partnerCurveChanged, this, showCurve);
+    connect(m_crossoverEditor, &CrossoverEditor::sig_redrawCurrentCurve, m_plot, &ResponsePlot::RedrawCurrentCurve);
+    connect(m_crossoverEditor, &CrossoverEditor::sig_partnerCurveChanged, m_plot, &ResponsePlot::RefreshGraph);
 }

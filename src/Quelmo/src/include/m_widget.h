@@ -12,6 +12,7 @@
 #include "deviceRecords.h"
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -33,6 +34,13 @@ class channel_volume_DoubleSpinBox_control;
 class delay_DoubleSpinBox_control;
 class ChannelStrip;
 class CustomProgressDialog;
+class EqBandPanel;
+class EqModeControls;
+class OutputEqChannels;
+class ResponsePlot;
+class frequency_spinbox_control;
+class gain_doubleSpinBox_control;
+class qvalue_doubleSpinBox_control;
 class DeviceNotifier;
 class JointTuning;
 class Link_dialog;
@@ -109,9 +117,9 @@ public:
     QFont m_titleFont;
     SlidingSidebar *m_sidebar = nullptr;
     int m_language;
+    // The EQ band boxes by row (frequency, Q, gain) and band; the band panel
+    // keeps the position keyboard moves start from.
     std::array<std::array<QWidget *, 31>, 3> m_eqSpinGrid{};
-    int m_eqFocusRow = 0;
-    int m_eqFocusColumn = 0;
     Link_dialog *m_linkDialog = nullptr;
     QList<QPair<int, int>> m_linkPairs;
     QMenu *m_speakerMenu = nullptr;
@@ -141,6 +149,7 @@ private:
     void connectSystemDialogs();
 
     DeviceNotifier *m_deviceNotifier = nullptr;
+    std::unique_ptr<OutputEqChannels> m_eqChannels;
 
 public:
     // ---- Areas ----
@@ -158,6 +167,23 @@ private:
     void createChannelDialogs();
     void openAllPassDialog(int channel);
     void openDelayGroupDialog();
+
+public:
+    // ---- EQ band controls, EQ modes and response plot (m_widget_eq.cpp) ----
+    // The plot's items and drag state, the gain backups and the bypassed
+    // gains are the areas' own (m_plot->m_bandLabels, m_eqModes->m_bypassedGains, ...).
+    EqBandPanel *m_eqPanel = nullptr;
+    EqModeControls *m_eqModes = nullptr;
+    ResponsePlot *m_plot = nullptr;
+    QList<frequency_spinbox_control *> m_freqSpinBoxes;
+    QList<qvalue_doubleSpinBox_control *> m_qSpinBoxes;
+    QList<gain_doubleSpinBox_control *> m_gainSpinBoxes;
+    QList<QSlider *> m_gainSliders;
+    QList<QPushButton *> m_bypassButtons;
+
+    void RedrawCurve(CurveEq *curve, int point);
+    void RedrawCurrentCurve(int point);
+    void SyncEqControls(int band);
 
     // ---- Panels, data display, lock and window events ----
     // (m_widget_panels.cpp, m_widget_display.cpp, m_widget_lock.cpp,
@@ -192,6 +218,9 @@ private:
     void ControlDataReception();
     // The file menu's preset dialogs.
     void connectPresetMenu();
+    void InitializePlot();
+    void InitializationEqLayout();
+    void showEqBands(int channel, const output &record);
 
     output *outputRecord(int channel) const;
     void buildLineButtons();

@@ -1,0 +1,67 @@
+// Set-up of the EQ band panel, the EQ mode section and the response plot,
+// and the window's names for their operations.
+
+#include "m_widget.h"
+#include "m_widget_form.h"
+
+#include "InputSpinBox.h"
+#include "curveeq.h"
+#include "eqBandPanel.h"
+#include "eqModeControls.h"
+#include "globaltables.h"
+#include "m_PushButton.h"
+#include "outputEqChannels.h"
+#include "qcustomplot.h"
+#include "quelmoConstants.h"
+#include "responsePlot.h"
+
+void m_widget::InitializePlot()
+{
+    for (int ch = 0; ch < Quelmo::ChannelCount; ++ch)
+        m_curves.append(new CurveEq);
+    m_eqChannels = std::make_unique<OutputEqChannels>(m_model, m_curves, m_linkPairs);
+    m_plot = new ResponsePlot(ui->CurvePlot, m_eqChannels.get(), Quelmo::ChannelCount, Quelmo::BandCount, true, this);
+    m_eqPanel = new EqBandPanel(m_eqChannels.get(), Quelmo::BandCount, this, m_titleFont, this);
+    m_eqModes = new EqModeControls(m_eqChannels.get(), m_model, m_eqPanel, m_plot, this, this);
+    m_plot->setBandPanel(m_eqPanel);
+    m_plot->setCrossoverBoxes(ui->HPF_Hz_spinBox, ui->LPF_Hz_spinBox);
+    m_eqPanel->setPlot(m_plot);
+    m_plot->InitializePlot(QFont(QStringLiteral("Microsoft YaHei"), 14));
+}
+
+void m_widget::InitializationEqLayout()
+{
+    m_eqPanel->InitializationEqLayout(ui->widget_Eq, {QString(), tr("频率"), tr("Q值"), tr("增益"), QString()}, 1, 1);
+    m_eqPanel->enableKeyboardMoves();
+    m_freqSpinBoxes = m_eqPanel->m_freqSpinBoxes;
+    m_qSpinBoxes = m_eqPanel->m_qSpinBoxes;
+    m_gainSpinBoxes = m_eqPanel->m_gainSpinBoxes;
+    m_gainSliders = m_eqPanel->m_gainSliders;
+    m_bypassButtons = m_eqPanel->m_bypassButtons;
+    for (int row = 0; row < 3; ++row) {
+        for (int band = 0; band < Quelmo::BandCount; ++band)
+            m_eqSpinGrid[row][band] = m_eqPanel->spinBox(row, band);
+    }
+    m_eqModes->connectResetAndRestore(ui->Reset_Eq_Button, ui->Restore_Eq_Button);
+}
+
+void m_widget::showEqBands(int channel, const output &record)
+{
+    m_eqPanel->showBands(channel, record.EQ);
+    m_plot->RedrawCurrentCurve(0);
+}
+
+void m_widget::RedrawCurve(CurveEq *curve, int point)
+{
+    m_plot->RedrawCurve(curve, point);
+}
+
+void m_widget::RedrawCurrentCurve(int point)
+{
+    m_plot->RedrawCurrentCurve(point);
+}
+
+void m_widget::SyncEqControls(int band)
+{
+    m_eqPanel->SyncEqControls(band);
+}

@@ -1,0 +1,178 @@
+#include "eqModeControls.h"
+
+#include "curveeq.h"
+#include "deviceRecords.h"
+#include "eqBandPanel.h"
+#include "eqBandValues.h"
+#include "eqChannels.h"
+#include "globaltables.h"
+#include "m_PushButton.h"
+#include "messageModel.h"
+#include "modalbox.h"
+#include "responsePlot.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+using namespace EqBandValues;
+
+namespace {
+
+// Asks with the tool's confirmation box; true when the yes button was clicked.
+bool confirm(QWidget *parent, const QString &title, const QString &text, const QString &yes, const QString &no)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton *yesButton = box.addButton(yes, QMessageBox::YesRole);
+    QPushButton *noButton = box.addButton(no, QMessageBox::NoRole);
+    box.setEscapeButton(noButton);
+    ModalBox::exec(box);
+    return box.clickedButton() == yesButton;
+}
+
+}
+
+EqModeControls::EqModeControls(EqChannels *channels, MessageModel *model, EqBandPanel *panel, ResponsePlot *plot,
+                               QWidget *boxParent, QObject *parent)
+    : QObject(parent), m_channels(channels), m_model(model), m_panel(panel), m_plot(plot), m_boxParent(boxParent)
+{
+    connect(m_panel, &EqBandPanel::sig_gainsChanged, this, &EqModeControls::updateRestoreButton);
+}
+
+void EqModeControls::InitializeModeButtons(QRadioButton *graphic, QRadioButton *parametric)
+{
+    m_graphicButton = graphic;
+    graphic->setText(tr("图示均衡"));
+    parametric->setText(tr("参量均衡"));
+    connect(graphic, &QRadioButton::toggled, this, [this, graphic](bool on) { convertMode(graphic, on); });
+    parametric->setChecked(true);
+    m_eqModeButton = parametric;
+    connect(parametric, &QRadioButton::toggled, this, [this, parametric](bool on) { convertMode(parametric, on); });
+}
+
+void EqModeControls::connectResetAndRestore(QPushButton *reset, m_PushButton *restore)
+{
+    m_restoreButton = restore;
+    connect(reset, &QPushButton::clicked, this, &EqModeControls::onResetClicked);
+    // The button flips only when its question is confirmed: a click that
+    // leaves the state as it was at the press was declined.
+    connect(restore, &QPushButton::pressed, this, [this] { m_restoreCheckedAtPress = m_restoreButton->isChecked(); });
+    connect(restore, &QPushButton::clicked, this, &EqModeControls::onRestoreClicked);
+}
+
+bool EqModeControls::graphicMode() const
+{
+    return m_eqModeButton && m_eqModeButton == m_graphicButton;
+}
+
+void EqModeControls::updateRestoreButton(int channel)
+{
+    const CurveEq *curve = m_channels->curve(channel);
+    if (!m_restoreButton || !curve)
+        return;
+    bool anyGain = false;
+    for (double gain : curve->m_gain)
+        anyGain = anyGain || std::abs(gain) >= 1e-9;
+    if (anyGain) {
+        m_restoreButton->setChecked(true);
+        m_restoreButton->setEnabled(true);
+        m_restoreButton->setText(tr("直通均衡"));
+    } else {
+        m_restoreButton->setEnabled(m_bypassedGains.contains(channel));
+        m_restoreButton->setChecked(false);
+        m_restoreButton->setText(tr("恢复均衡"));
+    }
+}
+
+void EqModeControls::convertMode(QRadioButton *button, bool on)
+{
+    if (!on)
+        return;
+    const bool graphic = button == m_graphicButton;
+    const QString question = graphic ? tr("确定参量均衡转为图示均衡？\n（所有设置将会丢失）")
+                                     : tr("确定图示均衡转为参量均衡？\n（所有设置将会丢失）");
+    if (!confirm(m_boxParent, tr("提示"), question, tr("确认"), tr("取消"))) {
+        const QSignalBlocker blocker(m_eqModeButton);
+        m_eqModeButton->setChecked(true);
+        return;
+    }
+    m_eqModeButton = button;
+    const int c = m_channels->current();
+    if (resetBands(c))
+        m_model->WriteOutputEq(uint8_t(c));
+    m_bypassedGains.remove(c);
+    m_model->RefreshOutputData(uint8_t(c));
+    m_panel->setFrequencyAndQEnabled(!graphic);
+    m_plot->setKeepFrequency(graphic);
+}
+
+bool EqModeControls::resetBands(int channel)
+{
+    if (!m_channels->band(channel, 0))
+        return false;
+    CurveEq *curve = m_channels->curve(channel);
+    for (int k = 0; k < m_panel->bandCount(); ++k) {
+        EqBand *band = m_channels->band(channel, k);
+        const int freq = int(g_isoBandFreqs[k]);
+        band->level = GainZero;
+        band->freq = uint16_t(freq);
+        band->bw = QDefault;
+        if (curve) {
+            curve->m_freq[k] = freq;
+            curve->m_q[k] = QDefault;
+            curve->m_gain[k] = 0;
+        }
+    }
+    return true;
+}
+
+void EqModeControls::onRestoreClicked(bool checked)
+{
+    if (checked == m_restoreCheckedAtPress)
+        return;
+    const int c = m_channels->current();
+    CurveEq *curve = m_channels->curve(c);
+    if (!curve)
+        return;
+    if (!checked) {
+        QList<double> &saved = m_bypassedGains[c];
+        for (int k = 0; k < m_panel->bandCount(); ++k) {
+            if (k < saved.size())
+                saved[k] = curve->m_gain[k];
+            else
+                saved.append(curve->m_gain[k]);
+            curve->m_gain[k] = 0;
+            m_panel->SyncEqControls(k);
+        }
+        return;
+    }
+    if (!m_bypassedGains.contains(c))
+        return;
+    const QList<double> saved = m_bypassedGains.value(c);
+    for (int i = 0; i < saved.size() && i < m_panel->bandCount(); ++i) {
+        curve->m_gain[i] = saved[i];
+        m_panel->SyncEqControls(i);
+    }
+}
+
+void EqModeControls::onResetClicked()
+{
+    if (!confirm(m_boxParent, tr("提示"), tr("是否恢复所有EQ的初始值？"), tr("是"), tr("否")))
+        return;
+    const int c = m_channels->current();
+    for (int p : m_channels->partners(c)) {
+        if (!resetBands(p))
+            continue;
+        m_plot->RefreshGraph(p);
+        m_model->WriteOutputEq(uint8_t(p));
+        m_bypassedGains.remove(p);
+    }
+    if (!resetBands(c))
+        return;
+    m_model->WriteOutputEq(uint8_t(c));
+    m_bypassedGains.remove(c);
+    m_model->RefreshOutputData(uint8_t(c));
+}
