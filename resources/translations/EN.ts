@@ -74,6 +74,61 @@
     </message>
 </context>
 <context>
+    <name>EqModeControls</name>
+    <message>
+        <source>图示均衡</source>
+        <translation>G.EQ Mode</translation>
+    </message>
+    <message>
+        <source>参量均衡</source>
+        <translation>P.EQ Mode</translation>
+    </message>
+    <message>
+        <source>直通均衡</source>
+        <translation>Bypass</translation>
+    </message>
+    <message>
+        <source>恢复均衡</source>
+        <translation>Restroe EQ</translation>
+    </message>
+    <message>
+        <source>确定参量均衡转为图示均衡？
+（所有设置将会丢失）</source>
+        <translation>Are you sure you want to convert parametric equilibrium to graphic equilibrium?
+(All settings will be lost)</translation>
+    </message>
+    <message>
+        <source>确定图示均衡转为参量均衡？
+（所有设置将会丢失）</source>
+        <translation>Are you sure you want to switch from Graphic EQ to Parametric EQ? 
+(All settings will be lost)</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>hint</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>是否恢复所有EQ的初始值？</source>
+        <translation>Whether the reset all EQ?</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>no</translation>
+    </message>
+</context>
+<context>
     <name>Link_dialog</name>
     <message>
         <source>Link_dialog</source>
@@ -957,14 +1012,6 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
         <translation>The code cannot be all zeros!</translation>
     </message>
     <message>
-        <source>图示均衡</source>
-        <translation>G.EQ Mode</translation>
-    </message>
-    <message>
-        <source>参量均衡</source>
-        <translation>P.EQ Mode</translation>
-    </message>
-    <message>
         <source>重置均衡</source>
         <translation>Reset EQ</translation>
     </message>
@@ -1019,6 +1066,18 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     <message>
         <source>延时组</source>
         <translation>Delay</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>dB</translation>
     </message>
 </context>
 <context>

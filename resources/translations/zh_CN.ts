@@ -74,6 +74,59 @@
     </message>
 </context>
 <context>
+    <name>EqModeControls</name>
+    <message>
+        <source>图示均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参量均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直通均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复均衡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定参量均衡转为图示均衡？
+（所有设置将会丢失）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定图示均衡转为参量均衡？
+（所有设置将会丢失）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否恢复所有EQ的初始值？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Link_dialog</name>
     <message>
         <source>Link_dialog</source>
@@ -956,14 +1009,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>图示均衡</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>参量均衡</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>重置均衡</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1017,6 +1062,18 @@
     </message>
     <message>
         <source>延时组</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增益</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

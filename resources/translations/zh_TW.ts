@@ -74,6 +74,61 @@
     </message>
 </context>
 <context>
+    <name>EqModeControls</name>
+    <message>
+        <source>图示均衡</source>
+        <translation>圖示均衡</translation>
+    </message>
+    <message>
+        <source>参量均衡</source>
+        <translation>參量均衡</translation>
+    </message>
+    <message>
+        <source>直通均衡</source>
+        <translation>直通均衡</translation>
+    </message>
+    <message>
+        <source>恢复均衡</source>
+        <translation>恢復均衡</translation>
+    </message>
+    <message>
+        <source>确定参量均衡转为图示均衡？
+（所有设置将会丢失）</source>
+        <translation>確定參量均衡轉為圖示均衡？
+（所有設定將會遺失）</translation>
+    </message>
+    <message>
+        <source>确定图示均衡转为参量均衡？
+（所有设置将会丢失）</source>
+        <translation>確定圖示均衡轉為參量均衡？
+（所有設定將會遺失）</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>是否恢复所有EQ的初始值？</source>
+        <translation>是否恢復所有EQ的初始值？</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
     <name>Link_dialog</name>
     <message>
         <source>Link_dialog</source>
@@ -957,14 +1012,6 @@
         <translation>密碼不能全為0！</translation>
     </message>
     <message>
-        <source>图示均衡</source>
-        <translation>圖示均衡</translation>
-    </message>
-    <message>
-        <source>参量均衡</source>
-        <translation>參量均衡</translation>
-    </message>
-    <message>
         <source>重置均衡</source>
         <translation>重置均衡</translation>
     </message>
@@ -1019,6 +1066,18 @@
     <message>
         <source>延时组</source>
         <translation>延時組</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>頻率</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q值</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>增益</translation>
     </message>
 </context>
 <context>
