@@ -190,8 +190,14 @@ void EqBandPanel::setFrequencyAndQEnabled(bool enabled)
     }
 }
 
+void EqBandPanel::setSyncChangedOnly(bool changedOnly)
+{
+    m_syncChangedOnly = changedOnly;
+}
+
 void EqBandPanel::enableKeyboardMoves()
 {
+    m_keyboardMoves = true;
     for (int row = 0; row < 3; ++row) {
         for (int k = 0; k < m_bandCount; ++k)
             spinBox(row, k)->installEventFilter(this);
@@ -271,11 +277,14 @@ void EqBandPanel::SyncEqControls(int band)
         return;
     // Each emission is an edit of that value; the handlers read the curve
     // afresh, since a handler may store its bounded value back into it.
-    emit m_freqSpinBoxes[band]->editingFinished(int(curve->m_freq[band]));
-    emit m_qSpinBoxes[band]->editingFinished(curve->m_q[band]);
+    if (!m_syncChangedOnly || m_freqSpinBoxes[band]->value() != curve->m_freq[band])
+        emit m_freqSpinBoxes[band]->editingFinished(int(curve->m_freq[band]));
+    if (!m_syncChangedOnly || m_qSpinBoxes[band]->value() != curve->m_q[band])
+        emit m_qSpinBoxes[band]->editingFinished(curve->m_q[band]);
     // Rounded: a gain of (code - 600) / 10 dB times ten may fall just short
     // of the code, which truncation would then lose.
-    emit m_gainSpinBoxes[band]->editingFinished(std::round(curve->m_gain[band] * 10) + GainZero);
+    if (!m_syncChangedOnly || m_gainSpinBoxes[band]->getGain() != curve->m_gain[band])
+        emit m_gainSpinBoxes[band]->editingFinished(std::round(curve->m_gain[band] * 10) + GainZero);
 }
 
 void EqBandPanel::redraw(int band)
@@ -331,11 +340,13 @@ void EqBandPanel::commit(Field field, int band, int value)
         if (m_plot)
             m_plot->RefreshGraph(p);
         store(field, *partner, n);
+        bound(*partner);
         if (field == Gain && n != GainZero)
             m_backupGain[p][band] = n;
         m_channels->writeBand(p, band);
     }
     store(field, *record, v);
+    bound(*record);
     m_channels->writeBand(c, band);
 }
 
@@ -363,6 +374,8 @@ void EqBandPanel::onBoxClicked(int row, int band)
 {
     if (m_plot)
         m_plot->RedrawCurrentCurve(band);
+    if (!m_keyboardMoves)
+        return;
     m_eqFocusRow = row;
     m_eqFocusColumn = band;
 }

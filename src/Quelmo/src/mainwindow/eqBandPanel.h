@@ -49,11 +49,16 @@ public:
     // as an edit of each value; b = -1 does so for every band.
     void SyncEqControls(int band);
 
+    // Whether SyncEqControls pushes only the values a box does not show
+    // yet, rather than all three.
+    void setSyncChangedOnly(bool changedOnly);
+
     void setFrequencyAndQEnabled(bool enabled);
 
     // Left and Right move through the boxes row by row, wrapping from the
     // last band of a row to the first of the next; Tab and Backtab return
     // to the box last clicked. Each move selects the band on the plot.
+    // Without them a click into a box only selects its band.
     void enableKeyboardMoves();
 
     // The box of row 0 (frequency), 1 (Q) or 2 (gain) of a band.
@@ -90,4 +95,6 @@ private:
     const int m_bandCount;
     QWidget *m_controlParent;
     QFont m_font;
+    bool m_syncChangedOnly = false;
+    bool m_keyboardMoves = false;
 };

@@ -22,6 +22,12 @@ void store(Field field, EqBand &band, int code)
         band.level = value;
 }
 
+void bound(EqBand &band)
+{
+    for (Field field : {Frequency, Q, Gain})
+        store(field, band, shown(field, band));
+}
+
 void loadIntoCurve(CurveEq &curve, int index, const EqBand &band)
 {
     curve.m_freq[index] = shown(Frequency, band);
