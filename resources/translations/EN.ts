@@ -129,6 +129,29 @@
     </message>
 </context>
 <context>
+    <name>InputEq_Dialog</name>
+    <message>
+        <source>取消联调</source>
+        <translation>Cancel joint debugging</translation>
+    </message>
+    <message>
+        <source>取消全部</source>
+        <translation>Cancel all</translation>
+    </message>
+    <message>
+        <source>高电平%1</source>
+        <translation>High Level%1</translation>
+    </message>
+    <message>
+        <source>输入灵敏度</source>
+        <translation>Input sensitivity</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Link_dialog</name>
     <message>
         <source>Link_dialog</source>
@@ -1078,6 +1101,10 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     <message>
         <source>增益</source>
         <translation>dB</translation>
+    </message>
+    <message>
+        <source>输入EQ</source>
+        <translation>Input EQ</translation>
     </message>
 </context>
 <context>

@@ -127,6 +127,29 @@
     </message>
 </context>
 <context>
+    <name>InputEq_Dialog</name>
+    <message>
+        <source>取消联调</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高电平%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入灵敏度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Link_dialog</name>
     <message>
         <source>Link_dialog</source>
@@ -1074,6 +1097,10 @@
     </message>
     <message>
         <source>增益</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入EQ</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

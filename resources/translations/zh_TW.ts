@@ -129,6 +129,29 @@
     </message>
 </context>
 <context>
+    <name>InputEq_Dialog</name>
+    <message>
+        <source>取消联调</source>
+        <translation>取消聯調</translation>
+    </message>
+    <message>
+        <source>取消全部</source>
+        <translation>取消全部</translation>
+    </message>
+    <message>
+        <source>高电平%1</source>
+        <translation>高電平%1</translation>
+    </message>
+    <message>
+        <source>输入灵敏度</source>
+        <translation>輸入靈敏度</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Link_dialog</name>
     <message>
         <source>Link_dialog</source>
@@ -1078,6 +1101,10 @@
     <message>
         <source>增益</source>
         <translation>增益</translation>
+    </message>
+    <message>
+        <source>输入EQ</source>
+        <translation>輸入EQ</translation>
     </message>
 </context>
 <context>

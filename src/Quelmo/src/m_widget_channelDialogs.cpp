@@ -1,11 +1,13 @@
 // The channel dialogs the window keeps or opens: the output mixer, the
-// all-pass filter of a channel, joint tuning with its link dialog, and the
-// delay groups.
+// all-pass filter of a channel, the input page, joint tuning with its link
+// dialog, and the delay groups.
 
 #include "m_widget.h"
 #include "m_widget_form.h"
 
 #include "AllPassDialog.h"
+#include "CustomComboBox.h"
+#include "InputEq_Dialog.h"
 #include "Link_dialog.h"
 #include "delay_group_dialog.h"
 #include "jointTuning.h"
@@ -31,6 +33,8 @@ void m_widget::createChannelDialogs()
     }
 
     connect(ui->EqLinkButton_2, &QPushButton::pressed, this, &m_widget::openDelayGroupDialog);
+    // The button stays hidden; its opener is kept all the same.
+    connect(ui->InEqButton, &QPushButton::pressed, this, &m_widget::openInputEqDialog);
 
     m_jointTuning = new JointTuning(ui->jointButton, m_linkDialog, m_model, m_progressDialog, m_channelTypes,
                                     m_linkPairs, this);
@@ -52,5 +56,13 @@ void m_widget::openDelayGroupDialog()
     auto *dialog = new delay_group_dialog(m_channelTypes, m_muteButtons, *m_carPicture, m_volSpinBoxes, m_iconFont);
     dialog->setWindowTitle(tr("延时组"));
     dialog->startConnect();
+    dialog->exec();
+}
+
+void m_widget::openInputEqDialog()
+{
+    auto *dialog = new InputEq_Dialog(ui->Main_Sour_comboBox->currentOriginalIndex(), m_model, &m_iconFont, this);
+    dialog->setWindowTitle(tr("输入EQ"));
+    dialog->ControlDataReception();
     dialog->exec();
 }

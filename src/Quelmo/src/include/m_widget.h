@@ -163,9 +163,10 @@ public:
     // ---- Channel dialogs (m_widget_channelDialogs.cpp) ----
 private:
     // The link and mixer dialogs kept with the window, joint tuning, and
-    // the openers of the mixer, all-pass and delay group dialogs.
+    // the openers of the mixer, all-pass, input EQ and delay group dialogs.
     void createChannelDialogs();
     void openAllPassDialog(int channel);
+    void openInputEqDialog();
     void openDelayGroupDialog();
 
 public:

@@ -10,6 +10,8 @@ namespace Quelmo {
 
 constexpr int ChannelCount = 10; // output channels
 constexpr int BandCount = 31;    // EQ bands of an output channel
+constexpr int InputChannelCount = 10;
+constexpr int InputBandCount = 7; // EQ bands of an input
 
 // The device's version answer must contain this model string.
 constexpr const char *DeviceModel = "NVX-462-24BD-K7";

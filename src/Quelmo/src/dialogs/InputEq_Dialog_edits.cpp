@@ -1,0 +1,219 @@
+// The input page's handlers: filling from the model, input selection,
+// polarity, delay, sensitivity, link groups and the curves shown.
+
+#include "InputEq_Dialog.h"
+
+#include "ChTypeButton.h"
+#include "curveeq.h"
+#include "delay_DoubleSpinBox_control.h"
+#include "deviceRecords.h"
+#include "dialogLog.h"
+#include "eqBandPanel.h"
+#include "eqBandValues.h"
+#include "globaltables.h"
+#include "messageModel.h"
+#include "quelmoConstants.h"
+#include "responsePlot.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <cmath>
+#include <qcustomplot.h>
+
+namespace {
+
+constexpr int Inputs = Quelmo::InputChannelCount;
+constexpr int Bands = Quelmo::InputBandCount;
+
+void setCheckedSilently(QPushButton *button, bool checked)
+{
+    const QSignalBlocker blocker(button);
+    button->setChecked(checked);
+}
+
+}
+
+void InputEq_Dialog::ControlDataReception()
+{
+    {
+        // A code the list does not hold shows no choice: only the user's
+        // choice is ever written.
+        const QSignalBlocker blocker(m_sensitivityBox);
+        const int spectrum = m_model->m_system->Spectrum;
+        m_sensitivityBox->setCurrentIndex(spectrum < m_sensitivityBox->count() ? spectrum : -1);
+    }
+    for (int j = 0; j < Inputs; ++j) {
+        const input *record = m_model->m_inputMap.value(uint8_t(j), nullptr);
+        if (!record)
+            continue;
+        m_delayBoxes[j]->setValue(record->delay);
+        m_delayBoxes[j]->m_lastValue = m_delayBoxes[j]->value();
+        showPolarity(j, record->polar != 0);
+    }
+    connect(m_model, &MessageModel::sig_InPutDataValueChange, this, &InputEq_Dialog::slot_InPutDataSetValue,
+            Qt::UniqueConnection);
+    m_inputButtons[0]->setChecked(true);
+}
+
+void InputEq_Dialog::slot_InPutDataSetValue(uint8_t channelId, const input *data, bool type)
+{
+    // Device reports are not followed while the page is open; a refresh
+    // the page asked for shows the shown input's bands.
+    if (type || !data || channelId != m_currentInput)
+        return;
+    m_eqPanel->showBands(channelId, data->EQ);
+    m_plot->RedrawCurve(m_curves[channelId], 0);
+}
+
+void InputEq_Dialog::onInputToggled(int channel, bool checked)
+{
+    if (!checked)
+        return;
+    m_previousInput = m_currentInput;
+    m_currentInput = uint8_t(channel);
+    SwitchInputChannel();
+    qCDebug(lcDialogs) << "btnid=" << channel;
+}
+
+void InputEq_Dialog::SwitchInputChannel()
+{
+    const int s = m_currentInput;
+    const int p = m_previousInput;
+    CurveEq *curve = m_curves[s];
+    if (m_model->m_inputMap.value(uint8_t(s), nullptr)) {
+        m_model->RefreshInputData(uint8_t(s));
+    } else {
+        // An input the device has not reported has only its curve: the
+        // controls show that, not the input shown before.
+        EqBand bands[Bands] {};
+        for (int b = 0; b < Bands; ++b) {
+            bands[b].freq = uint16_t(curve->m_freq[b]);
+            bands[b].bw = uint16_t(curve->m_q[b]);
+            bands[b].level = uint16_t(std::lround(curve->m_gain[b] * 10) + EqBandValues::GainZero);
+        }
+        m_eqPanel->showBands(s, bands);
+        m_plot->RedrawCurve(curve, 0);
+    }
+
+    QCustomPlot *plot = ui.CurvePlot;
+    if (m_lineButtons[p]->property("currIndex").toInt() == -1) {
+        setCheckedSilently(m_lineButtons[p], false);
+        plot->graph(p)->setVisible(false);
+    }
+    plot->graph(p)->setBrush(Qt::NoBrush);
+    setCheckedSilently(m_lineButtons[s], true);
+    QColor fill(g_channelColors.value(s));
+    fill.setAlpha(80);
+    QCPGraph *graph = plot->graph(s);
+    graph->setBrush(QBrush(fill));
+    graph->setData(curve->m_plotKeys, curve->m_total, true);
+    graph->setVisible(true);
+    plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void InputEq_Dialog::onLineButtonToggled(int channel, bool shown)
+{
+    QPushButton *button = m_lineButtons[channel];
+    if (channel == m_currentInput) {
+        // The shown input's curve cannot be hidden.
+        setCheckedSilently(button, true);
+        return;
+    }
+    QCPGraph *graph = ui.CurvePlot->graph(channel);
+    graph->setData(m_curves[channel]->m_plotKeys, m_curves[channel]->m_total, true);
+    graph->setVisible(shown);
+    graph->setBrush(Qt::NoBrush);
+    ui.CurvePlot->replot(QCustomPlot::rpQueuedReplot);
+    button->setProperty("currIndex", shown ? channel : -1);
+}
+
+void InputEq_Dialog::showPolarity(int channel, bool inverted)
+{
+    QPushButton *button = m_polarityButtons[channel];
+    setCheckedSilently(button, inverted);
+    button->setText(inverted ? QStringLiteral("180°") : QStringLiteral("0°"));
+}
+
+void InputEq_Dialog::onPolarityToggled(int channel, bool checked)
+{
+    m_polarityButtons[channel]->setText(checked ? QStringLiteral("180°") : QStringLiteral("0°"));
+    input *record = m_model->m_inputMap.value(uint8_t(channel), nullptr);
+    if (!record)
+        return;
+    record->polar = checked ? 1 : 0;
+    writeBlock7(channel);
+}
+
+void InputEq_Dialog::onDelayEdited(int channel, double value)
+{
+    delay_DoubleSpinBox_control *box = m_delayBoxes[channel];
+    box->setValue(int(value));
+    // The record takes the code the box shows, within its range.
+    const auto code = uint16_t(box->value());
+    box->m_lastValue = code;
+    input *record = m_model->m_inputMap.value(uint8_t(channel), nullptr);
+    if (!record)
+        return;
+    record->delay = code;
+    writeBlock7(channel);
+}
+
+void InputEq_Dialog::writeBlock7(int channel)
+{
+    const input *record = m_model->m_inputMap.value(uint8_t(channel));
+    m_model->m_queue.InputRemoveDuplicates(uint8_t(channel), InputBlock7);
+    m_model->WriteInputBlock(uint8_t(channel), InputBlock7, record->block(InputBlock7), Records::BlockSize);
+}
+
+void InputEq_Dialog::onUnitClicked(int unit)
+{
+    for (delay_DoubleSpinBox_control *box : qAsConst(m_delayBoxes)) {
+        box->m_unit = unit;
+        box->setValue(box->value());
+    }
+}
+
+void InputEq_Dialog::onSensitivityChanged(int index)
+{
+    System *system = m_model->m_system;
+    if (index < 0 || system->Spectrum == index)
+        return;
+    system->Spectrum = uint8_t(index);
+    m_model->WriteSystemBlock146();
+}
+
+void InputEq_Dialog::onLinkLabelClicked(int index, int colorIndex)
+{
+    m_linkMenu->close();
+    if (index >= FirstSwatchLabel && index < FirstSwatchLabel + g_colorList.size()) {
+        setLinkGroup(m_linkButtonIndex, colorIndex);
+        qCDebug(lcDialogs) << "colorIndex=" << colorIndex;
+    } else if (index == CancelLinkLabel) {
+        setLinkGroup(m_linkButtonIndex, -1);
+        qCDebug(lcDialogs) << "colorIndex=" << -1;
+    } else {
+        for (int i = 0; i < m_linkButtons.size(); ++i)
+            setLinkGroup(i, -1);
+    }
+}
+
+void InputEq_Dialog::setLinkGroup(int channel, int group)
+{
+    ChTypeButton *button = m_linkButtons.value(channel, nullptr);
+    if (!button)
+        return;
+    if (group >= 0) {
+        button->setStyleSheet(QStringLiteral("QToolButton { background-color:%1; border:1px solid %1; "
+                                             "color: rgb(254, 254, 254); } "
+                                             "QToolButton:hover { border:1px solid rgb(93, 93, 93); }")
+                                  .arg(g_colorList.value(group)));
+    } else {
+        button->setStyleSheet(QStringLiteral("QToolButton { background-color:transparent; "
+                                             "border:1px solid rgb(186, 186, 186); color: rgb(254, 254, 254); } "
+                                             "QToolButton:hover { border:1px solid rgb(93, 93, 93); }"));
+    }
+    button->setProperty("colorIndex", QString::number(group));
+}
