@@ -1,0 +1,188 @@
+// A drag step on the response plot (mouse move -> band record -> curve ->
+// redraw on screen) with all ten channels' curves shown, beside a full
+// replot of the same plot, in the main window connected to the simulated
+// device. The verdict: a drag step within 4 ms at the 99th percentile, from
+// steps and full replots taken in turns.
+
+#include "m_widget.h"
+#include "m_widget_form.h"
+#include "messageModel.h"
+#include "responsePlot.h"
+#include "simhid.h"
+
+#include <benchmark/benchmark.h>
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double StepBudgetMs = 4;
+constexpr int Band = 15;
+
+std::unique_ptr<m_widget> g_window;
+
+void waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The window connected, its read-all done, every channel's curve shaped and shown.
+void prepareWindow()
+{
+    simhid::reset();
+    for (int c = 0; c < 10; ++c) {
+        output record = simhid::outputRecord(c);
+        for (int k = 0; k < 31; ++k)
+            record.EQ[k].level = uint16_t(600 + ((k * 7 + c * 3) % 17 - 8) * 10);
+        simhid::setOutputRecord(c, record);
+    }
+    g_window = std::make_unique<m_widget>(1);
+    g_window->show();
+    g_window->ConnectDevice();
+    waitFor([] { return g_window->ui->LinkButton->isChecked(); }, 10000);
+    QElapsedTimer idle;
+    idle.start();
+    waitFor([&idle] {
+        if (g_window->m_model->m_queue.size() > 1)
+            idle.restart();
+        return idle.elapsed() > 1000;
+    }, 30000);
+    for (QPushButton *line : qAsConst(g_window->m_lineButtons))
+        line->setChecked(true);
+    g_window->ui->CurvePlot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+void send(QEvent::Type type, QPointF pos)
+{
+    QCustomPlot *plot = g_window->ui->CurvePlot;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, plot->mapToGlobal(pos.toPoint()), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(plot, &event);
+}
+
+// Drags band 15's label round a small loop, a step at a time; each step
+// changes the band's frequency and gain.
+class Drag
+{
+public:
+    Drag()
+    {
+        m_start = g_window->m_plot->m_bandLabels[Band]->position->pixelPosition();
+        send(QEvent::MouseButtonPress, m_start);
+    }
+    ~Drag() { send(QEvent::MouseButtonRelease, m_start); }
+
+    void step()
+    {
+        ++m_count;
+        const double angle = m_count * 0.3;
+        send(QEvent::MouseMove, m_start + QPointF(30 * std::cos(angle), 40 * std::sin(angle)));
+        g_window->m_plot->flushReplot();
+        g_window->ui->CurvePlot->repaint();
+    }
+
+private:
+    QPointF m_start;
+    int m_count = 0;
+};
+
+void fullReplot()
+{
+    g_window->ui->CurvePlot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+void BM_DragStep(benchmark::State &state)
+{
+    Drag drag;
+    for (auto _ : state) {
+        drag.step();
+        state.PauseTiming();
+        // The link threads take the queued frames meanwhile.
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond)->MinTime(1);
+
+void BM_FullReplot(benchmark::State &state)
+{
+    for (auto _ : state)
+        fullReplot();
+}
+BENCHMARK(BM_FullReplot)->Unit(benchmark::kMicrosecond)->MinTime(1);
+
+QByteArray shownBand()
+{
+    const EqBand &band = g_window->m_model->m_outputMap.value(0)->EQ[Band];
+    return QByteArray(reinterpret_cast<const char *>(&band), int(sizeof band));
+}
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * values.size()))];
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    prepareWindow();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    // The verdict, from drag steps and full replots taken in turns.
+    std::vector<double> steps;
+    std::vector<double> replots;
+    int changingSteps = 0;
+    {
+        Drag drag;
+        for (int i = 0; i < 600; ++i) {
+            const QByteArray before = shownBand();
+            auto t0 = Clock::now();
+            drag.step();
+            steps.push_back(ms(Clock::now() - t0));
+            changingSteps += shownBand() != before;
+            QCoreApplication::processEvents();
+            t0 = Clock::now();
+            fullReplot();
+            replots.push_back(ms(Clock::now() - t0));
+            QCoreApplication::processEvents();
+        }
+    }
+    const double stepP99 = percentile(steps, 0.99);
+    std::printf("drag step: median %.2f ms, p99 %.2f ms (at most %.0f ms wanted)\n", percentile(steps, 0.5),
+                stepP99, StepBudgetMs);
+    std::printf("full replot: median %.2f ms, p99 %.2f ms\n", percentile(replots, 0.5), percentile(replots, 0.99));
+    std::printf("%d of %zu drag steps changed band %d's record\n", changingSteps, steps.size(), Band + 1);
+    g_window.reset();
+    return stepP99 <= StepBudgetMs ? 0 : 1;
+}
