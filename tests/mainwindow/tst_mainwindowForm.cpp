@@ -1,8 +1,10 @@
 #include "encryption_dialog.h"
+#include "globaltables.h"
 #include "m_widget.h"
 #include "warningguard.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -197,6 +199,18 @@ private slots:
         auto *source = titleBar->findChild<QComboBox *>(QStringLiteral("Main_Sour_comboBox"));
         QCOMPARE(source->count(), 6);
         QCOMPARE(source->itemText(0), QStringLiteral("高电平"));
+    }
+
+    void settingsActionsGoWithTheirWindow()
+    {
+        auto *window = new m_widget(1);
+        QCOMPARE(g_settingsActions.size(), 5);
+        for (QAction *action : qAsConst(g_settingsActions))
+            QCOMPARE(action->parent(), window->m_settingsMenu);
+        QPointer<QAction> about = g_settingsActions.value(QStringLiteral("关于"));
+        delete window;
+        QVERIFY(about.isNull());
+        QVERIFY(g_settingsActions.isEmpty());
     }
 
     void lockButtonRunsTheLockDialog()

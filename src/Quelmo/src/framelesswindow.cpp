@@ -40,6 +40,14 @@ CFramelessWindow::CFramelessWindow(QWidget *parent)
     watchWindow();
 }
 
+CFramelessWindow::~CFramelessWindow()
+{
+    // The native window goes with ~QWidget and still sends events; by then
+    // this object is no CFramelessWindow any more.
+    delete m_windowFilter;
+    m_windowFilter = nullptr;
+}
+
 void CFramelessWindow::setTitleBar(QWidget *titleBar)
 {
     m_titleBar = titleBar;

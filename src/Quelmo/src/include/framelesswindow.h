@@ -20,6 +20,7 @@ class CFramelessWindow : public QMainWindow
 
 public:
     explicit CFramelessWindow(QWidget *parent = nullptr);
+    ~CFramelessWindow() override;
 
     // The widget that acts as the caption.
     void setTitleBar(QWidget *titleBar);

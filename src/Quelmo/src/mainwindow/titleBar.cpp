@@ -26,6 +26,16 @@ TitleBar::TitleBar(Ui::MainWindow *form, MessageModel *model, const QFont &iconF
     connectControls(window);
 }
 
+TitleBar::~TitleBar()
+{
+    for (auto it = g_settingsActions.begin(); it != g_settingsActions.end();) {
+        if (it.value()->parent() == m_settingsMenu)
+            it = g_settingsActions.erase(it);
+        else
+            ++it;
+    }
+}
+
 void TitleBar::createMenus(int language, QWidget *window)
 {
     m_soundEffectMenu = new QMenu(window);
@@ -34,9 +44,9 @@ void TitleBar::createMenus(int language, QWidget *window)
 
     m_settingsMenu = new QMenu(window);
     for (const QString &name : g_settingsMenuNames) {
-        // Parentless: reached through g_settingsActions by the untranslated
-        // name, which a rebuilt window overwrites with its own actions.
-        auto *action = new QAction(QObject::tr(name.toUtf8().constData()), nullptr);
+        // Reached through g_settingsActions by the untranslated name; owned
+        // by the menu, so a rebuilt window leaves none behind.
+        auto *action = new QAction(QObject::tr(name.toUtf8().constData()), m_settingsMenu);
         g_settingsActions[name] = action;
         m_settingsMenu->addAction(action);
     }

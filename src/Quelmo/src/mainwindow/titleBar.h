@@ -30,6 +30,8 @@ public:
     // language: 1 Simplified Chinese, 2 Traditional Chinese, 3 English.
     TitleBar(Ui::MainWindow *ui, MessageModel *model, const QFont &iconFont, const QFont &textFont,
              const QFont &titleFont, int language, QWidget *window);
+    // Takes its settings actions out of g_settingsActions.
+    ~TitleBar() override;
 
     void showLinkState(LinkState state);
     void showWindowState(bool maximised);
