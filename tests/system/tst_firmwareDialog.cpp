@@ -231,16 +231,24 @@ private slots:
             });
         };
         const QStringList done{Completed};
-        // An unplug is seen by the reader as a lost device, or by the sender
-        // as writes that keep failing, whichever comes first.
-        const QStringList lost{Unplugged, TimedOut};
+        // An unplug is seen by the reader as a lost device, by the sender as
+        // writes that keep failing, or by the link as a reopened device.
+        const QStringList lost{Unplugged, TimedOut, Failed};
         QTest::newRow("refused chunk") << 10 << at(FaultKind::Reject) << done;
         QTest::newRow("refused start") << -1 << at(FaultKind::Reject, CtrlUpgradeStart1) << done;
         QTest::newRow("refused finish") << 10 << at(FaultKind::Reject, CtrlUpgradeFinish) << done;
+        // Every firmware frame fits one report, so a failed write sent nothing:
+        // the link reopens the device and sends the frame again.
         QTest::newRow("failed write") << 10 << Fault([] { simhid::failNextWrites(1); }) << done;
+        // A reopen seen while a retry is on its way also ends the transfer.
         QTest::newRow("writes keep failing") << 10 << Fault([] { simhid::failNextWrites(50); })
-                                             << QStringList{TimedOut};
+                                             << QStringList{TimedOut, Failed};
         QTest::newRow("duplicated answer") << 10 << at(FaultKind::Duplicate) << done;
+        QTest::newRow("corrupt answer") << 10 << at(FaultKind::CorruptChecksum) << QStringList{Failed};
+        QTest::newRow("corrupt finish answer") << 10 << at(FaultKind::CorruptChecksum, CtrlUpgradeFinish)
+                                               << QStringList{Failed};
+        QTest::newRow("oversized answer") << 10 << at(FaultKind::Resize, CtrlUpgradeData, 0, -1, 1100)
+                                          << QStringList{Failed};
         QTest::newRow("unplug after a chunk") << 10 << Fault([] { simhid::unplug(); }) << lost;
         QTest::newRow("unplug once the chunk arrived") << 10 << at(FaultKind::UnplugAfterSlice, CtrlUpgradeData, 1)
                                                        << lost;

@@ -162,6 +162,8 @@ void firmware_update_dialog::startUpdate()
     connect(m_fwModel, &FirmwareMessageModel::sig_UsbDisconnect, this, &firmware_update_dialog::slot_UsbDisconnect);
     connect(m_fwModel, &FirmwareMessageModel::sig_SendTimeout, this,
             [this] { failUpdate(tr("更新超时请重试!")); });
+    connect(m_fwModel, &FirmwareMessageModel::sig_TransferFailed, this,
+            [this] { failUpdate(tr("固件更新失败,请重试!")); });
     if (!m_fwModel->start()) {
         delete m_fwModel;
         m_fwModel = nullptr;
@@ -235,8 +237,9 @@ void firmware_update_dialog::sig_TaskProgress(int val)
 
 void firmware_update_dialog::completeUpdate()
 {
-    // A link that stopped has emptied its queue without the answers.
-    if (!m_fwModel->m_running) {
+    // Done only when every frame was acknowledged once; a link that stopped
+    // has emptied its queue without the answers.
+    if (!m_fwModel->m_running || m_fwModel->acknowledgedFrames() != m_frameTotal) {
         failUpdate(tr("固件更新失败,请重试!"));
         return;
     }
