@@ -323,6 +323,9 @@ def combo_arrows():
     for name, c in (("ComxBox", "#b8c2d3"), ("ComxBoxSele", ACCENT)):
         body = f'<path d="M1.5,1.5 L6,6 L10.5,1.5" fill="none" stroke="{c}" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round"/>'
         write(f"ComboBox/{name}.svg", svg(12, 8, body))
+    # Submenus open sideways, so their arrow points right.
+    body = '<path d="M1.5,1.5 L6,6 L1.5,10.5" fill="none" stroke="#b8c2d3" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round"/>'
+    write("Menu/SubmenuArrow.svg", svg(8, 12, body))
 
 
 def file_icons():
