@@ -128,6 +128,7 @@ int HID_API_EXPORT HID_API_CALL hid_exit(void)
 {
     GlobalCall call("hid_exit");
     ++state().exits;
+    freeClosedHandles(state());
     return 0;
 }
 
@@ -179,7 +180,6 @@ HID_API_EXPORT hid_device *HID_API_CALL hid_open(unsigned short vendor_id, unsig
         s.globalError = L"Failed to open a device with path '/dev/hidraw-simulated': Permission denied";
         return nullptr;
     }
-    // Handles are never freed, so a call on a closed one is caught, not a crash.
     auto *dev = new hid_device;
     s.open.push_back(dev);
     s.globalError = L"Success";
@@ -197,6 +197,7 @@ void HID_API_EXPORT HID_API_CALL hid_close(hid_device *dev)
     dev->closed = true;
     dev->inbox.clear();
     s.open.erase(std::remove(s.open.begin(), s.open.end(), dev), s.open.end());
+    s.closed.push_back(dev);
     s.changed.notify_all();
 }
 

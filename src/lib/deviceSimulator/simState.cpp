@@ -2,6 +2,8 @@
 
 #include "deviceFrame.h"
 
+#include <algorithm>
+
 
 namespace simhid::detail {
 
@@ -84,6 +86,18 @@ qint64 nowNs()
 void recordMisuse(State &s, const QString &what)
 {
     s.misuses.append(what);
+}
+
+void freeClosedHandles(State &s)
+{
+    // A call marks its handle busy until after it has let go of the lock.
+    auto freed = [](hid_device *dev) {
+        if (dev->busy.load() > 0)
+            return false;
+        delete dev;
+        return true;
+    };
+    s.closed.erase(std::remove_if(s.closed.begin(), s.closed.end(), freed), s.closed.end());
 }
 
 bool plugged(State &s)

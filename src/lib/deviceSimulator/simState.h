@@ -52,6 +52,7 @@ struct State {
     QVector<LoggedFrame> log;
     QStringList misuses;
     std::vector<hid_device *> open;
+    std::vector<hid_device *> closed; // kept until a reset, so a call on one is caught, not a crash
     std::atomic<int> globalBusy {0};
     int inits = 0;
     int exits = 0;
@@ -66,6 +67,8 @@ State &state();
 
 qint64 nowNs();
 void recordMisuse(State &s, const QString &what); // lock held
+// Frees the closed handles that no call is still leaving.
+void freeClosedHandles(State &s); // lock held
 
 // Whether the device is plugged in now, a due replug taken into account.
 bool plugged(State &s); // lock held

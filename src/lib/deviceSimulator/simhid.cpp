@@ -53,6 +53,7 @@ void reset()
     s.log.clear();
     s.misuses.clear();
     s.dropped = 0;
+    freeClosedHandles(s);
     s.changed.notify_all();
 }
 

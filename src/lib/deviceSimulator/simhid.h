@@ -19,7 +19,8 @@ namespace simhid {
 
 // Everything back to the start: plugged in, factory records and groups,
 // default version, strings and guard byte, no faults, answers at once,
-// empty frame log and misuse list. Open handles stay open.
+// empty frame log and misuse list. Open handles stay open; closed ones are
+// freed (until then a call on one is recorded as misuse).
 void reset();
 
 // Presence. The device starts plugged in. Unplugging leaves open handles
