@@ -1,11 +1,11 @@
 #pragma once
 
+#include "codeSpinBox.h"
+
 #include <QSpinBox>
 
-class QTimer;
-
 // Crossover corner frequency, shown with "Hz".
-class InputSpinBox : public QSpinBox
+class InputSpinBox : public CodeSpinBox<QSpinBox>
 {
     Q_OBJECT
 
@@ -19,15 +19,7 @@ signals:
     void editingFinished(int val);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    void reportEdit(int code) override;
     void stepBy(int steps) override;
     QString textFromValue(int value) const override;
-
-private slots:
-    void on_timer();
-
-private:
-    QTimer *m_clickTimer;
 };

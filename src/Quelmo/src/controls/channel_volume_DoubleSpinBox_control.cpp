@@ -1,53 +1,26 @@
 #include "channel_volume_DoubleSpinBox_control.h"
 
-#include "spinboxevents.h"
-
-#include <QLineEdit>
-#include <QTimer>
-
 channel_volume_DoubleSpinBox_control::channel_volume_DoubleSpinBox_control(QWidget *parent)
-    : QDoubleSpinBox(parent)
+    : CodeSpinBox(parent, SelectOnFocusIn | SelectAtPress)
 {
     setSingleStep(0.1);
     setDecimals(1);
-    installEventFilter(this);
-    lineEdit()->installEventFilter(this);
 }
 
-bool channel_volume_DoubleSpinBox_control::eventFilter(QObject *watched, QEvent *event)
+void channel_volume_DoubleSpinBox_control::reportEdit(double code)
 {
-    if ((watched == this || watched == lineEdit()) && SpinBoxEvents::isLeftPress(event)) {
-        // The line edit places the cursor after the press: select once that is done.
-        QTimer::singleShot(0, lineEdit(), &QLineEdit::selectAll);
-    }
-    return QDoubleSpinBox::eventFilter(watched, event);
-}
-
-void channel_volume_DoubleSpinBox_control::keyPressEvent(QKeyEvent *event)
-{
-    if (SpinBoxEvents::isCommitKey(event))
-        emit editingFinished(value());
-    QDoubleSpinBox::keyPressEvent(event);
+    emit editingFinished(code);
 }
 
 void channel_volume_DoubleSpinBox_control::focusInEvent(QFocusEvent *event)
 {
     emit sig_Clicked();
-    selectAll();
-    QDoubleSpinBox::focusInEvent(event);
-}
-
-void channel_volume_DoubleSpinBox_control::focusOutEvent(QFocusEvent *event)
-{
-    emit editingFinished(value());
-    QDoubleSpinBox::focusOutEvent(event);
+    CodeSpinBox::focusInEvent(event);
 }
 
 void channel_volume_DoubleSpinBox_control::stepBy(int steps)
 {
-    const double code = value() + steps * singleStep();
-    if (code >= MinCode && code <= MaxCode)
-        emit editingFinished(code);
+    reportStepWithin(steps, MinCode, MaxCode);
 }
 
 double channel_volume_DoubleSpinBox_control::valueFromText(const QString &text) const

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "codeSpinBox.h"
+
 #include <QDoubleSpinBox>
 
 // Output channel volume. The value is the device code 0..600, shown as
 // -60.0..0.0 dB; edits are proposed through editingFinished(code) and the
 // owner sets the value it stored.
-class channel_volume_DoubleSpinBox_control : public QDoubleSpinBox
+class channel_volume_DoubleSpinBox_control : public CodeSpinBox<QDoubleSpinBox>
 {
     Q_OBJECT
 
@@ -23,10 +25,8 @@ signals:
     void sig_Clicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void reportEdit(double code) override;
     void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void stepBy(int steps) override;
     double valueFromText(const QString &text) const override;
     QString textFromValue(double value) const override;

@@ -1,10 +1,5 @@
 #include "delay_DoubleSpinBox_control.h"
 
-#include "spinboxevents.h"
-
-#include <QLineEdit>
-#include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -30,47 +25,41 @@ double wholeUnits(double x)
 }
 
 delay_DoubleSpinBox_control::delay_DoubleSpinBox_control(QWidget *parent)
-    : QDoubleSpinBox(parent)
-    , m_clickTimer(new QTimer(this))
+    : CodeSpinBox(parent, ClickClearsSuffix)
 {
-    // Fires once after a click, when the line edit has placed its cursor.
-    m_clickTimer->setInterval(1);
-    connect(m_clickTimer, &QTimer::timeout, this, &delay_DoubleSpinBox_control::on_timer);
-    installEventFilter(this);
-    lineEdit()->installEventFilter(this);
     setValue(0);
 }
 
-bool delay_DoubleSpinBox_control::eventFilter(QObject *watched, QEvent *event)
+void delay_DoubleSpinBox_control::reportEdit(double code)
 {
-    if (watched == lineEdit() && SpinBoxEvents::isLeftPress(event)) {
-        m_clickTimer->start();
-        emit sig_Clicked();
-    }
-    return QDoubleSpinBox::eventFilter(watched, event);
+    emit editingFinished(code);
+}
+
+void delay_DoubleSpinBox_control::clicked()
+{
+    emit sig_Clicked();
+}
+
+void delay_DoubleSpinBox_control::on_timer()
+{
+    emit sig_Clicked();
+    CodeSpinBox::on_timer();
 }
 
 void delay_DoubleSpinBox_control::keyPressEvent(QKeyEvent *event)
 {
-    if (SpinBoxEvents::isCommitKey(event)) {
-        emit editingFinished(value());
+    // Unlike the other boxes, this one keeps Return and Enter to itself.
+    if (isCommitKey(event)) {
+        reportEdit(value());
         event->accept();
         return;
     }
     QDoubleSpinBox::keyPressEvent(event);
 }
 
-void delay_DoubleSpinBox_control::focusOutEvent(QFocusEvent *event)
-{
-    emit editingFinished(value());
-    QDoubleSpinBox::focusOutEvent(event);
-}
-
 void delay_DoubleSpinBox_control::stepBy(int steps)
 {
-    const double code = value() + steps * singleStep();
-    if (code >= MinCode && code <= MaxCode)
-        emit editingFinished(code);
+    reportStepWithin(steps, MinCode, MaxCode);
 }
 
 double delay_DoubleSpinBox_control::valueFromText(const QString &text) const
@@ -111,12 +100,4 @@ QString delay_DoubleSpinBox_control::textFromValue(double value) const
     default:
         return locale().toString(value, 'f', 0);
     }
-}
-
-void delay_DoubleSpinBox_control::on_timer()
-{
-    emit sig_Clicked();
-    selectAll();
-    setSuffix(QString());
-    m_clickTimer->stop();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDoubleSpinBox>
+#include "codeSpinBox.h"
 
-class QTimer;
+#include <QDoubleSpinBox>
 
 // Display unit of the delay boxes.
 enum DelayUnit : int {
@@ -13,7 +13,7 @@ enum DelayUnit : int {
 
 // Channel delay. The value is the device code 0..960, samples at 48 kHz,
 // shown in the unit of m_unit.
-class delay_DoubleSpinBox_control : public QDoubleSpinBox
+class delay_DoubleSpinBox_control : public CodeSpinBox<QDoubleSpinBox>
 {
     Q_OBJECT
 
@@ -34,16 +34,11 @@ signals:
     void sig_Clicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void reportEdit(double code) override;
+    void clicked() override;
+    void on_timer() override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void stepBy(int steps) override;
     double valueFromText(const QString &text) const override;
     QString textFromValue(double value) const override;
-
-private slots:
-    void on_timer();
-
-private:
-    QTimer *m_clickTimer;
 };

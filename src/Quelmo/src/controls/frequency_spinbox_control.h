@@ -1,11 +1,11 @@
 #pragma once
 
+#include "codeSpinBox.h"
+
 #include <QSpinBox>
 
-class QTimer;
-
 // Equaliser band frequency in Hz (also the number box of m_slider_control).
-class frequency_spinbox_control : public QSpinBox
+class frequency_spinbox_control : public CodeSpinBox<QSpinBox>
 {
     Q_OBJECT
 
@@ -20,15 +20,7 @@ signals:
     void editingFinished(int val);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    void reportEdit(int code) override;
+    void clicked() override;
     void stepBy(int steps) override;
-
-private slots:
-    void on_timer();
-
-private:
-    QTimer *m_clickTimer;
 };

@@ -1,21 +1,10 @@
 #include "gain_doubleSpinBox_control.h"
 
-#include "spinboxevents.h"
-
-#include <QLineEdit>
-#include <QTimer>
-
 gain_doubleSpinBox_control::gain_doubleSpinBox_control(QWidget *parent)
-    : QDoubleSpinBox(parent)
-    , m_clickTimer(new QTimer(this))
+    : CodeSpinBox(parent, SelectOnFocusIn | EnabledClicksOnly | ClickClearsSuffix)
 {
-    // Fires once after a click, when the line edit has placed its cursor.
-    m_clickTimer->setInterval(1);
-    connect(m_clickTimer, &QTimer::timeout, this, &gain_doubleSpinBox_control::on_timer);
     setSingleStep(0.1);
     setDecimals(1);
-    installEventFilter(this);
-    lineEdit()->installEventFilter(this);
 }
 
 double gain_doubleSpinBox_control::getGain() const
@@ -23,39 +12,19 @@ double gain_doubleSpinBox_control::getGain() const
     return (value() - 600) / 10;
 }
 
-bool gain_doubleSpinBox_control::eventFilter(QObject *watched, QEvent *event)
+void gain_doubleSpinBox_control::reportEdit(double code)
 {
-    if (watched == lineEdit() && isEnabled() && SpinBoxEvents::isLeftPress(event)) {
-        m_clickTimer->start();
-        emit sig_clicked();
-    }
-    return QDoubleSpinBox::eventFilter(watched, event);
+    emit editingFinished(code);
 }
 
-void gain_doubleSpinBox_control::keyPressEvent(QKeyEvent *event)
+void gain_doubleSpinBox_control::clicked()
 {
-    if (SpinBoxEvents::isCommitKey(event))
-        emit editingFinished(value());
-    QDoubleSpinBox::keyPressEvent(event);
-}
-
-void gain_doubleSpinBox_control::focusInEvent(QFocusEvent *event)
-{
-    selectAll();
-    QDoubleSpinBox::focusInEvent(event);
-}
-
-void gain_doubleSpinBox_control::focusOutEvent(QFocusEvent *event)
-{
-    emit editingFinished(value());
-    QDoubleSpinBox::focusOutEvent(event);
+    emit sig_clicked();
 }
 
 void gain_doubleSpinBox_control::stepBy(int steps)
 {
-    const double code = value() + steps * singleStep();
-    if (code >= MinCode && code <= MaxCode)
-        emit editingFinished(code);
+    reportStepWithin(steps, MinCode, MaxCode);
 }
 
 double gain_doubleSpinBox_control::valueFromText(const QString &text) const
@@ -68,11 +37,4 @@ double gain_doubleSpinBox_control::valueFromText(const QString &text) const
 QString gain_doubleSpinBox_control::textFromValue(double value) const
 {
     return locale().toString((value - 600) / 10, 'f', 1);
-}
-
-void gain_doubleSpinBox_control::on_timer()
-{
-    selectAll();
-    setSuffix(QString());
-    m_clickTimer->stop();
 }

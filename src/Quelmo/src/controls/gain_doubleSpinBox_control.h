@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDoubleSpinBox>
+#include "codeSpinBox.h"
 
-class QTimer;
+#include <QDoubleSpinBox>
 
 // Equaliser band gain. The value is the device code 400..800, shown as
 // -20.0..+20.0 dB in 0.1 dB steps.
-class gain_doubleSpinBox_control : public QDoubleSpinBox
+class gain_doubleSpinBox_control : public CodeSpinBox<QDoubleSpinBox>
 {
     Q_OBJECT
 
@@ -27,17 +27,9 @@ signals:
     void editingFinished(double val);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    void reportEdit(double code) override;
+    void clicked() override;
     void stepBy(int steps) override;
     double valueFromText(const QString &text) const override;
     QString textFromValue(double value) const override;
-
-private slots:
-    void on_timer();
-
-private:
-    QTimer *m_clickTimer;
 };

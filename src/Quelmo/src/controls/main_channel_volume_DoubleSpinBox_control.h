@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDoubleSpinBox>
+#include "codeSpinBox.h"
 
-class QTimer;
+#include <QDoubleSpinBox>
 
 // Main volume. The value is the device code 0..120, shown as -60.0..0.0 dB
 // in 0.5 dB steps. Unlike the other boxes it takes a step itself before
 // reporting it, so the title bar's slider can follow the box.
-class main_channel_volume_DoubleSpinBox_control : public QDoubleSpinBox
+class main_channel_volume_DoubleSpinBox_control : public CodeSpinBox<QDoubleSpinBox>
 {
     Q_OBJECT
 
@@ -21,16 +21,8 @@ signals:
     void editingFinished(double val);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    void reportEdit(double code) override;
     void stepBy(int steps) override;
     double valueFromText(const QString &text) const override;
     QString textFromValue(double value) const override;
-
-private slots:
-    void on_timer();
-
-private:
-    QTimer *m_clickTimer;
 };

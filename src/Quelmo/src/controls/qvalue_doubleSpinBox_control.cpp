@@ -2,32 +2,24 @@
 
 #include "appLog.h"
 #include "globaltables.h"
-#include "spinboxevents.h"
 
-#include <QLineEdit>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
 
 qvalue_doubleSpinBox_control::qvalue_doubleSpinBox_control(QWidget *parent)
-    : QDoubleSpinBox(parent)
-    , m_clickTimer(new QTimer(this))
+    : CodeSpinBox(parent, SelectOnFocusIn | EnabledClicksOnly | ClickClearsSuffix)
 {
-    // Fires once after a click, when the line edit has placed its cursor.
-    m_clickTimer->setInterval(1);
-    connect(m_clickTimer, &QTimer::timeout, this, &qvalue_doubleSpinBox_control::on_timer);
-    installEventFilter(this);
-    lineEdit()->installEventFilter(this);
 }
 
-bool qvalue_doubleSpinBox_control::eventFilter(QObject *watched, QEvent *event)
+void qvalue_doubleSpinBox_control::reportEdit(double code)
 {
-    if (watched == lineEdit() && isEnabled() && SpinBoxEvents::isLeftPress(event)) {
-        m_clickTimer->start();
-        emit sig_clicked();
-    }
-    return QDoubleSpinBox::eventFilter(watched, event);
+    emit editingFinished(code);
+}
+
+void qvalue_doubleSpinBox_control::clicked()
+{
+    emit sig_clicked();
 }
 
 void qvalue_doubleSpinBox_control::wheelEvent(QWheelEvent *event)
@@ -41,30 +33,9 @@ void qvalue_doubleSpinBox_control::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-void qvalue_doubleSpinBox_control::keyPressEvent(QKeyEvent *event)
-{
-    if (SpinBoxEvents::isCommitKey(event))
-        emit editingFinished(value());
-    QDoubleSpinBox::keyPressEvent(event);
-}
-
-void qvalue_doubleSpinBox_control::focusInEvent(QFocusEvent *event)
-{
-    selectAll();
-    QDoubleSpinBox::focusInEvent(event);
-}
-
-void qvalue_doubleSpinBox_control::focusOutEvent(QFocusEvent *event)
-{
-    emit editingFinished(value());
-    QDoubleSpinBox::focusOutEvent(event);
-}
-
 void qvalue_doubleSpinBox_control::stepBy(int steps)
 {
-    const double code = value() + steps * singleStep();
-    if (code >= g_qCodeMin && code <= g_qCodeMax)
-        emit editingFinished(code);
+    reportStepWithin(steps, g_qCodeMin, g_qCodeMax);
 }
 
 double qvalue_doubleSpinBox_control::valueFromText(const QString &text) const
@@ -86,11 +57,4 @@ double qvalue_doubleSpinBox_control::valueFromText(const QString &text) const
 QString qvalue_doubleSpinBox_control::textFromValue(double value) const
 {
     return locale().toString(qValueOfCode(int(value)), 'f', 3);
-}
-
-void qvalue_doubleSpinBox_control::on_timer()
-{
-    selectAll();
-    setSuffix(QString());
-    m_clickTimer->stop();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDoubleSpinBox>
+#include "codeSpinBox.h"
 
-class QTimer;
+#include <QDoubleSpinBox>
 
 // Equaliser band Q. The value is the device Q code 4..295, shown as its Q
 // from the Q table; Q falls as the code rises.
-class qvalue_doubleSpinBox_control : public QDoubleSpinBox
+class qvalue_doubleSpinBox_control : public CodeSpinBox<QDoubleSpinBox>
 {
     Q_OBJECT
 
@@ -21,18 +21,10 @@ signals:
     void editingFinished(double val);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void reportEdit(double code) override;
+    void clicked() override;
     void wheelEvent(QWheelEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void stepBy(int steps) override;
     double valueFromText(const QString &text) const override;
     QString textFromValue(double value) const override;
-
-private slots:
-    void on_timer();
-
-private:
-    QTimer *m_clickTimer;
 };
