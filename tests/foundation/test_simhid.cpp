@@ -1,4 +1,5 @@
 #include "deviceRecords.h"
+#include "literalFrames.h"
 #include "protocol.h"
 #include "simhid.h"
 #include "warningguard.h"
@@ -59,11 +60,6 @@ QByteArray readFrame(hid_device *dev, int timeoutMs = 5000)
             return buffer.left(needed);
     }
     return {};
-}
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
 }
 
 // Reports with the time each became readable to a polling reader.
@@ -400,35 +396,61 @@ void TestSimhid::factoryReset()
     QSettings(QStringLiteral("Verrin"), QStringLiteral("Quelmo")).remove(QStringLiteral("FactoryResetKey"));
 }
 
-// The device reads frames with its own code: these bytes are written out by
-// hand, with a last payload byte that is not zero so that a checksum which
-// skips it is caught.
+// The device reads and builds frames with its own code; given the records a
+// literal answer carries, it must answer each literal request with exactly
+// those bytes.
 void TestSimhid::literalExchanges_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("status read")
-        << hex("a2a2a2a3 b4 01 00 04 03 00 0000 0000 b2 aa") << hex("a2a2a2a3 66 01 00 04 03 00 0000 0300 840102 e4 aa");
-    QTest::newRow("write of output block 31")
-        << hex("a2a2a2a3 b3 01 00 03 00 1f 0000 0800 0100580200000201 fe aa")
-        << hex("a2a2a2a3 64 01 00 03 00 1f 0000 0000 79 aa");
-    QTest::newRow("checksum without the last payload byte")
-        << hex("a2a2a2a3 b3 01 00 03 00 1f 0000 0800 0100580200000201 ff aa")
-        << hex("a2a2a2a3 65 01 00 03 00 1f 0000 0000 78 aa");
-    QTest::newRow("group name write")
-        << hex("a2a2a2a3 b3 01 05 04 86 00 0000 1000 436c7562206e69676874203230323421 44 aa")
-        << hex("a2a2a2a3 64 01 05 04 86 00 0000 0000 e2 aa");
-    QTest::newRow("group name read back")
-        << hex("a2a2a2a3 b4 01 05 04 86 00 0000 0000 32 aa")
-        << hex("a2a2a2a3 66 01 05 04 86 00 0000 1000 436c7562206e69676874203230323421 91 aa");
+    for (const LiteralFrames::Exchange &e : LiteralFrames::exchanges())
+        QTest::newRow(e.name) << e.request << e.answer;
 }
 
 void TestSimhid::literalExchanges()
 {
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, answer);
-    if (QByteArray(QTest::currentDataTag()) == "group name read back")
-        simhid::setGroupName(5, "Club night 2024!");
+    const QByteArray payload = LiteralFrames::payloadOf(answer);
+    const int user = uint8_t(answer.at(6));
+    const int channel = uint8_t(answer.at(8));
+    if (uint8_t(answer.at(4)) == DataResponse) {
+        switch (answer.at(7)) {
+        case OutputData: {
+            output record;
+            QCOMPARE(payload.size(), int(sizeof record));
+            std::memcpy(&record, payload.constData(), sizeof record);
+            simhid::setOutputRecord(channel, record, user);
+            break;
+        }
+        case InputData: {
+            input record;
+            QCOMPARE(payload.size(), int(sizeof record));
+            std::memcpy(&record, payload.constData(), sizeof record);
+            simhid::setInputRecord(channel, record, user);
+            break;
+        }
+        default: {
+            System sys = simhid::systemRecord();
+            if (channel == SysLightData) {
+                QCOMPARE(payload.size(), 3);
+                sys.mainVol = uint8_t(payload.at(0));
+                sys.MainvolMuteFlg = uint8_t(payload.at(1));
+                sys.inputSource = uint8_t(payload.at(2));
+            } else if (channel == SysUserGroupName) {
+                QCOMPARE(payload.size(), Records::GroupNameSize);
+                std::memcpy(Records::groupName(sys, user), payload.constData(), size_t(payload.size()));
+            } else if (channel == SysVersion) {
+                simhid::setVersion(payload);
+            } else {
+                const Records::SystemBlock block = Records::systemBlock(ChannelId(channel));
+                QCOMPARE(payload.size(), block.size);
+                std::memcpy(reinterpret_cast<char *>(&sys) + block.offset, payload.constData(), size_t(block.size));
+            }
+            simhid::setSystemRecord(sys);
+        }
+        }
+    }
     QVERIFY(writeFrame(m_dev, request));
     QCOMPARE(readFrame(m_dev).toHex(' '), answer.toHex(' '));
 }

@@ -1,6 +1,7 @@
 // The model's receive path fed report by report, without a device: what each
 // answer changes in the records, which signals it raises and how it is acknowledged.
 
+#include "literalFrames.h"
 #include "messageModel.h"
 #include "userGroupName.h"
 #include "warningguard.h"
@@ -53,6 +54,7 @@ QMap<QString, QByteArray> records(const MessageModel &m)
         r.insert(QStringLiteral("in%1").arg(it.key()), raw(it.value(), sizeof(input)));
     r.insert(QStringLiteral("sys"), raw(m.m_system, sizeof(System)));
     r.insert(QStringLiteral("light"), raw(m.m_lightData, Records::LightDataBytes));
+    r.insert(QStringLiteral("version"), m.m_version.toLatin1());
     return r;
 }
 
@@ -146,6 +148,41 @@ private slots:
                                       << QByteArray() << QString();
         QTest::newRow("length above 1024") << Reports {oversized} << 0 << int(ChecksumError) << QString()
                                            << QByteArray() << QString();
+
+        // Every kind of answer once more, as written out byte by byte.
+        const auto literal = [](const char *name) { return reports(LiteralFrames::exchange(name).answer); };
+        const auto payload = [](const char *name) {
+            return LiteralFrames::payloadOf(LiteralFrames::exchange(name).answer);
+        };
+        QTest::newRow("literal: write acknowledged") << literal("write of output block 31") << 1 << -1 << QString()
+                                                     << QByteArray() << QString();
+        QTest::newRow("literal: write refused") << literal("checksum without the last payload byte") << 0
+                                                << int(ErrorResponse) << QString() << QByteArray() << QString();
+        QTest::newRow("literal: status") << literal("status read") << 1 << -1 << "light"
+                                         << LiteralFrames::hex("840102") << "light";
+        QTest::newRow("literal: version") << literal("version read") << 1 << -1 << "version"
+                                          << QByteArray("V1.0.3 NVX-462-24BD-K7") << "connect";
+        QTest::newRow("literal: block 144") << literal("block 144 read") << 1 << -1 << "sys"
+                                            << withSystemBytes(0, payload("block 144 read")) << "system1";
+        QTest::newRow("literal: block 145") << literal("block 145 read") << 1 << -1 << "sys"
+                                            << withSystemBytes(8, payload("block 145 read")) << "system2";
+        QTest::newRow("literal: block 146") << literal("block 146 read") << 1 << -1 << "sys"
+                                            << withSystemBytes(32, payload("block 146 read")) << QString();
+        QTest::newRow("literal: block 150") << literal("block 150 read") << 1 << -1 << "sys"
+                                            << withSystemBytes(40, payload("block 150 read")) << QString();
+        QTest::newRow("literal: block 151") << literal("block 151 read") << 1 << -1 << "sys"
+                                            << withSystemBytes(48, payload("block 151 read")) << "system5";
+        QTest::newRow("literal: group name acknowledged") << literal("group name write") << 1 << -1 << QString()
+                                                          << QByteArray() << QString();
+        QTest::newRow("literal: group name of group 5")
+            << literal("group name read") << 1 << -1 << "sys"
+            << withSystemBytes(56 + 4 * 16, QByteArray("Club night 2024!")) << QString();
+        QTest::newRow("literal: output record") << literal("output record read") << 1 << -1 << "out3"
+                                                << payload("output record read") << "output 3 true";
+        QTest::newRow("literal: input record") << literal("input record read") << 1 << -1 << "in2"
+                                               << payload("input record read") << "input 2 true";
+        QTest::newRow("literal: firmware step acknowledged") << literal("firmware transfer start") << 1 << -1
+                                                             << QString() << QByteArray() << QString();
     }
 
     void answers()
@@ -168,6 +205,7 @@ private slots:
         connect(&model, &MessageModel::sig_SystemData2ValueChange, this, [&] { raised << "system2"; });
         connect(&model, &MessageModel::sig_SystemData5ValueChange, this, [&] { raised << "system5"; });
         connect(&model, &MessageModel::Sig_LightDataValueChange, this, [&] { raised << "light"; });
+        connect(&model, &MessageModel::sig_UsbConnect, this, [&] { raised << "connect"; });
         QSignalSpy correct(&model, &MessageModel::sig_CorrectResponse);
         QSignalSpy error(&model, &MessageModel::sig_ErrorResponse);
 
