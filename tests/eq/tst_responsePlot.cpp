@@ -147,6 +147,21 @@ private slots:
         QVERIFY(!plot->graph(1)->visible());
     }
 
+    // The shown channel's graph joins the labels' layer when shown; drawn
+    // after them it would run across their texts.
+    void labelsStayAboveTheShownCurve()
+    {
+        selectChannel(w.get(), 3);
+        QCustomPlot* plot = plotOf(w.get());
+        QTRY_VERIFY(plot->graph(3)->visible());
+        QCPLayer* layer = plot->graph(3)->layer();
+        const int graphAt = layer->children().indexOf(plot->graph(3));
+        for (QCPItemText* item : w->m_plot->m_bandLabels + QVector<QCPItemText*> {w->m_plot->m_infoLabel}) {
+            QCOMPARE(item->layer(), layer);
+            QVERIFY(layer->children().indexOf(item) > graphAt);
+        }
+    }
+
     void hitTests_data()
     {
         QTest::addColumn<Arrange>("arrange");

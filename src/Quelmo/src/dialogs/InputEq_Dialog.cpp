@@ -343,7 +343,7 @@ void InputEq_Dialog::InitializationEqLayout()
         for (int row = 0; row < 3; ++row)
             m_eqLayout->addWidget(m_eqPanel->spinBox(row, b), row + 1, column);
         m_eqLayout->addWidget(m_eqPanel->m_gainSliders[b], 4, column, Qt::AlignHCenter);
-        m_eqLayout->addWidget(m_eqPanel->m_bypassButtons[b], 5, column);
+        m_eqLayout->addWidget(m_eqPanel->m_bypassButtons[b], 5, column, Qt::AlignHCenter);
         if (b < Bands - 1)
             m_eqLayout->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Fixed), 0, column + 1);
     }

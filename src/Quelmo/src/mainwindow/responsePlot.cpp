@@ -159,6 +159,9 @@ void ResponsePlot::InitializePlot(const QFont &plotFont)
     m_leftHandle->setPen(QPen(Qt::red));
     m_rightHandle->setPen(QPen(Qt::red));
     m_infoLabel = textItem(m_plot, QFont(QStringLiteral("Arial"), 9), QString());
+    // Read over the curves it stands on.
+    m_infoLabel->setBrush(QColor(21, 27, 38, 200));
+    m_infoLabel->setPadding(QMargins(3, 1, 3, 1));
 
     const QFont labelFont(QStringLiteral("Arial"), 11);
     for (int b = 0; b < m_bandCount; ++b) {
@@ -247,6 +250,12 @@ void ResponsePlot::showOnActiveLayer(int channel)
     if (m_activeChannel >= 0 && m_activeChannel < m_plot->graphCount())
         m_plot->graph(m_activeChannel)->setLayer(QStringLiteral("main"));
     m_plot->graph(channel)->setLayer(m_activeLayer);
+    // A layer draws in the order its children joined: the items go back on
+    // top of the graph that just joined.
+    for (QCPItemText *item : {m_leftHandle, m_rightHandle, m_infoLabel})
+        item->setLayer(m_activeLayer);
+    for (QCPItemText *label : qAsConst(m_bandLabels))
+        label->setLayer(m_activeLayer);
     m_activeChannel = channel;
     requestReplot(Replot::Everything);
 }
