@@ -41,12 +41,7 @@ void m_widget::loadCurve(int channel, const output& record)
     CurveEq* curve = m_curves[channel];
     for (int k = 0; k < Quelmo::BandCount; ++k)
         EqBandValues::loadIntoCurve(*curve, k, record.EQ[k]);
-    curve->m_hpFreq = record.hFreq;
-    curve->m_hpType = record.hFilter;
-    curve->m_hpSlope = record.hLevel;
-    curve->m_lpFreq = record.lFreq;
-    curve->m_lpType = record.lFilter;
-    curve->m_lpSlope = record.lLevel;
+    CrossoverEditor::loadIntoCurve(*curve, record);
     curve->Recalculate();
 }
 

@@ -56,13 +56,7 @@ void m_widget::InitializationControl()
     buildLineButtons();
 
     m_strip = new ChannelStrip(ui->ChannelWidget, m_model, m_iconFont, m_textFont, m_linkPairs, this);
-    m_channelButtons = m_strip->m_channelButtons;
-    m_volSliders = m_strip->m_volSliders;
-    m_muteButtons = m_strip->m_muteButtons;
-    m_volSpinBoxes = m_strip->m_volSpinBoxes;
-    m_polarityButtons = m_strip->m_polarityButtons;
-    m_soloButtons = m_strip->m_soloButtons;
-    m_typeButtons = m_strip->m_typeButtons;
+    static_cast<ChannelColumns &>(*this) = *m_strip;
     m_speakerTypes->attachTypeButtons(m_typeButtons);
     connect(m_strip, &ChannelStrip::channelSelected, this, &m_widget::RefreshChannelView);
 }

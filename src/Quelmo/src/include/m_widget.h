@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channelColumns.h"
 #include "framelesswindow.h"
 
 #include <cstdint>
@@ -25,12 +26,10 @@ class QMoveEvent;
 class QResizeEvent;
 
 class CarPicture;
-class ChTypeButton;
 class CrossoverEditor;
 class CurveEq;
 class CustomComboBox;
 class QCPGraph;
-class channel_volume_DoubleSpinBox_control;
 class delay_DoubleSpinBox_control;
 class ChannelStrip;
 class CustomProgressDialog;
@@ -60,7 +59,7 @@ class MainWindow;
 // picture, response plot. It owns the device link and the long-lived dialogs;
 // each area is a class of its own (mainwindow/), and the members here that
 // name an area's widgets are the façade other windows reach them through.
-class m_widget : public CFramelessWindow
+class m_widget : public CFramelessWindow, public ChannelColumns
 {
     Q_OBJECT
 
@@ -94,13 +93,6 @@ public:
     QMap<int, int> m_channelTypes;
     MessageModel *m_model = nullptr;
 
-    QList<QPushButton *> m_channelButtons;
-    QList<QSlider *> m_volSliders;
-    QList<QPushButton *> m_muteButtons;
-    QList<channel_volume_DoubleSpinBox_control *> m_volSpinBoxes;
-    QList<QPushButton *> m_polarityButtons;
-    QList<QPushButton *> m_soloButtons;
-    QList<ChTypeButton *> m_typeButtons;
     QList<QPushButton *> m_lineButtons;
     QList<QPushButton *> m_delayButtons;
     QList<delay_DoubleSpinBox_control *> m_delaySpinBoxes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "channelColumns.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -9,18 +11,14 @@
 
 class QAction;
 class QFont;
-class QPushButton;
-class QSlider;
 class QWidget;
-class ChTypeButton;
 class MessageModel;
-class channel_volume_DoubleSpinBox_control;
 struct output;
 
 // The channel strip: ten columns of select button, volume slider and box,
 // mute, polarity, solo and type buttons, the mute keys 1..9 and Shift+0, and
 // the display of the levels the device reports.
-class ChannelStrip : public QObject
+class ChannelStrip : public QObject, public ChannelColumns
 {
     Q_OBJECT
 
@@ -38,13 +36,6 @@ public:
     // A mute button set from outside an edit: nothing is written.
     void setChannelMuteSilently(int channel, bool muted);
 
-    QList<QPushButton *> m_channelButtons;
-    QList<QSlider *> m_volSliders;
-    QList<QPushButton *> m_muteButtons;
-    QList<channel_volume_DoubleSpinBox_control *> m_volSpinBoxes;
-    QList<QPushButton *> m_polarityButtons;
-    QList<QPushButton *> m_soloButtons;
-    QList<ChTypeButton *> m_typeButtons;
     QList<QAction *> m_muteKeys;
     QSet<int> m_soloChannels;
 

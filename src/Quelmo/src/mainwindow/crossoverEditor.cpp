@@ -51,12 +51,7 @@ void loadCrossover(CurveEq *curve, const output &record)
 {
     if (!curve)
         return;
-    curve->m_hpFreq = record.hFreq;
-    curve->m_hpType = record.hFilter;
-    curve->m_hpSlope = record.hLevel;
-    curve->m_lpFreq = record.lFreq;
-    curve->m_lpType = record.lFilter;
-    curve->m_lpSlope = record.lLevel;
+    CrossoverEditor::loadIntoCurve(*curve, record);
     curve->Recalculate();
 }
 
@@ -156,6 +151,16 @@ void CrossoverEditor::showRecord(const output &record)
         const QSignalBlocker blocker(field.combo);
         field.combo->setCurrentIndex(index < field.combo->count() ? index : -1);
     }
+}
+
+void CrossoverEditor::loadIntoCurve(CurveEq &curve, const output &record)
+{
+    curve.m_hpFreq = record.hFreq;
+    curve.m_hpType = record.hFilter;
+    curve.m_hpSlope = record.hLevel;
+    curve.m_lpFreq = record.lFreq;
+    curve.m_lpType = record.lFilter;
+    curve.m_lpSlope = record.lLevel;
 }
 
 void CrossoverEditor::showRedisplay(uint8_t channel, const output *data, bool received)
