@@ -12,6 +12,7 @@
 #include "eqBandPanel.h"
 #include "eqModeControls.h"
 #include "globaltables.h"
+#include "lineButton.h"
 #include "m_PushButton.h"
 #include "messageModel.h"
 #include "qcustomplot.h"
@@ -63,19 +64,11 @@ void m_widget::InitializationControl()
 
 void m_widget::buildLineButtons()
 {
-    const QString sheet = QStringLiteral(
-        "QPushButton{ background-color:transparent; border:1px solid rgb(186, 186, 186); color:rgb(254, 254, 254); }\n"
-        "QPushButton:hover { border:1px solid rgb(93, 93, 93); }\n"
-        "QPushButton:checked { border:1px solid %1; color: %1; }");
     int n = 0;
     for (QPushButton* button : qAsConst(ui->lineButtons)) {
         ++n;
         button->setText(QStringLiteral("CH%1").arg(n));
-        button->setProperty("index", n);
-        button->setProperty("currIndex", -1);
-        button->setProperty("type", "che");
-        button->setCheckable(true);
-        button->setStyleSheet(sheet.arg(g_channelColors.value(n - 1)));
+        setUpLineButton(button, n);
         m_lineButtons.append(button);
         connect(button, &QPushButton::toggled, this, &m_widget::onLineButtonToggled);
     }

@@ -10,6 +10,7 @@
 #include "eqBandPanel.h"
 #include "globaltables.h"
 #include "inputEqChannels.h"
+#include "lineButton.h"
 #include "quelmoConstants.h"
 #include "responsePlot.h"
 
@@ -140,20 +141,12 @@ void InputEq_Dialog::InitializeChControlGroup()
 
 void InputEq_Dialog::InitializeLineButtons()
 {
-    const QString sheet = QStringLiteral(
-        "QPushButton{ background-color:transparent; border:1px solid rgb(186, 186, 186); color:rgb(254, 254, 254); } "
-        "QPushButton:hover { border:1px solid rgb(93, 93, 93); } "
-        "QPushButton:checked { border:1px solid %1; color: %1; }");
     for (int k = 1; k <= Inputs; ++k) {
         auto *button = ui.JointDebuggingWidget->findChild<QPushButton *>(QStringLiteral("CH%1_Line_Button").arg(k));
         if (!button)
             continue;
         button->setText(tr("高电平%1").arg(k));
-        button->setProperty("index", k);
-        button->setProperty("currIndex", -1);
-        button->setProperty("type", "che");
-        button->setCheckable(true);
-        button->setStyleSheet(sheet.arg(g_channelColors.value(k - 1)));
+        setUpLineButton(button, k);
         m_lineButtons.append(button);
         connect(button, &QPushButton::toggled, this, [this, k](bool on) { onLineButtonToggled(k - 1, on); });
     }
