@@ -1,5 +1,6 @@
 #include "about_dialog.h"
 
+#include "formDialog.h"
 #include "messageModel.h"
 #include "ui_about_dialog.h"
 
@@ -9,9 +10,7 @@ about_dialog::about_dialog(MessageModel *model, QWidget *parent)
     , m_model(model)
 {
     m_ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(size());
+    fixDialogToForm(this);
     setWindowTitle(QStringLiteral("关于"));
     m_ui->label_5->setText(QStringLiteral("Quelmo") + QStringLiteral("-PC-V1.0.3"));
     m_ui->label_6->setText(m_model->m_version);

@@ -1,5 +1,6 @@
 #include "audio_source_volume_dialog.h"
 
+#include "formDialog.h"
 #include "messageModel.h"
 #include "ui_audio_source_volume_dialog.h"
 
@@ -16,9 +17,7 @@ audio_source_volume_dialog::audio_source_volume_dialog(QFont &titleFont, Message
     , m_titleFont(titleFont)
 {
     m_ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(size());
+    fixDialogToForm(this);
     setWindowTitle(QStringLiteral("音源音量"));
 
     m_boxes = {m_ui->spinBox_1, m_ui->spinBox_2, m_ui->spinBox_3,

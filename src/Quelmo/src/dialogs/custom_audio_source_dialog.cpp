@@ -1,5 +1,6 @@
 #include "custom_audio_source_dialog.h"
 
+#include "formDialog.h"
 #include "messageModel.h"
 #include "ui_custom_audio_source_dialog.h"
 
@@ -11,9 +12,7 @@ custom_audio_source_dialog::custom_audio_source_dialog(QFont &textFont, MessageM
     , m_textFont(textFont)
 {
     m_ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(size());
+    fixDialogToForm(this);
     setWindowTitle(QStringLiteral("自定义音源"));
 
     for (QCheckBox *box : findChildren<QCheckBox *>())

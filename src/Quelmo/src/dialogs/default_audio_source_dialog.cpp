@@ -1,5 +1,6 @@
 #include "default_audio_source_dialog.h"
 
+#include "formDialog.h"
 #include "messageModel.h"
 #include "ui_default_audio_source_dialog.h"
 
@@ -11,9 +12,7 @@ default_audio_source_dialog::default_audio_source_dialog(QFont &textFont, Messag
     , m_textFont(textFont)
 {
     m_ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(size());
+    fixDialogToForm(this);
     setWindowTitle(QStringLiteral("开机默认音源"));
 
     CustomComboBox *combo = m_ui->comboBox;

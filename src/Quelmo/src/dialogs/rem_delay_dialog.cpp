@@ -1,5 +1,6 @@
 #include "rem_delay_dialog.h"
 
+#include "formDialog.h"
 #include "messageModel.h"
 #include "ui_rem_delay_dialog.h"
 
@@ -10,9 +11,7 @@ rem_delay_dialog::rem_delay_dialog(QFont &textFont, MessageModel *model, QWidget
     , m_textFont(textFont)
 {
     m_ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(size());
+    fixDialogToForm(this);
     m_ui->spinBox->setFont(m_textFont);
 
     // Filled before the controls are connected: a stored value outside
