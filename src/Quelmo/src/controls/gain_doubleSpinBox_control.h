@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeSpinBox.h"
+#include "eqBandValues.h"
 
 #include <QDoubleSpinBox>
 
@@ -13,8 +14,8 @@ class gain_doubleSpinBox_control : public CodeSpinBox<QDoubleSpinBox>
 public:
     explicit gain_doubleSpinBox_control(QWidget *parent = nullptr);
 
-    static constexpr int MinCode = 400;
-    static constexpr int MaxCode = 800;
+    static constexpr int MinCode = EqBandValues::GainMin;
+    static constexpr int MaxCode = EqBandValues::GainMax;
 
     // The gain in dB of the current code.
     double getGain() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "globaltables.h"
+
 #include <QtGlobal>
 
 class CurveEq;
@@ -12,8 +14,8 @@ namespace EqBandValues {
 
 constexpr int FreqMin = 20;
 constexpr int FreqMax = 20000;
-constexpr int QMin = 4;
-constexpr int QMax = 295;
+constexpr int QMin = g_qCodeMin;
+constexpr int QMax = g_qCodeMax;
 constexpr int GainMin = 400;
 constexpr int GainMax = 800;
 constexpr int GainZero = 600;
