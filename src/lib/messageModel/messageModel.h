@@ -149,6 +149,10 @@ private:
     bool inFlightIsGroupExportRead() const;
     void dropCounted(int frames);
     void writeSystemRange(ChannelId id, bool dropDuplicates);
+    // Reads every output record of a stored group, and its input records too:
+    // with ReadMark to hand them out (an export), with WholeRecord to store
+    // them (a recall).
+    void readGroupRecords(uint8_t userId, bool withInputs, DataID dataId);
     bool refuseUnknown(DataType dataType, uint8_t id) const;
     static quint16 recordKey(DataType dataType, uint8_t id);
 

@@ -77,21 +77,21 @@ void MessageModel::ReadUserGroupNames()
 
 void MessageModel::ReadSoundEffect(uint8_t userId, bool withInputs)
 {
-    for (uint8_t channel = 0; channel <= MaxChannel; ++channel)
-        EnqueueFrame(ReadFrame, UserId(userId), OutputData, ChannelId(channel), ReadMark, nullptr, 0);
-    if (withInputs) {
-        for (uint8_t channel = 0; channel <= MaxChannel; ++channel)
-            EnqueueFrame(ReadFrame, UserId(userId), InputData, ChannelId(channel), ReadMark, nullptr, 0);
-    }
+    readGroupRecords(userId, withInputs, ReadMark);
 }
 
 void MessageModel::RecallSoundEffect(uint8_t userId, bool withInputs)
 {
+    readGroupRecords(userId, withInputs, WholeRecord);
+}
+
+void MessageModel::readGroupRecords(uint8_t userId, bool withInputs, DataID dataId)
+{
     for (uint8_t channel = 0; channel <= MaxChannel; ++channel)
-        EnqueueFrame(ReadFrame, UserId(userId), OutputData, ChannelId(channel), WholeRecord, nullptr, 0);
+        EnqueueFrame(ReadFrame, UserId(userId), OutputData, ChannelId(channel), dataId, nullptr, 0);
     if (withInputs) {
         for (uint8_t channel = 0; channel <= MaxChannel; ++channel)
-            EnqueueFrame(ReadFrame, UserId(userId), InputData, ChannelId(channel), WholeRecord, nullptr, 0);
+            EnqueueFrame(ReadFrame, UserId(userId), InputData, ChannelId(channel), dataId, nullptr, 0);
     }
 }
 
