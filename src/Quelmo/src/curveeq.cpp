@@ -349,6 +349,20 @@ void CurveEq::endChange(const QVector<double> &curve, bool flat)
         total[k] += in[k];
 }
 
+bool CurveEq::beginFilterChange(FilterInputs &inputs, QVector<double> &curve, bool &flat, int freq, int type,
+                                int slope, int offFreq)
+{
+    if (inputs.valid && inputs.freq == freq && inputs.type == type && inputs.slope == slope)
+        return false;
+    inputs = {freq, type, slope, true};
+
+    beginChange(curve, flat);
+    flat = isOff(freq, type, slope, offFreq);
+    if (flat)
+        fillFlat(curve);
+    return !flat;
+}
+
 void CurveEq::PeakFilter(double freq, double gainDb, int qCode, int band)
 {
     if (band < 0 || band >= BandCount)
@@ -386,16 +400,8 @@ void CurveEq::PeakFilter(double freq, double gainDb, int qCode, int band)
 void CurveEq::HighPassFilter(int freq, int type, int slope)
 {
     freq = qBound(MinFreq, freq, MaxFreq);
-    if (m_hpInputs.valid && m_hpInputs.freq == freq && m_hpInputs.type == type && m_hpInputs.slope == slope)
+    if (!beginFilterChange(m_hpInputs, m_hpCurve, m_hpFlat, freq, type, slope, MinFreq))
         return;
-    m_hpInputs = {freq, type, slope, true};
-
-    beginChange(m_hpCurve, m_hpFlat);
-    m_hpFlat = isOff(freq, type, slope, MinFreq);
-    if (m_hpFlat) {
-        fillFlat(m_hpCurve);
-        return;
-    }
     const double corner = type == Bessel ? freq / BesselHighPassDivisors[slope] : freq;
     const double w0 = corner * RadiansPerHz;
     const double c = std::cos(w0);
@@ -425,16 +431,8 @@ void CurveEq::LowPassFilter(int freq, int type, int slope)
 {
     // A low-pass at 0 Hz would be -inf everywhere.
     freq = qBound(MinFreq, freq, MaxFreq);
-    if (m_lpInputs.valid && m_lpInputs.freq == freq && m_lpInputs.type == type && m_lpInputs.slope == slope)
+    if (!beginFilterChange(m_lpInputs, m_lpCurve, m_lpFlat, freq, type, slope, MaxFreq))
         return;
-    m_lpInputs = {freq, type, slope, true};
-
-    beginChange(m_lpCurve, m_lpFlat);
-    m_lpFlat = isOff(freq, type, slope, MaxFreq);
-    if (m_lpFlat) {
-        fillFlat(m_lpCurve);
-        return;
-    }
     std::array<Section, 4> sections;
     int count = 0;
     if (type == Bessel && slope >= Slope12) {

@@ -94,6 +94,11 @@ private:
     // put the new one in, while Recalculate keeps the total by differences.
     void beginChange(const QVector<double> &curve, bool flat);
     void endChange(const QVector<double> &curve, bool flat);
+    // Takes new inputs of a crossover filter: false when the curve holds
+    // them already or they leave it flat (then it is made so), true when
+    // the caller computes it and ends the change.
+    bool beginFilterChange(FilterInputs &inputs, QVector<double> &curve, bool &flat, int freq, int type, int slope,
+                           int offFreq);
     static constexpr int MaxDeltaUpdates = 256;
     static constexpr int MaxDeltaCurves = 4;
     bool m_applyDeltas = false;
