@@ -90,6 +90,14 @@ void DeviceLink::resetAssembly()
     m_assembler.reset();
 }
 
+bool DeviceLink::takeConnection()
+{
+    if (m_usb->state() != 0)
+        return false;
+    resetAssembly();
+    return true;
+}
+
 void DeviceLink::receiveReport(const ReceivedReport &report)
 {
     receive(report.bytes, report.writes, report.at);

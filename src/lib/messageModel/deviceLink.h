@@ -65,6 +65,12 @@ public:
     // One report, as read at `at` after `writes` output reports.
     void receive(const QByteArray &report, quint64 writes, FrameAssembler::Clock::time_point at);
     void resetAssembly();
+    // A connection the transport announced. False when it is stale: announced
+    // from the transport's thread, it can arrive after a stop and must not
+    // mark a stopped link as running. A taken one starts with no partial
+    // frame, since reports of an earlier connection may still have been
+    // queued after its reset.
+    bool takeConnection();
 
     MessageQueue &queue() { return m_queue; }
     UsbThread *transport() const { return m_usb; }

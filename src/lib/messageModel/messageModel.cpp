@@ -154,14 +154,9 @@ void MessageModel::LoadDefaultData()
 
 void MessageModel::slot_Usbconnect(QString dev_str)
 {
-    // A reconnection announced from the transport's thread can arrive after
-    // a stop; it must not mark a stopped link as running.
-    if (m_link->transport()->state() != 0)
+    if (!m_link->takeConnection())
         return;
     m_running = true;
-    // Reports of an earlier connection may still have been queued after its
-    // reset; a new connection starts with no partial frame.
-    m_link->resetAssembly();
     qCDebug(lcLink) << "设备名称:" << dev_str;
     EnqueueFrame(ReadFrame, LiveUser, SystemData, SysVersion, WholeRecord, nullptr, 0);
 }
