@@ -62,6 +62,13 @@ bool PresetGroupButtons::requireDevice(const MessageModel *model)
     return false;
 }
 
+QFont PresetGroupButtons::groupBoxFont(const QWidget *dialog)
+{
+    QFont font = dialog->font();
+    font.setPointSize(12);
+    return font;
+}
+
 QString PresetGroupButtons::shownName(int group) const
 {
     const uint8_t *slot = Records::groupName(*m_model->m_system, group);

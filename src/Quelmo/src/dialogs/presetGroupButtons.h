@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -8,6 +9,7 @@ class CustomProgressDialog;
 class CustomToolButton;
 class MessageModel;
 class QGroupBox;
+class QWidget;
 class UserGroupNameDialog;
 
 // The six preset group buttons of the preset dialogs and the group
@@ -33,6 +35,8 @@ public:
 
     // False, after telling the user, while the device is not connected.
     static bool requireDevice(const MessageModel *model);
+    // The font of the preset dialogs' group boxes: the dialog's, at 12 points.
+    static QFont groupBoxFont(const QWidget *dialog);
 
 private:
     QString shownName(int group) const;

@@ -27,13 +27,6 @@ void warnUntranslated(const char *text)
     ModalBox::warning(QStringLiteral("Prompt"), QString::fromLatin1(text));
 }
 
-QFont groupBoxFont(const QWidget *widget)
-{
-    QFont font = widget->font();
-    font.setPointSize(12);
-    return font;
-}
-
 }
 
 sound_effect_call_dialog::sound_effect_call_dialog(MessageModel *model, CustomProgressDialog *progress,
@@ -52,13 +45,13 @@ sound_effect_call_dialog::sound_effect_call_dialog(MessageModel *model, CustomPr
     auto *layout = new QVBoxLayout(this);
     groupBox = new QGroupBox(this);
     groupBox->setObjectName("groupBox");
-    groupBox->setFont(groupBoxFont(this));
+    groupBox->setFont(PresetGroupButtons::groupBoxFont(this));
     groupBox->setTitle(tr("设备导出"));
     layout->addWidget(groupBox);
 
     groupBox_2 = new QGroupBox(this);
     groupBox_2->setObjectName("groupBox_2");
-    groupBox_2->setFont(groupBoxFont(this));
+    groupBox_2->setFont(PresetGroupButtons::groupBoxFont(this));
     groupBox_2->setTitle(tr("电脑导入"));
     pushButton_12 = new QPushButton(tr("导入"), groupBox_2);
     pushButton_12->setObjectName("pushButton_12");

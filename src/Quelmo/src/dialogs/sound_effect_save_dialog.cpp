@@ -26,13 +26,6 @@ namespace {
 
 constexpr int kAllGroupSets = 1 + Records::PresetGroups;
 
-QFont groupBoxFont(const QWidget *widget)
-{
-    QFont font = widget->font();
-    font.setPointSize(12);
-    return font;
-}
-
 }
 
 sound_effect_save_dialog::sound_effect_save_dialog(MessageModel *model, CustomProgressDialog *progress,
@@ -51,13 +44,13 @@ sound_effect_save_dialog::sound_effect_save_dialog(MessageModel *model, CustomPr
     auto *grid = new QGridLayout(this);
     groupBox = new QGroupBox(this);
     groupBox->setObjectName("groupBox");
-    groupBox->setFont(groupBoxFont(this));
+    groupBox->setFont(PresetGroupButtons::groupBoxFont(this));
     groupBox->setTitle(tr("保存到设备"));
     grid->addWidget(groupBox, 0, 0);
 
     groupBox_2 = new QGroupBox(this);
     groupBox_2->setObjectName("groupBox_2");
-    groupBox_2->setFont(groupBoxFont(this));
+    groupBox_2->setFont(PresetGroupButtons::groupBoxFont(this));
     groupBox_2->setTitle(tr("保存到电脑"));
     auto *fileRow = new QHBoxLayout(groupBox_2);
     AllcheckBox = new QCheckBox(tr("多组音效文件"), groupBox_2);
