@@ -2,6 +2,7 @@
 
 #include "linkLog.h"
 #include "usbThread.h"
+#include "workerThread.h"
 
 MessageSendingThread::MessageSendingThread(QObject *parent, MessageQueue *queue, UsbThread *usb,
                                            int timeoutSec)
@@ -24,16 +25,8 @@ MessageSendingThread::~MessageSendingThread()
 void MessageSendingThread::startWork()
 {
     std::unique_lock<std::mutex> runLock(m_runMutex);
-    if (m_running)
+    if (!mayStartWorker(this, runLock, m_running))
         return;
-    // A loop told to stop from inside itself may still be on its way out.
-    if (QThread::currentThread() != this) {
-        runLock.unlock();
-        wait();
-        runLock.lock();
-        if (m_running)
-            return;
-    }
     {
         std::lock_guard<std::mutex> answerLock(m_answerMutex);
         m_stopRequested = false;

@@ -2,6 +2,7 @@
 
 #include "hidapiGlobal.h"
 #include "linkLog.h"
+#include "workerThread.h"
 
 #include <hidapi/hidapi.h>
 
@@ -132,16 +133,8 @@ void UsbThread::startWork()
     if (state() == 1 && !OpenUsb())
         return;
     std::unique_lock<std::mutex> stateLock(m_stateMutex);
-    if (m_running)
+    if (!mayStartWorker(this, stateLock, m_running))
         return;
-    // A loop told to stop from inside itself may still be on its way out.
-    if (QThread::currentThread() != this) {
-        stateLock.unlock();
-        wait();
-        stateLock.lock();
-        if (m_running)
-            return;
-    }
     m_running = true;
     start(QThread::InheritPriority);
 }
