@@ -42,10 +42,12 @@ CFramelessWindow::CFramelessWindow(QWidget *parent)
 
 CFramelessWindow::~CFramelessWindow()
 {
-    // The native window goes with ~QWidget and still sends events; by then
-    // this object is no CFramelessWindow any more.
+    // The native window and the title bar go with ~QWidget and still signal;
+    // by then this object is no CFramelessWindow any more.
     delete m_windowFilter;
     m_windowFilter = nullptr;
+    if (m_titleBar)
+        disconnect(m_titleBar, &QObject::destroyed, this, &CFramelessWindow::onTitleBarDestroyed);
 }
 
 void CFramelessWindow::setTitleBar(QWidget *titleBar)
