@@ -36,11 +36,17 @@ inline bool operator==(const Write& a, const Write& b)
     return a.dataType == b.dataType && a.channel == b.channel && a.block == b.block && a.payload == b.payload;
 }
 
+inline QString describe(const Write& w)
+{
+    return QStringLiteral("{type %1 ch %2 block %3 %4}")
+        .arg(w.dataType).arg(w.channel).arg(w.block)
+        .arg(QString::fromLatin1(w.payload.toHex(' ')));
+}
+
+// For QCOMPARE, which frees the text.
 inline char* toString(const Write& w)
 {
-    return QTest::toString(QStringLiteral("{type %1 ch %2 block %3 %4}")
-                               .arg(w.dataType).arg(w.channel).arg(w.block)
-                               .arg(QString::fromLatin1(w.payload.toHex(' '))));
+    return QTest::toString(describe(w));
 }
 
 // Device settings used by every test: channel c has gain 300 + 20 c, every

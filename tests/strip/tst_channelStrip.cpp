@@ -96,7 +96,7 @@ private slots:
 
         // Showing what the device holds writes none of it back.
         for (const Write& write : writesSince(0))
-            QVERIFY2(write.dataType != OutputData && write.channel != SysData1, toString(write));
+            QVERIFY2(write.dataType != OutputData && write.channel != SysData1, qPrintable(describe(write)));
     }
 
     void edits_data()
