@@ -118,10 +118,8 @@ void DeviceLink::receive(const QByteArray &report, quint64 writes, FrameAssemble
     case FrameAssembler::Result::Abandoned:
         // An answer broken off: asked again, like a corrupt one.
         qCDebug(lcLink) << "残帧已丢弃";
-        if (toInFlight && m_settings.strict)
-            fail("回应中断");
-        else if (toInFlight)
-            m_sender->answer(inFlight.number, MessageSendingThread::Answer::Error);
+        if (toInFlight)
+            answerBroken(inFlight.number, "回应中断");
         return;
     case FrameAssembler::Result::Oversized:
         qCWarning(lcLink) << "帧长度超出" << FrameAssembler::MaxPayload;
@@ -129,10 +127,8 @@ void DeviceLink::receive(const QByteArray &report, quint64 writes, FrameAssemble
     case FrameAssembler::Result::ChecksumError:
         qCDebug(lcLink) << "校验";
         emit errorResponse(ChecksumError);
-        if (toInFlight && m_settings.strict)
-            fail("回应已损坏");
-        else if (toInFlight)
-            m_sender->answer(inFlight.number, MessageSendingThread::Answer::Error);
+        if (toInFlight)
+            answerBroken(inFlight.number, "回应已损坏");
         return;
     case FrameAssembler::Result::Frame:
         break;
@@ -167,6 +163,14 @@ void DeviceLink::receive(const QByteArray &report, quint64 writes, FrameAssemble
         fail("意外的回应");
         break;
     }
+}
+
+void DeviceLink::answerBroken(quint64 number, const char *why)
+{
+    if (m_settings.strict)
+        fail(why);
+    else
+        m_sender->answer(number, MessageSendingThread::Answer::Error);
 }
 
 void DeviceLink::fail(const char *why)

@@ -93,6 +93,9 @@ signals:
 private:
     void receiveReport(const ReceivedReport &report);
     void fail(const char *why);
+    // The in-flight frame's answer came broken: a strict link fails, the
+    // other asks again.
+    void answerBroken(quint64 number, const char *why);
 
     const Settings m_settings;
     const Judge m_judge;
