@@ -56,8 +56,12 @@ void MessageSendingThread::stopWork()
     }
     m_waitCondition.notify_all();
     quit();
-    if (QThread::currentThread() != this)
+    if (QThread::currentThread() != this) {
         wait();
+        // QThread::wait synchronises inside QtCore, out of ThreadSanitizer's
+        // sight; taking the lock the loop released last shows it the loop's end.
+        std::lock_guard<std::mutex> runLock(m_runMutex);
+    }
     m_queue->clear();
     qCDebug(lcLink) << "MessageSendingThread 线程停止";
 }

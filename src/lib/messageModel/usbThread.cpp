@@ -150,8 +150,12 @@ void UsbThread::stopWork()
         m_wakeCondition.notify_all();
     }
     quit();
-    if (QThread::currentThread() != this)
+    if (QThread::currentThread() != this) {
         wait();
+        // QThread::wait synchronises inside QtCore, out of ThreadSanitizer's
+        // sight; taking the lock the loop released last shows it the loop's end.
+        std::lock_guard<std::mutex> stateLock(m_stateMutex);
+    }
     emit sig_UsbDisconnect();
     setState(1);
     closeDevice();
