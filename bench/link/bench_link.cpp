@@ -37,8 +37,9 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Context switches of every thread of the process so far: each one a thread
-// that went to sleep or was woken.
+// Voluntary context switches of every thread of the process so far: each
+// one a thread that went to sleep and so needed a wake-up. Preemptions by
+// other processes are not wake-ups and are left out.
 long long threadWakeUps()
 {
     long long total = 0;
@@ -48,7 +49,7 @@ long long threadWakeUps()
         if (!status.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches") || line.startsWith("nonvoluntary_ctxt_switches"))
+            if (line.startsWith("voluntary_ctxt_switches"))
                 total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
         }
     }
@@ -100,8 +101,10 @@ double plainPollingLoopPercent(std::chrono::milliseconds duration)
 }
 
 // The message model connected and idle: it polls the status on every idle
-// pass. Processor time and thread wake-ups per status poll, over windows of
-// 100 ms (median and p99) and over the whole run.
+// pass. Processor time and thread wake-ups per status poll over the whole
+// run, and the processor time between one status answer and the next
+// (median and p99). Those windows are read when a status answer arrives, so
+// measuring them wakes no thread.
 void BM_IdleLinkWithStatusPoll(benchmark::State &state)
 {
     simhid::reset();
@@ -116,21 +119,31 @@ void BM_IdleLinkWithStatusPoll(benchmark::State &state)
             return;
         }
         runEventLoopFor(std::chrono::milliseconds(500));
+        double windowCpu = processCpuSeconds();
+        Clock::time_point windowStart = Clock::now();
+        const QMetaObject::Connection answered =
+            QObject::connect(&model, &MessageModel::Sig_LightDataValueChange, [&] {
+                const double cpu = processCpuSeconds();
+                const Clock::time_point now = Clock::now();
+                windows.push_back(100.0 * (cpu - windowCpu) / std::chrono::duration<double>(now - windowStart).count());
+                windowCpu = cpu;
+                windowStart = now;
+            });
         simhid::clearFrameLog();
         const long long wakeBefore = threadWakeUps();
         const double cpuBefore = processCpuSeconds();
         const auto wallBefore = Clock::now();
-        for (int i = 0; i < 30; ++i) {
-            const double windowCpu = processCpuSeconds();
-            runEventLoopFor(std::chrono::milliseconds(100));
-            windows.push_back(100.0 * (processCpuSeconds() - windowCpu) / 0.1);
-        }
+        runEventLoopFor(std::chrono::milliseconds(5000));
         const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
         cpuPercent = 100.0 * (processCpuSeconds() - cpuBefore) / wall;
         wakeUpsPerPoll = double(threadWakeUps() - wakeBefore) / std::max(1, statusPolls());
+        QObject::disconnect(answered);
         state.counters["polls_per_s"] = statusPolls() / wall;
         model.stop();
     }
+    // The first window began before the first poll of the run.
+    if (windows.size() > 1)
+        windows.erase(windows.begin());
     state.counters["cpu_percent"] = cpuPercent;
     state.counters["cpu_p50_percent"] = percentile(windows, 0.5);
     state.counters["cpu_p99_percent"] = percentile(windows, 0.99);
@@ -139,20 +152,72 @@ void BM_IdleLinkWithStatusPoll(benchmark::State &state)
     state.counters["ratio_to_plain"] = cpuPercent / plain;
 }
 
-// From the moment the last report of a five-report answer is readable until
-// the link has decoded the answer in this (the GUI) thread, with the
-// device's reports the given milliseconds apart. The reference is the same
-// answer read by a plain loop that polls without pause.
-void BM_LastReportToDecoded(benchmark::State &state)
+simhid::Fault spacedAnswers(int spacingMs)
 {
-    simhid::reset();
-    const int spacingMs = int(state.range(0));
     simhid::Fault spaced;
     spaced.kind = simhid::FaultKind::SpaceReports;
     spaced.frame.dataType = OutputData;
     spaced.ms = spacingMs;
     spaced.times = 1 << 30;
-    simhid::addFault(spaced);
+    return spaced;
+}
+
+// When the last of the answer's reports became readable: the device took
+// the request at `receivedNs` and spaces the five reports.
+Clock::time_point lastReportReadable(int spacingMs)
+{
+    return Clock::time_point(std::chrono::nanoseconds(simhid::frameLog().value(0).receivedNs))
+        + std::chrono::milliseconds(4 * spacingMs);
+}
+
+// The same answers read by a plain loop on a handle of its own, without a
+// link: polling with the given pause between empty reads (zero: none).
+// With the reader's pause it shows how late this machine wakes a sleeping
+// thread, which no reader can beat.
+std::vector<double> plainReadLatencies(const QByteArray &request, int spacingMs, std::chrono::microseconds pause,
+                                       int answers)
+{
+    std::vector<double> latencies;
+    hid_device *device = HidapiGlobal::open(Protocol::VendorId, Protocol::ProductId);
+    if (!device)
+        return latencies;
+    hid_set_nonblocking(device, 1);
+    unsigned char report[Protocol::ReportSize];
+    for (int i = 0; i < answers; ++i) {
+        simhid::clearFrameLog();
+        for (const QByteArray &out : Protocol::outputReports(request))
+            hid_write(device, reinterpret_cast<const unsigned char *>(out.constData()), size_t(out.size()));
+        int received = 0;
+        while (received < 5) {
+            if (hid_read(device, report, sizeof report) == Protocol::ReportSize)
+                ++received;
+            else if (pause.count() > 0)
+                std::this_thread::sleep_for(pause);
+        }
+        latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - lastReportReadable(spacingMs)).count());
+    }
+    hid_close(device);
+    return latencies;
+}
+
+// From the moment the last report of a five-report answer is readable until
+// the link has decoded the answer in this (the GUI) thread, with the
+// device's reports the given milliseconds apart. Beside it the same answers
+// read by a plain loop that polls without pause, and by one that sleeps a
+// quarter millisecond between empty reads as the link's reader does.
+void BM_LastReportToDecoded(benchmark::State &state)
+{
+    simhid::reset();
+    const int spacingMs = int(state.range(0));
+    simhid::addFault(spacedAnswers(spacingMs));
+    const QByteArray read = Protocol::buildFrame(ReadFrame, LiveUser, OutputData, ChannelId(3), ReadMark, nullptr, 0);
+    const int answers = int(state.max_iterations);
+    const std::vector<double> busy = plainReadLatencies(read, spacingMs, std::chrono::microseconds(0), answers);
+    const std::vector<double> paced = plainReadLatencies(read, spacingMs, std::chrono::microseconds(250), answers);
+    if (busy.empty() || paced.empty()) {
+        state.SkipWithError("simulated device did not open");
+        return;
+    }
 
     QEventLoop loop;
     Clock::time_point decoded;
@@ -168,16 +233,12 @@ void BM_LastReportToDecoded(benchmark::State &state)
         state.SkipWithError("simulated device did not open");
         return;
     }
-    const QByteArray read = Protocol::buildFrame(ReadFrame, LiveUser, OutputData, ChannelId(3), ReadMark, nullptr, 0);
     std::vector<double> latencies;
     for (auto _ : state) {
         simhid::clearFrameLog();
         link.enqueue(read);
         loop.exec();
-        const simhid::LoggedFrame asked = simhid::frameLog().value(0);
-        const auto lastReadable = Clock::time_point(std::chrono::nanoseconds(asked.receivedNs))
-            + std::chrono::milliseconds(4 * spacingMs);
-        const double ms = std::chrono::duration<double, std::milli>(decoded - lastReadable).count();
+        const double ms = std::chrono::duration<double, std::milli>(decoded - lastReportReadable(spacingMs)).count();
         latencies.push_back(ms);
         state.SetIterationTime(std::max(ms, 0.0) / 1000.0);
         runEventLoopFor(std::chrono::milliseconds(30));
@@ -185,12 +246,16 @@ void BM_LastReportToDecoded(benchmark::State &state)
     link.stop();
     state.counters["p50_ms"] = percentile(latencies, 0.5);
     state.counters["p99_ms"] = percentile(latencies, 0.99);
+    state.counters["plain_busy_p50_ms"] = percentile(busy, 0.5);
+    state.counters["plain_busy_p99_ms"] = percentile(busy, 0.99);
+    state.counters["plain_paced_p50_ms"] = percentile(paced, 0.5);
+    state.counters["plain_paced_p99_ms"] = percentile(paced, 0.99);
 }
 
 }
 
 BENCHMARK(BM_IdleLinkWithStatusPoll)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_LastReportToDecoded)->Arg(1)->Arg(5)->Arg(10)->Iterations(60)->UseManualTime()
+BENCHMARK(BM_LastReportToDecoded)->Arg(1)->Arg(5)->Arg(10)->Iterations(200)->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
