@@ -10,23 +10,15 @@
 #include "carPicture.h"
 #include "delay_group_dialog.h"
 #include "remixing_dialog.h"
+#include "quelmomain.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QLocale>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QStringList cjk { QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC") };
-    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), cjk);
-    QLocale locale(QLocale::English, QLocale::Indonesia);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    QLocale::setDefault(locale);
-    QFile sheet(QStringLiteral(":/qss/m_widget.qss"));
-    if (sheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    applyLookAndLocale(app);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     std::unique_ptr<m_widget> window = StripTest::connectedWindow();
     const int types[10] = {1, 7, 2, 8, 3, 9, 15, 18, 22, 23};

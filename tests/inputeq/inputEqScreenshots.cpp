@@ -5,11 +5,10 @@
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1400x900x24" inputeq_screenshots <dir> <language>
 
 #include "inputEqFixture.h"
+#include "quelmomain.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTranslator>
@@ -17,11 +16,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QStringList cjk { QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC") };
-    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), cjk);
-    QFile sheet(QStringLiteral(":/qss/m_widget.qss"));
-    if (sheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    applyLookAndLocale(app);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     const int language = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1;
     const char* files[] = {":translations/zh_CN.qm", ":translations/zh_TW.qm", ":translations/EN.qm"};

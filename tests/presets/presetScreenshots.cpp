@@ -8,10 +8,10 @@
 #include "linkFixture.h"
 #include "sound_effect_call_dialog.h"
 #include "sound_effect_save_dialog.h"
+#include "quelmomain.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTest>
 #include <QTranslator>
 
@@ -20,11 +20,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QStringList cjk {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
-    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), cjk);
-    QFile sheet(QStringLiteral(":/qss/m_widget.qss"));
-    if (sheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    applyLookAndLocale(app);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     const QString language = argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("zh_CN");
     QTranslator translator;

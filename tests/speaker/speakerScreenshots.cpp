@@ -4,11 +4,10 @@
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1400x800x24" speaker_screenshots <dir>
 
 #include "speakerFixture.h"
+#include "quelmomain.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QLocale>
 #include <QTranslator>
 
 using namespace SpeakerTest;
@@ -26,14 +25,7 @@ bool save(QWidget* widget, const QDir& dir, const QString& name)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QStringList cjk { QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC") };
-    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), cjk);
-    QLocale locale(QLocale::English, QLocale::Indonesia);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    QLocale::setDefault(locale);
-    QFile sheet(QStringLiteral(":/qss/m_widget.qss"));
-    if (sheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    applyLookAndLocale(app);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
 
     bool ok = true;

@@ -6,26 +6,16 @@
 
 #include "encryption_dialog.h"
 #include "m_widget_form.h"
+#include "quelmomain.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QLocale>
 #include <QScreen>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    // As the tool starts: CJK font for the families the windows name, number
-    // locale, style sheet.
-    const QStringList cjk { QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC") };
-    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), cjk);
-    QLocale locale(QLocale::English, QLocale::Indonesia);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    QLocale::setDefault(locale);
-    QFile sheet(QStringLiteral(":/qss/m_widget.qss"));
-    if (sheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    applyLookAndLocale(app);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     std::unique_ptr<m_widget> window = StripTest::connectedWindow();
     window->move(20, 20);

@@ -14,6 +14,7 @@
 #include "modalbox.h"
 #include "rem_delay_dialog.h"
 #include "reset_dialog.h"
+#include "quelmomain.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -57,11 +58,7 @@ QString windowTitle(const char *text)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QStringList cjk{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
-    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), cjk);
-    QFile sheet(QStringLiteral(":/qss/m_widget.qss"));
-    if (sheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    applyLookAndLocale(app);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     const QString language = argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("zh_CN");
     QTranslator translator;

@@ -33,6 +33,15 @@ void applyStyleSheet(QApplication &app)
 
 }
 
+void applyLookAndLocale(QApplication &app)
+{
+    QLocale locale(QLocale::English, QLocale::Indonesia);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    QLocale::setDefault(locale);
+    substituteFonts();
+    applyStyleSheet(app);
+}
+
 void skipUnusedOpenGl()
 {
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
@@ -53,14 +62,7 @@ int quelmoMain(int argc, char **argv)
     auto *filter = new ScreenConstrainFilter(&app);
     app.installEventFilter(filter);
 
-    QLocale locale(QLocale::English, QLocale::Indonesia);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    QLocale::setDefault(locale);
-
-    substituteFonts();
-    applyStyleSheet(app);
-
-    qCDebug(lcApp) << "Locale for English - Indonesia:" << locale.name();
+    applyLookAndLocale(app);
     qCDebug(lcApp) << "Current locale:" << QLocale().name();
 
     // Lives until the process ends, as the windows it manages.

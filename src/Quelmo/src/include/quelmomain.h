@@ -1,5 +1,7 @@
 #pragma once
 
+class QApplication;
+
 // The program: single instance, screen constraint, number locale, style
 // sheet, then the window manager and the event loop. Returns the exit code.
 int quelmoMain(int argc, char **argv);
@@ -8,3 +10,7 @@ int quelmoMain(int argc, char **argv);
 // platform load its GL integration (about half the resident memory and a
 // third of the start-up time). Unless the user chose one, none is loaded.
 void skipUnusedOpenGl();
+
+// Number locale, the CJK font standing in for the families the windows
+// name, and the style sheet: how every window of the tool looks.
+void applyLookAndLocale(QApplication &app);
