@@ -719,15 +719,22 @@ private slots:
         QCOMPARE(simhid::openHandleCount(), 0);
     }
 
+    // The idle sender queues its polls itself, one at a time, and they are
+    // no task's frames.
     void statusPollsDoNotPileUp()
     {
         auto model = LinkFixture::connectedModel();
         QVERIFY(model);
         model->m_taskCount = 0;
-        // Hold this thread while the idle sender asks for several polls.
+        simhid::clearFrameLog();
+        // Hold this thread, which takes the answers, while the sender goes on.
         QThread::msleep(500);
-        QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
-        QVERIFY(model->m_taskCount <= 1);
+        QVERIFY(model->m_queue.size() <= 1);
+        QTest::qWait(500);
+        QVERIFY(model->m_queue.size() <= 1);
+        QVERIFY(simhid::frameLog().size() >= 4);
+        QCOMPARE(LinkFixture::requestFrames().size(), 0);
+        QCOMPARE(model->m_taskCount, 0);
     }
 
     void destroyingARunningLinkIsQuiet()

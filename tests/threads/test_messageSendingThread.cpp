@@ -145,6 +145,35 @@ private slots:
         QCOMPARE(link->sender()->acknowledged(), 4);
     }
 
+    // Progress is reported in the thread that took the answer, after the
+    // sender was released: a receiver that opens a modal dialog there (a
+    // nested event loop) holds up neither the next frame nor its answer.
+    void progressReceiverMayRunANestedLoop()
+    {
+        auto link = makeLink();
+        EventLog log;
+        watch(*link, log);
+        bool nested = false;
+        connect(link.get(), &DeviceLink::taskProgress, this, [&nested](int left) {
+            if (left == 1 && !nested) {
+                nested = true;
+                QTest::qWait(1500);
+            }
+        });
+        QVERIFY(link->start());
+        link->enqueue(outputBlockWrite(1, 0x10));
+        link->enqueue(outputBlockWrite(2, 0x20));
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("completed"), 1, 10000);
+        QVERIFY(nested);
+        const QVector<simhid::LoggedFrame> received = simhid::frameLog();
+        QCOMPARE(received.size(), 2);
+        QVERIFY2(received[1].receivedNs - received[0].receivedNs < 1000000000LL,
+                 "the second frame waited for the receiver of the first one's progress");
+        QCOMPARE(log.count("timeout"), 0);
+        QCOMPARE(m_progress, (QVector<int> {1, 0}));
+        QCOMPARE(link->sender()->acknowledged(), 2);
+    }
+
     void rejectedFrameIsSentAgain_data()
     {
         QTest::addColumn<int>("fault");
@@ -403,14 +432,15 @@ private slots:
     }
 
     // Like the message model, the owner answers each idle pass with a
-    // status read; the polls keep flowing and are answered, 50 ms plus the
+    // status read, queued from the sender's thread; the polls keep flowing
+    // and are answered, the interval after each answer plus 50 ms and the
     // interval apart.
     void idlePassesPollStatus()
     {
         QCOMPARE(MessageSendingThread::IdlePause, std::chrono::milliseconds(50));
         auto link = makeLink();
         DeviceLink *raw = link.get();
-        connect(raw, &DeviceLink::idlePass, raw, [raw] { raw->enqueue(statusRead()); });
+        connect(raw, &DeviceLink::idlePass, raw, [raw] { raw->enqueue(statusRead()); }, Qt::DirectConnection);
         QVERIFY(link->start());
         QTRY_VERIFY_WITH_TIMEOUT(simhid::waitForFrames(5, 0), 10000);
         link->stop();
@@ -418,7 +448,7 @@ private slots:
         for (int i = 0; i < received.size(); ++i) {
             QCOMPARE(received[i].frame, statusRead());
             if (i)
-                QVERIFY(received[i].receivedNs - received[i - 1].receivedNs >= 59000000LL);
+                QVERIFY(received[i].receivedNs - received[i - 1].receivedNs >= 69000000LL);
         }
     }
 

@@ -38,7 +38,9 @@ DeviceLink::DeviceLink(const Settings &settings, Judge judge, QObject *parent)
     connect(m_sender, &MessageSendingThread::sig_TaskProgress, this, &DeviceLink::taskProgress,
             Qt::DirectConnection);
     connect(m_sender, &MessageSendingThread::sig_MissionCompleted, this, &DeviceLink::missionCompleted);
-    connect(m_sender, &MessageSendingThread::Sig_SendLightData, this, &DeviceLink::idlePass);
+    // In the sender's thread: an owner that queues its poll directly wakes nobody.
+    connect(m_sender, &MessageSendingThread::Sig_SendLightData, this, &DeviceLink::idlePass,
+            Qt::DirectConnection);
     connect(m_sender, &MessageSendingThread::sig_SendTimeout, this, [this] {
         // A time-out queued before a stop belongs to a link that is over.
         if (m_running)

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class MessageSendingThread;
@@ -84,6 +85,7 @@ signals:
     void errorResponse(FrameType frameType);
     void taskProgress(int remaining);
     void missionCompleted();
+    // Emitted in the sender's thread.
     void idlePass();
     // No answer in time, a frame refused too often or writes failing.
     void timedOut();
@@ -99,7 +101,7 @@ private:
 
     const Settings m_settings;
     const Judge m_judge;
-    bool m_running = false;
+    std::atomic<bool> m_running {false}; // read by enqueue, which the idle pass calls from the sender
     MessageQueue m_queue;
     FrameAssembler m_assembler;
     UsbThread *m_usb;

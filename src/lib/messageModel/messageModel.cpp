@@ -102,7 +102,7 @@ MessageModel::MessageModel(QString modelName, QObject *parent)
     connect(m_link, &DeviceLink::errorResponse, this, &MessageModel::sig_ErrorResponse);
     connect(m_link, &DeviceLink::taskProgress, this, &MessageModel::sig_TaskProgress, Qt::DirectConnection);
     connect(m_link, &DeviceLink::missionCompleted, this, &MessageModel::sig_MissionCompleted);
-    connect(m_link, &DeviceLink::idlePass, this, [this] { queueStatusPoll(); });
+    connect(m_link, &DeviceLink::idlePass, this, [this] { queueStatusPoll(); }, Qt::DirectConnection);
     connect(m_link, &DeviceLink::timedOut, this, [this] {
         emit sig_SendTimeout();
         stop();
@@ -378,11 +378,13 @@ void MessageModel::slot_SystemMessageResponse(ChannelId channelId, const uint8_t
     }
 }
 
+// Runs in the sender's thread: it touches only the queue and the link, and
+// a poll is not part of any task, so it stays out of m_taskCount.
 void MessageModel::queueStatusPoll()
 {
     // The sender asks on every idle pass; while anything still waits to be
     // sent, a poll would only pile up behind it.
     if (m_queue.size() > 0)
         return;
-    EnqueueFrame(ReadFrame, LiveUser, SystemData, SysLightData, WholeRecord, nullptr, 0);
+    m_link->enqueue(Protocol::buildFrame(ReadFrame, LiveUser, SystemData, SysLightData, WholeRecord, nullptr, 0));
 }

@@ -32,6 +32,7 @@ void MessageSendingThread::startWork()
         m_stopRequested = false;
         m_inFlight = InFlight();
         m_answer = Answer::None;
+        m_idleAfterAnswer = false;
     }
     m_acknowledged = 0;
     m_failCount = 0;
@@ -90,8 +91,11 @@ MessageSendingThread::InFlight MessageSendingThread::inFlight() const
     return m_inFlight;
 }
 
+// The answering thread takes the answered frame off the queue and tells the
+// owner, so that an answer costs the owner's thread no second wake-up.
 void MessageSendingThread::answer(quint64 number, Answer answer)
 {
+    int remaining = -1;
     {
         std::lock_guard<std::mutex> answerLock(m_answerMutex);
         // Only the frame in flight can be answered, and only once: anything
@@ -101,8 +105,18 @@ void MessageSendingThread::answer(quint64 number, Answer answer)
             return;
         }
         m_answer = answer;
+        if (answer != Answer::Resend && !m_inFlight.rest) {
+            if (answer == Answer::Correct && m_queue->removeHeadIf(m_inFlight.message))
+                ++m_acknowledged;
+            remaining = m_queue->size();
+            m_idleAfterAnswer = remaining == 0;
+        }
     }
+    // Woken first: a receiver may run a nested event loop.
     m_waitCondition.notify_all();
+    if (remaining < 0)
+        return;
+    reportProgress(remaining);
 }
 
 int MessageSendingThread::acknowledged() const
@@ -152,8 +166,7 @@ void MessageSendingThread::run()
 
         const Message message = m_queue->head();
         if (message.isNull()) {
-            emit Sig_SendLightData();
-            pause(IdlePause + std::chrono::milliseconds(m_intervalMs));
+            idlePass(std::chrono::milliseconds(0));
             continue;
         }
 
@@ -183,6 +196,7 @@ void MessageSendingThread::run()
 
         Answer answer;
         bool timedOut;
+        bool idleAfterAnswer;
         {
             std::unique_lock<std::mutex> answerLock(m_answerMutex);
             // On the monotonic clock from the moment the frame is out, to the millisecond.
@@ -191,7 +205,9 @@ void MessageSendingThread::run()
                 return m_answer != Answer::None || m_stopRequested;
             });
             answer = m_answer;
+            idleAfterAnswer = m_idleAfterAnswer;
             m_answer = Answer::None;
+            m_idleAfterAnswer = false;
             m_inFlight = InFlight();
         }
         if (timedOut) {
@@ -201,23 +217,41 @@ void MessageSendingThread::run()
         }
         if (answer == Answer::Resend)
             continue;
+        if (answer == Answer::None) {
+            // Stopped while waiting.
+            reportProgress(m_queue->size());
+            continue;
+        }
         if (answer == Answer::Correct) {
-            if (m_queue->removeHeadIf(message))
-                ++m_acknowledged;
             m_refused = Message();
-        } else if (answer == Answer::Error && refusedTooOften(message)) {
+        } else if (refusedTooOften(message)) {
             qCWarning(lcLink) << "设备多次拒绝同一帧, 链路停止";
             emit sig_SendTimeout();
             haltUntilStopped();
             continue;
         }
-        const int size = m_queue->size();
-        emit sig_TaskProgress(size);
-        qCDebug(lcLink) << "m_queue.size=" << size;
-        if (size == 0)
-            emit sig_MissionCompleted();
-        pause(std::chrono::milliseconds(m_intervalMs));
+        if (idleAfterAnswer)
+            idlePass(std::chrono::milliseconds(m_intervalMs));
+        else
+            pause(std::chrono::milliseconds(m_intervalMs));
     }
+}
+
+// The owner is asked at the end of the pause: a poll it queues at once is
+// sent without another wake-up, and the queue stays empty while the link rests.
+void MessageSendingThread::idlePass(std::chrono::milliseconds pauseBefore)
+{
+    pause(pauseBefore + IdlePause + std::chrono::milliseconds(m_intervalMs));
+    if (keepRunning())
+        emit Sig_SendLightData();
+}
+
+void MessageSendingThread::reportProgress(int remaining)
+{
+    emit sig_TaskProgress(remaining);
+    qCDebug(lcLink) << "m_queue.size=" << remaining;
+    if (remaining == 0)
+        emit sig_MissionCompleted();
 }
 
 bool MessageSendingThread::keepRunning()
@@ -236,7 +270,8 @@ int MessageSendingThread::writeSlices(const Message &message, int first)
             if (m_stopRequested)
                 return i - first;
             m_answer = Answer::None;
-            m_inFlight = {message, ++m_lastNumber, m_usbThread->writeCount() + 1};
+            // Slices from the middle on finish a broken-off frame.
+            m_inFlight = {message, ++m_lastNumber, m_usbThread->writeCount() + 1, first > 0};
         }
         const QByteArray &slice = slices[i];
         if (!m_usbThread->SendData(reinterpret_cast<const uint8_t *>(slice.constData()), slice.size())) {

@@ -15,7 +15,12 @@ class UsbThread;
 // Sends the head of the queue in 64-byte slices and waits until the device
 // has answered it: a correct answer removes it, an error answer sends it
 // again. Exactly one frame is in flight. While the queue is empty it asks
-// its owner, on every idle pass, to poll the device status.
+// its owner, on every idle pass, to poll the device status; Sig_SendLightData
+// is emitted in this thread, so an owner that queues the poll through a
+// direct connection costs no thread a wake-up.
+//
+// What follows an answer (removal, sig_TaskProgress, sig_MissionCompleted)
+// happens in the thread that answers; this loop only paces and sends.
 //
 // Answers are handed over without blocking: m_answerMutex is never held
 // across a device call, so the thread that classifies answers (the GUI
@@ -42,6 +47,7 @@ public:
         Message message;
         quint64 number = 0;     // 0: nothing in flight
         quint64 sentAfter = 0;  // the transport's write count once the last slice is out
+        bool rest = false;      // the rest of a broken-off frame: its answer is waited out, not reported
     };
 
     MessageSendingThread(QObject *parent, MessageQueue *queue, UsbThread *usb, int timeoutSec);
@@ -59,7 +65,8 @@ public:
     void setResendAfterLoss(bool resend);
 
     InFlight inFlight() const;
-    // The answer to frame `number`; dropped when that frame is not the one in flight.
+    // The answer to frame `number`; dropped when that frame is not the one in
+    // flight. Emits the signals that follow an answer in the calling thread.
     void answer(quint64 number, Answer answer);
     // Frames removed as answered since the last start.
     int acknowledged() const;
@@ -90,6 +97,10 @@ private:
     int writeSlices(const Message &message, int first);
     void writeFailed();
     void completePartialFrame();
+    // Sleeps `pauseBefore` (the interval owed after an answer), 50 ms and
+    // the interval, then asks the owner for a status poll.
+    void idlePass(std::chrono::milliseconds pauseBefore);
+    void reportProgress(int remaining);
     // Sleeps up to `timeout`; stopWork ends it at once.
     void pause(std::chrono::milliseconds timeout);
     // After giving up: nothing more is sent until the owner stops the link.
@@ -104,6 +115,7 @@ private:
     InFlight m_inFlight;
     quint64 m_lastNumber = 0;
     Answer m_answer = Answer::None;
+    bool m_idleAfterAnswer = false; // the answer emptied the queue
     std::chrono::milliseconds m_timeout;
     bool m_resendAfterLoss = true;
     std::condition_variable m_waitCondition;

@@ -92,16 +92,23 @@ bool UsbThread::SendData(const uint8_t *data, int size)
     unsigned char report[Protocol::OutputReportSize] = {};
     std::memcpy(report + 1, data, size_t(size));
     std::vector<ReceivedReport> stale;
+    ReadResult read = ReadResult::Empty;
     {
         std::lock_guard<std::mutex> deviceLock(m_deviceMutex);
         if (!m_device)
             return false;
         ReceivedReport waiting;
-        while (int(stale.size()) < MaxStaleReports && readReport(&waiting, false) == ReadResult::Report)
+        while (int(stale.size()) < MaxStaleReports && (read = readReport(&waiting, false)) == ReadResult::Report)
             stale.push_back(waiting);
     }
     for (const ReceivedReport &r : stale)
         handOn(r);
+    // The reader rests once an answer is whole, so a device lost since then
+    // may be found here first.
+    if (read == ReadResult::Lost) {
+        announceLoss();
+        return false;
+    }
     {
         std::lock_guard<std::mutex> stateLock(m_stateMutex);
         m_answerDue = true;
@@ -208,13 +215,16 @@ void UsbThread::run()
             result = readReport(&report, true);
         }
         switch (result) {
-        case ReadResult::Report:
-            trackAnswer(report.bytes);
+        case ReadResult::Report: {
+            const bool answerRead = trackAnswer(report.bytes);
             handOn(report);
+            // Nothing more is due until the next write: no read to find that out.
+            if (answerRead)
+                pauseAfterEmptyRead();
             break;
+        }
         case ReadResult::Lost:
-            setState(1);
-            emit sig_UsbDisconnect();
+            announceLoss();
             break;
         case ReadResult::Empty:
             pauseAfterEmptyRead();
@@ -247,14 +257,23 @@ UsbThread::ReadResult UsbThread::readReport(ReceivedReport *report, bool probe)
     return hid_get_serial_number_string(m_device, serial, ProbeLength) != 0 ? ReadResult::Lost : ReadResult::Empty;
 }
 
+// Both threads may find the loss; it is announced once.
+void UsbThread::announceLoss()
+{
+    int open = 0;
+    if (m_state.compare_exchange_strong(open, 1))
+        emit sig_UsbDisconnect();
+}
+
 void UsbThread::handOn(const ReceivedReport &report)
 {
     emit sig_DataReceived(report.bytes);
     emit sig_ReportReceived(report);
 }
 
-// The first report of an answer says how many follow it.
-void UsbThread::trackAnswer(const QByteArray &report)
+// The first report of an answer says how many follow it. True when this
+// report ended the answer.
+bool UsbThread::trackAnswer(const QByteArray &report)
 {
     const std::optional<Protocol::Header> header = Protocol::parseHeader(report);
     std::lock_guard<std::mutex> stateLock(m_stateMutex);
@@ -264,8 +283,10 @@ void UsbThread::trackAnswer(const QByteArray &report)
     } else if (m_answerReportsLeft > 0) {
         --m_answerReportsLeft;
     }
-    if (m_answerStarted && m_answerReportsLeft == 0)
-        m_answerDue = false;
+    if (!m_answerDue || !m_answerStarted || m_answerReportsLeft > 0)
+        return false;
+    m_answerDue = false;
+    return true;
 }
 
 void UsbThread::pause(Clock::duration timeout)

@@ -76,7 +76,8 @@ private:
     enum class ReadResult { Report, Empty, Lost };
     ReadResult readReport(ReceivedReport *report, bool probe); // m_deviceMutex held
     void handOn(const ReceivedReport &report);
-    void trackAnswer(const QByteArray &report);
+    void announceLoss();
+    bool trackAnswer(const QByteArray &report);
     // Sleep up to `timeout`; stopWork ends them at once.
     void pause(Clock::duration timeout);
     void pauseAfterEmptyRead();
