@@ -481,6 +481,27 @@ private slots:
         QCOMPARE(simhid::frameLog().value(0).frame.toHex(' '), QByteArray("a2 a2 a2 a3 b4 01 00 04 03 00 00 00 00 00 b2 aa"));
     }
 
+    // What the device sends ahead of its answer does not end the reading:
+    // the answer is taken at once, not after the reader's rest.
+    void answerBehindAnUnaskedFrameIsReadAtOnce()
+    {
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        simhid::Fault unasked;
+        unasked.kind = simhid::FaultKind::Precede;
+        unasked.frame.dataType = OutputData;
+        unasked.frame.channelId = 3;
+        const System s = simhid::systemRecord();
+        unasked.bytes = frame(DataResponse, 0, SystemData, SysLightData, 0,
+                              QByteArray() + char(s.mainVol) + char(s.MainvolMuteFlg) + char(s.inputSource));
+        simhid::addFault(unasked);
+        QElapsedTimer clock;
+        clock.start();
+        model->ReadOutput(3);
+        QVERIFY(LinkFixture::drain(*model));
+        QVERIFY2(clock.elapsed() < 300, qPrintable(QString("answered after %1 ms").arg(clock.elapsed())));
+    }
+
     void aStaleHalfFrameDoesNotSpoilTheNextConnection()
     {
         MessageModel model(QString::fromLatin1(ModelName));

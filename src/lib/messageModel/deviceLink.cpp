@@ -145,8 +145,11 @@ void DeviceLink::receive(const QByteArray &report, quint64 writes, FrameAssemble
             m_sender->answer(inFlight.number, MessageSendingThread::Answer::Error);
         return;
     }
-    if (frame.frameType != CorrectResponse && frame.frameType != DataResponse)
+    if (frame.frameType != CorrectResponse && frame.frameType != DataResponse) {
+        if (toInFlight)
+            m_usb->awaitAnswer();
         return;
+    }
     if (frame.frameType == CorrectResponse)
         qCDebug(lcLink) << "正确回应";
     switch (m_judge(frame, toInFlight ? inFlight.message.bytes() : QByteArray())) {
@@ -160,6 +163,9 @@ void DeviceLink::receive(const QByteArray &report, quint64 writes, FrameAssemble
             m_sender->answer(inFlight.number, MessageSendingThread::Answer::Error);
         break;
     case Verdict::Ignored:
+        // Something the device sent before its answer.
+        if (toInFlight)
+            m_usb->awaitAnswer();
         break;
     case Verdict::Failed:
         fail("意外的回应");

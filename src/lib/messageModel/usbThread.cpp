@@ -300,9 +300,23 @@ void UsbThread::pauseAfterEmptyRead()
 {
     std::unique_lock<std::mutex> stateLock(m_stateMutex);
     const bool answerDue = m_answerDue && Clock::now() - m_lastWrite < AnswerWindow;
+    const bool awaited = m_answerDue;
     const quint64 writes = m_writeStarts;
     m_wakeCondition.wait_for(stateLock, answerDue ? Clock::duration(AnswerPoll) : Clock::duration(CheckInterval),
-                             [&] { return !m_running || m_writeStarts != writes; });
+                             [&] { return !m_running || m_writeStarts != writes || (!awaited && m_answerDue); });
+}
+
+void UsbThread::awaitAnswer()
+{
+    {
+        std::lock_guard<std::mutex> stateLock(m_stateMutex);
+        if (m_answerDue)
+            return;
+        m_answerDue = true;
+        m_answerStarted = false;
+        m_answerReportsLeft = 0;
+    }
+    m_wakeCondition.notify_all();
 }
 
 void UsbThread::closeDevice()

@@ -58,6 +58,9 @@ public:
     void setState(int state);
     int state() const;
     quint64 writeCount() const;
+    // The whole frame read after the last write was not its answer: the
+    // reader goes on at the answer's pace instead of resting.
+    void awaitAnswer();
 
     uint16_t m_vendorId = 0;
     uint16_t m_productId = 0;
