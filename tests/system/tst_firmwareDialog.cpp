@@ -249,7 +249,7 @@ private slots:
                                                << QStringList{Failed};
         QTest::newRow("oversized answer") << 10 << at(FaultKind::Resize, CtrlUpgradeData, 0, -1, 1100)
                                           << QStringList{Failed};
-        QTest::newRow("unplug after a chunk") << 10 << Fault([] { simhid::unplug(); }) << lost;
+        QTest::newRow("unplug after a chunk") << 10 << Fault([] { simhid::unplug(); }) << QStringList{Unplugged};
         QTest::newRow("unplug once the chunk arrived") << 10 << at(FaultKind::UnplugAfterSlice, CtrlUpgradeData, 1)
                                                        << lost;
         QTest::newRow("unplug and replug before the answer")

@@ -27,11 +27,11 @@ DeviceLink::DeviceLink(const Settings &settings, Judge judge, QObject *parent)
         emit connected(product);
     });
     connect(m_usb, &UsbThread::sig_UsbDisconnect, this, [this] {
-        if (m_settings.strict && m_running && m_queue.size() > 0) {
-            fail("设备在传输中断开");
-            return;
-        }
+        // Told first, so that the owner can say why the transfer ended.
+        const bool midTransfer = m_settings.strict && m_running && m_queue.size() > 0;
         emit disconnected();
+        if (midTransfer)
+            fail("设备在传输中断开");
     });
     connect(m_usb, &UsbThread::sig_UsbSendError, this, &DeviceLink::sendFailed);
 
