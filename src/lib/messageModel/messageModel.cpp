@@ -386,5 +386,7 @@ void MessageModel::queueStatusPoll()
     // sent, a poll would only pile up behind it.
     if (m_queue.size() > 0)
         return;
-    m_link->enqueue(Protocol::buildFrame(ReadFrame, LiveUser, SystemData, SysLightData, WholeRecord, nullptr, 0));
+    static const QByteArray poll =
+        Protocol::buildFrame(ReadFrame, LiveUser, SystemData, SysLightData, WholeRecord, nullptr, 0);
+    m_link->enqueue(poll);
 }

@@ -111,9 +111,7 @@ bool UsbThread::SendData(const uint8_t *data, int size)
     }
     {
         std::lock_guard<std::mutex> stateLock(m_stateMutex);
-        m_answerDue = true;
-        m_answerStarted = false;
-        m_answerReportsLeft = 0;
+        expectAnswer();
         m_lastWrite = Clock::now();
         ++m_writeStarts;
     }
@@ -220,14 +218,14 @@ void UsbThread::run()
             handOn(report);
             // Nothing more is due until the next write: no read to find that out.
             if (answerRead)
-                pauseAfterEmptyRead();
+                pauseUntilDue();
             break;
         }
         case ReadResult::Lost:
             announceLoss();
             break;
         case ReadResult::Empty:
-            pauseAfterEmptyRead();
+            pauseUntilDue();
             break;
         }
     }
@@ -295,8 +293,8 @@ void UsbThread::pause(Clock::duration timeout)
     m_wakeCondition.wait_for(stateLock, timeout, [this] { return !m_running; });
 }
 
-// A write ends the pause at once: its answer is what comes next.
-void UsbThread::pauseAfterEmptyRead()
+// A write, or an answer due again, ends the pause at once: it is what comes next.
+void UsbThread::pauseUntilDue()
 {
     std::unique_lock<std::mutex> stateLock(m_stateMutex);
     const bool answerDue = m_answerDue && Clock::now() - m_lastWrite < AnswerWindow;
@@ -312,11 +310,16 @@ void UsbThread::awaitAnswer()
         std::lock_guard<std::mutex> stateLock(m_stateMutex);
         if (m_answerDue)
             return;
-        m_answerDue = true;
-        m_answerStarted = false;
-        m_answerReportsLeft = 0;
+        expectAnswer();
     }
     m_wakeCondition.notify_all();
+}
+
+void UsbThread::expectAnswer()
+{
+    m_answerDue = true;
+    m_answerStarted = false;
+    m_answerReportsLeft = 0;
 }
 
 void UsbThread::closeDevice()

@@ -83,7 +83,9 @@ private:
     bool trackAnswer(const QByteArray &report);
     // Sleep up to `timeout`; stopWork ends them at once.
     void pause(Clock::duration timeout);
-    void pauseAfterEmptyRead();
+    // After an empty read or a whole answer: short while an answer is due.
+    void pauseUntilDue();
+    void expectAnswer(); // m_stateMutex held
     void closeDevice();
 
     bool m_running = false;
