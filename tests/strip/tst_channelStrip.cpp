@@ -174,6 +174,21 @@ private slots:
         QCOMPARE(w->m_model->m_system->mainVol, 132);
     }
 
+    // The same for a volume turned up on the device itself, seen by the status poll.
+    void deviceVolumeAboveTheSliderIsNotWrittenBack()
+    {
+        w->ui->Main_Vol_Slider->setValue(60);
+        QVERIFY(settle());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->m_titleBar->m_statusTimer.isActive(), 5000);
+        const int from = logSize();
+        simhid::setDeviceVolume(132);
+        QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 120, 10000);
+        QVERIFY(settle());
+        QVERIFY(writesSince(from).isEmpty());
+        QCOMPARE(w->m_model->m_system->mainVol, 132);
+        QCOMPARE(simhid::systemRecord().mainVol, 132);
+    }
+
     void linkedPartnerMovesByTheSameDifference_data()
     {
         QTest::addColumn<LinkPairs>("pairs");

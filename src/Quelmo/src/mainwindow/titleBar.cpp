@@ -226,15 +226,7 @@ void TitleBar::showMainControls(const System *system)
     if (!system)
         return;
     m_systemBlockReceived = true;
-    // Set silently: the slider's range ends below some device values (the
-    // factory main volume is 132), and its handler would write the clamped
-    // value back as a new setting.
-    {
-        const QSignalBlocker sliderBlocker(ui->Main_Vol_Slider);
-        const QSignalBlocker boxBlocker(ui->Main_Vol_SpinBox);
-        ui->Main_Vol_Slider->setValue(system->mainVol);
-        ui->Main_Vol_SpinBox->setValue(ui->Main_Vol_Slider->value());
-    }
+    showMainVolumeSilently(system->mainVol);
     {
         const bool muted = system->MainvolMuteFlg != 1;
         const QSignalBlocker blocker(ui->MainMuteButton);
@@ -255,5 +247,22 @@ void TitleBar::showStatus(const LightData *status)
         return;
     ui->Main_Sour_comboBox->setCurrentOriginalIndex(status->inputSource);
     ui->MainMuteButton->setChecked(status->MainvolMuteFlg != 1);
+    if (status->mainVol > ui->Main_Vol_Slider->maximum()) {
+        // The device's own value stays in the record; the slider's end is not written back.
+        m_model->m_system->mainVol = status->mainVol;
+        showMainVolumeSilently(status->mainVol);
+        return;
+    }
     ui->Main_Vol_Slider->setValue(status->mainVol);
+}
+
+// Set silently: the slider's range ends below some device values (the
+// factory main volume is 132), and its handler would write the clamped value
+// back as a new setting.
+void TitleBar::showMainVolumeSilently(int code)
+{
+    const QSignalBlocker sliderBlocker(ui->Main_Vol_Slider);
+    const QSignalBlocker boxBlocker(ui->Main_Vol_SpinBox);
+    ui->Main_Vol_Slider->setValue(code);
+    ui->Main_Vol_SpinBox->setValue(ui->Main_Vol_Slider->value());
 }

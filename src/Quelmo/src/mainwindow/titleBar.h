@@ -68,6 +68,7 @@ private:
     void onMainMuteToggled(bool checked);
     void showMainControls(const System *system);
     void showStatus(const LightData *status);
+    void showMainVolumeSilently(int code);
 
     Ui::MainWindow *ui;
     MessageModel *m_model;
