@@ -3,6 +3,7 @@
 #include "appLog.h"
 #include "curveeq.h"
 #include "customprogressdialog.h"
+#include "deviceEditor.h"
 #include "encryption_dialog.h"
 #include "Link_dialog.h"
 #include "globaltables.h"
@@ -56,6 +57,7 @@ m_widget::m_widget(int language, QWidget *parent)
     m_linkDialog->setWindowTitle(tr("联调"));
 
     m_model = new MessageModel(QString::fromLatin1(Quelmo::DeviceModel), this);
+    m_editor = new DeviceEditor(m_model, this);
     m_progressDialog = new CustomProgressDialog(tr("正在处理"), 0, 100, nullptr);
     m_maskLayer = new MaskLayer(ui->bodyWidget);
     m_maskLayer->hide();

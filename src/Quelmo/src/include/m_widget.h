@@ -40,6 +40,7 @@ class ResponsePlot;
 class frequency_spinbox_control;
 class gain_doubleSpinBox_control;
 class qvalue_doubleSpinBox_control;
+class DeviceEditor;
 class DeviceNotifier;
 class JointTuning;
 class Link_dialog;
@@ -92,6 +93,8 @@ public:
     QMenu *m_settingsMenu = nullptr;
     QMap<int, int> m_channelTypes;
     MessageModel *m_model = nullptr;
+    // The typed edits of the device; areas and dialogs change it through this.
+    DeviceEditor *m_editor = nullptr;
 
     QList<QPushButton *> m_lineButtons;
     QList<QPushButton *> m_delayButtons;
