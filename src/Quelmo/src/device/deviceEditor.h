@@ -21,6 +21,15 @@ public:
 
     MessageModel *model() const { return m_model; }
 
+    // ---- Single edits (deviceEditor.cpp) ----
+
+    // ---- Operations of many frames, each one batch (deviceEditorBatches.cpp) ----
+
+signals:
+    // ---- Changes of what the device holds ----
+
+    // ---- Batches ----
+
 private:
     MessageModel *const m_model;
 };
