@@ -132,6 +132,7 @@ private slots:
     void misuseIsCounted();
     void concurrentCallsOnOneHandleAreMisuse();
     void frameLogIsTimed();
+    void frameLogKeepsItsLimit();
 
 private:
     hid_device *m_dev = nullptr;
@@ -890,6 +891,32 @@ void TestSimhid::frameLogIsTimed()
     QVERIFY(!simhid::waitForFrames(4, 50));
     simhid::clearFrameLog();
     QVERIFY(simhid::frameLog().isEmpty());
+}
+
+// A long run keeps only the newest frames, or none; the device answers all the same.
+void TestSimhid::frameLogKeepsItsLimit()
+{
+    const auto exchange = [this](uint8_t blockId) {
+        return writeFrame(m_dev, frame(ReadFrame, LiveUser, SystemData, blockId, 0))
+            && typeOf(readFrame(m_dev)) == DataResponse;
+    };
+    const auto loggedBlocks = [] {
+        QList<int> blocks;
+        for (const simhid::LoggedFrame &logged : simhid::frameLog())
+            blocks << uint8_t(logged.frame.at(Protocol::ChannelIdOffset));
+        return blocks;
+    };
+    QVERIFY(exchange(144) && exchange(145) && exchange(146));
+    simhid::setFrameLogLimit(2);
+    QCOMPARE(loggedBlocks(), (QList<int>{145, 146}));
+    QVERIFY(exchange(150));
+    QCOMPARE(loggedBlocks(), (QList<int>{146, 150}));
+    simhid::setFrameLogLimit(0);
+    QVERIFY(exchange(151) && exchange(144));
+    QVERIFY(simhid::frameLog().isEmpty());
+    simhid::reset();
+    QVERIFY(exchange(145));
+    QCOMPARE(loggedBlocks(), QList<int>{145});
 }
 
 QTEST_GUILESS_MAIN(TestSimhid)

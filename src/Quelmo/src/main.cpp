@@ -11,6 +11,8 @@ int main(int argc, char **argv)
     // The simulated signal processor, plugged in from the start; its
     // plugging is seen by enumeration, as udev knows nothing of it.
     simhid::plug();
+    // Only tests read the device's frame log; a demo left running keeps none.
+    simhid::setFrameLogLimit(0);
     DeviceNotifier::setDefaultSource(DeviceNotifier::Source::Enumeration);
 #endif
     return quelmoMain(argc, argv);

@@ -183,7 +183,11 @@ void receiveReport(State &s, const QByteArray &report)
         if (hit(FaultKind::CorruptTrailer) && answer.size() > 15 + len)
             answer[15 + len] = char(0x55);
         const bool drop = hit(FaultKind::Drop).has_value();
-        s.log.append({*frame, nowNs(), drop ? QByteArray() : answer});
+        if (s.logLimit != 0) {
+            s.log.push_back({*frame, nowNs(), drop ? QByteArray() : answer});
+            if (s.logLimit > 0 && int(s.log.size()) > s.logLimit)
+                s.log.pop_front();
+        }
 
         Clock::time_point at = Clock::now() + s.reportTime;
         Clock::duration spacing = s.reportTime;

@@ -49,7 +49,8 @@ struct State {
     std::list<Fault> faults;
     int failOpens = 0;
     Clock::duration reportTime {};
-    QVector<LoggedFrame> log;
+    std::deque<LoggedFrame> log;
+    int logLimit = -1; // newest frames kept; negative: all
     QStringList misuses;
     std::vector<hid_device *> open;
     std::vector<hid_device *> closed; // kept until a reset, so a call on one is caught, not a crash

@@ -51,6 +51,7 @@ void reset()
     s.failOpens = 0;
     s.reportTime = {};
     s.log.clear();
+    s.logLimit = -1;
     s.misuses.clear();
     s.dropped = 0;
     freeClosedHandles(s);
@@ -261,7 +262,7 @@ QVector<LoggedFrame> frameLog()
     State &s = state();
     Lock lock(s.mutex);
     QVector<LoggedFrame> copy;
-    copy.reserve(s.log.size());
+    copy.reserve(int(s.log.size()));
     for (const LoggedFrame &entry : s.log)
         copy.append({QByteArray(entry.frame.constData(), entry.frame.size()), entry.receivedNs,
                      QByteArray(entry.answer.constData(), entry.answer.size())});
@@ -275,11 +276,20 @@ void clearFrameLog()
     s.log.clear();
 }
 
+void setFrameLogLimit(int frames)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.logLimit = frames;
+    while (frames >= 0 && int(s.log.size()) > frames)
+        s.log.pop_front();
+}
+
 bool waitForFrames(int count, int timeoutMs)
 {
     State &s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
-    return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return s.log.size() >= count; });
+    return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return int(s.log.size()) >= count; });
 }
 
 void addFault(const Fault &f)

@@ -19,7 +19,7 @@ namespace simhid {
 
 // Everything back to the start: plugged in, factory records and groups,
 // default version, strings and guard byte, no faults, answers at once,
-// empty frame log and misuse list. Open handles stay open; closed ones are
+// empty and unbounded frame log, empty misuse list. Open handles stay open; closed ones are
 // freed (until then a call on one is recorded as misuse).
 void reset();
 
@@ -79,6 +79,9 @@ struct LoggedFrame {
 };
 QVector<LoggedFrame> frameLog();
 void clearFrameLog();
+// Keeps only the newest `frames` entries from now on (0: none, negative: all,
+// as after a reset). A long run that reads no log, as the demo, keeps none.
+void setFrameLogLimit(int frames);
 // Waits until the log holds at least count frames; false on time-out.
 bool waitForFrames(int count, int timeoutMs);
 
