@@ -7,6 +7,7 @@
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "CustomComboBox.h"
 #include "m_widget_form.h"
+#include "main_channel_volume_DoubleSpinBox_control.h"
 #include "titleBar.h"
 
 #include <QPushButton>
@@ -56,6 +57,21 @@ Write system144(std::function<void(System&)> change)
     change(s);
     return {SystemData, SysData1, 0, block144(s)};
 }
+
+// Counts the paint events of some widgets.
+struct PaintCounter : QObject {
+    explicit PaintCounter(const QList<QWidget*>& widgets)
+    {
+        for (QWidget* widget : widgets)
+            widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
 
 void typeVolume(m_widget* w, int c, const QString& dB)
 {
@@ -187,6 +203,25 @@ private slots:
         QVERIFY(writesSince(from).isEmpty());
         QCOMPARE(w->m_model->m_system->mainVol, 132);
         QCOMPARE(simhid::systemRecord().mainVol, 132);
+    }
+
+    // An idle window repaints nothing when the device reports what is shown,
+    // also with the factory volume above the slider's end.
+    void unchangedStatusRepaintsNoMainControl()
+    {
+        simhid::setDeviceVolume(132);
+        QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 120, 10000);
+        QVERIFY(settle());
+        PaintCounter paints(QList<QWidget*>{w->ui->Main_Vol_Slider, w->ui->Main_Vol_SpinBox,
+                                            w->ui->MainMuteButton, source(w.get())});
+        const int from = logSize();
+        QTRY_VERIFY_WITH_TIMEOUT(pollsSince(from) >= 5, 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.count, 0);
+
+        simhid::setDeviceVolume(100);
+        QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 100, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 5000);
     }
 
     void linkedPartnerMovesByTheSameDifference_data()

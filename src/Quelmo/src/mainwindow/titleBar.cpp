@@ -258,9 +258,13 @@ void TitleBar::showStatus(const LightData *status)
 
 // Set silently: the slider's range ends below some device values (the
 // factory main volume is 132), and its handler would write the clamped value
-// back as a new setting.
+// back as a new setting. The status poll brings the same value many times a
+// second: a box set to the value it shows still repaints, so it is left alone.
 void TitleBar::showMainVolumeSilently(int code)
 {
+    const int shown = qBound(ui->Main_Vol_Slider->minimum(), code, ui->Main_Vol_Slider->maximum());
+    if (ui->Main_Vol_Slider->value() == shown && int(ui->Main_Vol_SpinBox->value()) == shown)
+        return;
     const QSignalBlocker sliderBlocker(ui->Main_Vol_Slider);
     const QSignalBlocker boxBlocker(ui->Main_Vol_SpinBox);
     ui->Main_Vol_Slider->setValue(code);
