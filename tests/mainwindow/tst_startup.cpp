@@ -7,10 +7,12 @@
 #include "warningguard.h"
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QSplashScreen>
 #include <QTemporaryDir>
 #include <QScreen>
 #include <QtTest>
@@ -24,6 +26,22 @@ QList<m_widget *> mainWindows()
         if (auto *m = qobject_cast<m_widget *>(w))
             windows << m;
     return windows;
+}
+
+int visibleSplashes()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += qobject_cast<QSplashScreen *>(w) && w->isVisible() ? 1 : 0;
+    return n;
+}
+
+int registrations(const QString &fontFamily)
+{
+    int n = 0;
+    for (int id = 0; id < 64; ++id)
+        n += QFontDatabase::applicationFontFamilies(id).contains(fontFamily) ? 1 : 0;
+    return n;
 }
 
 void storeLanguage(const QVariant &value)
@@ -113,11 +131,15 @@ private slots:
     void showConnectsAndCentres()
     {
         storeLanguage(1);
-        MainWindowManager manager;
         QElapsedTimer clock;
         clock.start();
+        MainWindowManager manager;
+        // The splash is up before the window is shown, the window built behind it.
+        QCOMPARE(visibleSplashes(), 1);
+        QVERIFY(!manager.mainWindow()->isVisible());
         manager.showMainWindow();
-        QVERIFY(clock.elapsed() >= 2000); // the splash
+        QVERIFY(clock.elapsed() >= 2000); // the splash's hold
+        QCOMPARE(visibleSplashes(), 0);
         m_widget *window = manager.mainWindow();
         QVERIFY(window->isVisible());
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -147,6 +169,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window->m_model->m_running, 10000);
         QCOMPARE(simhid::openHandleCount(), 1);
         QVERIFY(qApp->quitOnLastWindowClosed());
+        // The icon font of all the windows built so far is registered once.
+        QCOMPARE(registrations(window->m_iconFont.family()), 1);
     }
 
     void secondInstanceExitsWithOne()

@@ -23,6 +23,21 @@
 #include <QScreen>
 #include <QStringList>
 
+namespace {
+
+// Registered once per process: every registration keeps its own copy of the
+// font, and a language switch builds a new window.
+QString iconFontFamily()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/Picture/iconFont.ttf"));
+        return QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    return family;
+}
+
+}
+
 m_widget::m_widget(int language, QWidget *parent)
     : CFramelessWindow(parent), ui(new Ui::MainWindow), m_language(language)
 {
@@ -39,10 +54,9 @@ m_widget::m_widget(int language, QWidget *parent)
     m_titleFont = QFont(QStringLiteral("Microsoft YaHei"), 16, 0);
     m_textFont = QFont(QStringLiteral("Microsoft YaHei"), 10, 0);
 
-    const int fontId = QFontDatabase::addApplicationFont(QStringLiteral(":/Picture/iconFont.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
-    if (!families.isEmpty())
-        m_iconFont.setFamily(families.first());
+    const QString iconFamily = iconFontFamily();
+    if (!iconFamily.isEmpty())
+        m_iconFont.setFamily(iconFamily);
     m_iconFont.setPixelSize(18);
 
     addIgnoreWidget(ui->Titlelabel);

@@ -5,7 +5,6 @@
 #include "quelmoConstants.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScreen>
 #include <QSettings>
 #include <QSplashScreen>
@@ -36,15 +35,20 @@ MainWindowManager::MainWindowManager(QObject *parent) : QObject(parent)
     m_translator = new QTranslator;
     switchLanguage(index, true);
 
+    // The window is built while the splash holds, so the splash is on
+    // screen first and the build costs no time the user sees.
+    showSplashScreen();
     m_mainWindow = new m_widget(index, nullptr);
     m_mainWindow->resize(1200, 690);
-    QCoreApplication::processEvents();
+    // Input still waits for the end of the splash, as during its hold.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     connect(m_mainWindow, &m_widget::sig_switchLanguage, this,
             qOverload<int>(&MainWindowManager::switchLanguage));
 }
 
 MainWindowManager::~MainWindowManager()
 {
+    delete m_splash;
     delete m_translator;
     delete m_mainWindow;
     qCDebug(lcApp) << " MainWindowManager::~MainWindowManager()";
@@ -90,6 +94,7 @@ void MainWindowManager::switchLanguage(int index, bool state)
         m_mainWindow->close();
         m_mainWindow = nullptr;
     }
+    showSplashScreen();
     m_mainWindow = new m_widget(index, nullptr);
     connect(m_mainWindow, &m_widget::sig_switchLanguage, this,
             qOverload<int>(&MainWindowManager::switchLanguage));
@@ -98,7 +103,9 @@ void MainWindowManager::switchLanguage(int index, bool state)
 
 void MainWindowManager::showMainWindow()
 {
-    showSplashScreen();
+    if (!m_splash)
+        showSplashScreen();
+    endSplashScreen();
     m_mainWindow->show();
     m_mainWindow->ConnectDevice();
     QCoreApplication::processEvents();
@@ -107,24 +114,28 @@ void MainWindowManager::showMainWindow()
 
 void MainWindowManager::showSplashScreen()
 {
-    auto *splash = new QSplashScreen;
-    splash->setPixmap(QPixmap(QStringLiteral(":/Picture/StartLogo.png")));
-    splash->show();
+    m_splash = new QSplashScreen;
+    m_splash->setPixmap(QPixmap(QStringLiteral(":/Picture/StartLogo.png")));
+    m_splash->show();
+    m_splashClock.start();
     // A window system maps and exposes windows asynchronously: wait for the
-    // exposure (briefly) and paint before the pause, or it stays blank.
-    QElapsedTimer clock;
-    clock.start();
-    QWindow *handle = splash->windowHandle();
-    while (handle && !handle->isExposed() && clock.elapsed() < 1000)
+    // exposure (briefly) and paint before anything else, or it stays blank.
+    QWindow *handle = m_splash->windowHandle();
+    while (handle && !handle->isExposed() && m_splashClock.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    splash->repaint();
+    m_splash->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QGuiApplication::sync();
+}
 
-    const qint64 remaining = 2000 - clock.elapsed();
+// The rest of the splash's two seconds, without events, then it goes.
+void MainWindowManager::endSplashScreen()
+{
+    const qint64 remaining = 2000 - m_splashClock.elapsed();
     if (remaining > 0)
         QThread::msleep(static_cast<unsigned long>(remaining));
-    delete splash;
+    delete m_splash;
+    m_splash = nullptr;
 }
 
 void MainWindowManager::centerWindow()

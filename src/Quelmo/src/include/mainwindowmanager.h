@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 
+class QSplashScreen;
 class QTranslator;
 class m_widget;
 
@@ -27,8 +29,13 @@ public slots:
 
 private:
     void centerWindow();
+    // The splash goes up at once; endSplashScreen takes it down two seconds
+    // after it went up, whatever was built meanwhile.
     void showSplashScreen();
+    void endSplashScreen();
 
     m_widget *m_mainWindow = nullptr;
     QTranslator *m_translator = nullptr;
+    QSplashScreen *m_splash = nullptr;
+    QElapsedTimer m_splashClock;
 };
