@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
         return dialog->grab().save(dir.filePath(name));
     };
 
-    window->m_remixingDialog->setWindowTitle(QStringLiteral("混音"));
+    window->remixingDialog()->setWindowTitle(QStringLiteral("混音"));
     window->m_remixingDialog->UpdateData();
     bool ok = shoot(window->m_remixingDialog, "mixer.png");
     window->m_remixingDialog->hide();

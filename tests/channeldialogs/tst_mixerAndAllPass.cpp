@@ -118,9 +118,21 @@ private slots:
         QCOMPARE(writesSince(from).size(), 1);
     }
 
+    void mixerCellsShareOneBackground()
+    {
+        remixing_dialog mixer(w->m_model, w.get());
+        mixer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mixer));
+        for (int o = 0; o < 10; ++o) {
+            for (int k = 0; k < 14; ++k)
+                QCOMPARE(mixer.m_sliders[o][k]->grab().toImage().pixelColor(0, 0), QColor(31, 42, 74));
+        }
+    }
+
     void mixerButtonRunsTheKeptMixer()
     {
         QVERIFY(deviceChanges(w.get(), 1, [](output& r) { r.inVol(9) = 66; }));
+        QVERIFY(!w->m_remixingDialog); // built when first opened
         QList<QWidget*> shown;
         for (int opening = 0; opening < 2; ++opening) {
             QTimer::singleShot(0, w.get(), [&] {

@@ -18,11 +18,11 @@
 
 void m_widget::createChannelDialogs()
 {
-    m_remixingDialog = new remixing_dialog(m_model, this);
     connect(ui->MixerButton, &QPushButton::pressed, this, [this] {
-        m_remixingDialog->setWindowTitle(tr("混音"));
-        m_remixingDialog->UpdateData();
-        m_remixingDialog->exec();
+        remixing_dialog *mixer = remixingDialog();
+        mixer->setWindowTitle(tr("混音"));
+        mixer->UpdateData();
+        mixer->exec();
     });
 
     const QList<QPushButton *> allPassButtons =
@@ -39,6 +39,15 @@ void m_widget::createChannelDialogs()
     m_jointTuning = new JointTuning(ui->jointButton, m_linkDialog, m_model, m_progressDialog, m_channelTypes,
                                     m_linkPairs, this);
     connect(m_jointTuning, &JointTuning::sig_linkPairsChanged, this, &m_widget::RefreshChannelView);
+}
+
+// Its 140 sliders were a third of the window's start; built at the first
+// opening and kept from then on.
+remixing_dialog *m_widget::remixingDialog()
+{
+    if (!m_remixingDialog)
+        m_remixingDialog = new remixing_dialog(m_model, this);
+    return m_remixingDialog;
 }
 
 void m_widget::openAllPassDialog(int channel)

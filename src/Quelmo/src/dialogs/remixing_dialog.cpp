@@ -61,12 +61,13 @@ void remixing_dialog::setUpTable()
         columns.append(QStringLiteral("CH%1").arg(o));
     m_table->setHorizontalHeaderLabels(columns);
 
-    const QString sheet = QStringLiteral("m_slider_control{background-color: %1;}").arg(QColor(31, 42, 74).name());
+    // One sheet on the table reaches every cell; a sheet of each cell's own
+    // was parsed and kept 140 times.
+    m_table->setStyleSheet(
+        QStringLiteral("m_slider_control{background-color: %1;}").arg(QColor(31, 42, 74).name()));
     for (int o = 0; o < OutputChannels; ++o) {
-        for (int k = 0; k < inputs; ++k) {
+        for (int k = 0; k < inputs; ++k)
             m_table->setCellWidget(k, o, m_sliders[o][k]);
-            m_sliders[o][k]->setStyleSheet(sheet);
-        }
     }
 }
 

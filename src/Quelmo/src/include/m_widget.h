@@ -102,6 +102,7 @@ public:
     QList<CurveEq *> m_curves;
 
     CustomProgressDialog *m_progressDialog = nullptr;
+    // Null until remixingDialog() first needs it.
     remixing_dialog *m_remixingDialog = nullptr;
     MaskLayer *m_maskLayer = nullptr;
     encryption_dialog *m_encryptionDialog = nullptr;
@@ -156,9 +157,12 @@ public:
     CrossoverEditor *m_crossoverEditor = nullptr;
 
     // ---- Channel dialogs (m_widget_channelDialogs.cpp) ----
+    // The output mixer, kept with the window once built.
+    remixing_dialog *remixingDialog();
+
 private:
-    // The link and mixer dialogs kept with the window, joint tuning, and
-    // the openers of the mixer, all-pass, input EQ and delay group dialogs.
+    // Joint tuning with its kept link dialog, and the openers of the mixer,
+    // all-pass, input EQ and delay group dialogs.
     void createChannelDialogs();
     void openAllPassDialog(int channel);
     void openInputEqDialog();
