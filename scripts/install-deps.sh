@@ -9,7 +9,7 @@ PACKAGES=(
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
   libqcustomplot-dev
   libhidapi-dev libudev-dev
-  libbenchmark-dev
+  libbenchmark-dev libxcb1-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-wqy-microhei
   dpkg-dev desktop-file-utils lintian

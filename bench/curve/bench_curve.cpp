@@ -1,6 +1,7 @@
 // The response curve is recomputed on every drag step of a plot point. These
 // runs compare CurveEq with the formulas evaluated point by point as written,
-// in the same run, and fail when it is not fast enough or not the same curve.
+// and with a fair plain implementation of them, in the same run, and fail when
+// it is not fast enough or not the same curve.
 // The verdict times each fast benchmark that ran (also in a filtered run)
 // in turns with the plain computation.
 
@@ -59,6 +60,14 @@ struct PlainFull
     void step() { benchmark::DoNotOptimize(plainTotal<double>(in)); }
 };
 
+// The fair plain implementation of the same formulas (the grid's sine and
+// cosine once for all).
+struct FairPlainFull
+{
+    PlainInputs in = channel(1);
+    void step() { benchmark::DoNotOptimize(fairPlainTotal(in).data()); }
+};
+
 // One band changes between two calls, as while a point is dragged.
 struct OneBand
 {
@@ -103,6 +112,7 @@ void run(benchmark::State &state)
         work.step();
 }
 BENCHMARK_TEMPLATE(run, PlainFull)->Name("BM_PlainFull");
+BENCHMARK_TEMPLATE(run, FairPlainFull)->Name("BM_FairPlainFull");
 BENCHMARK_TEMPLATE(run, OneBand)->Name("BM_RecalculateOneBand");
 BENCHMARK_TEMPLATE(run, Full)->Name("BM_RecalculateFull");
 
@@ -123,13 +133,13 @@ double perStep(Work &work, int steps)
     return (threadSeconds() - start) / steps;
 }
 
-// The speed-up against the plain computation, from batches of both taken in
+// The speed-up against a plain computation, from batches of both taken in
 // turns, so that a machine that gets busier or slower part of the way
 // through slows both alike; the median of the rounds decides.
-template <typename Work>
+template <typename Work, typename Plain>
 double interleavedRatio()
 {
-    PlainFull plain;
+    Plain plain;
     Work fast;
     const int plainSteps = std::max(1, int(0.01 / std::max(perStep(plain, 3), 1e-9)));
     const int fastSteps = std::max(1, int(0.01 / std::max(perStep(fast, 30), 1e-9)));
@@ -176,8 +186,10 @@ bool sameCurve(unsigned seed)
     curve.Recalculate();
     const double precise = worstDifference(plainTotal<long double>(in), curve.m_total);
     const double plain = worstDifference(plainTotal<double>(in), curve.m_total);
+    const double fair = worstDifference(fairPlainTotal(in), curve.m_total);
     std::printf("channel %u: %.3g dB from the precise plain curve (at most 1e-9 wanted), "
-                "%.3g dB from the plain curve in double\n", seed, precise, plain);
+                "%.3g dB from the plain curve in double, %.3g dB from the fair plain one\n", seed, precise, plain,
+                fair);
     return precise <= 1e-9;
 }
 
@@ -200,8 +212,10 @@ bool check(const Collector &collector, const char *name, double target)
 {
     if (collector.cpuTime.find(name) == collector.cpuTime.end())
         return true;
-    const double ratio = interleavedRatio<Work>();
-    std::printf("%s: %.1fx faster than the plain computation (at least %.0fx wanted)\n", name, ratio, target);
+    const double ratio = interleavedRatio<Work, PlainFull>();
+    const double fair = interleavedRatio<Work, FairPlainFull>();
+    std::printf("%s: %.1fx faster than the plain computation (at least %.0fx wanted), "
+                "%.1fx faster than the fair plain one\n", name, ratio, target, fair);
     return ratio >= target;
 }
 

@@ -13,7 +13,41 @@ struct Coefficients
     Real b0 = 1, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
 };
 
-template <typename Real>
+// The grid's angular frequencies: their cosines and sines, computed at every
+// section (Once false) or once for all.
+template <typename Real, bool Once>
+struct GridTrig
+{
+    static Real angle(int k) { return CurveEq::grid()[k] * Real(6.2831852L) / 96000; }
+    static Real cos(int k)
+    {
+        if constexpr (Once) {
+            static const std::vector<Real> table = tabulate([](Real w) { return std::cos(w); });
+            return table[k];
+        } else {
+            return std::cos(angle(k));
+        }
+    }
+    static Real sin(int k)
+    {
+        if constexpr (Once) {
+            static const std::vector<Real> table = tabulate([](Real w) { return std::sin(w); });
+            return table[k];
+        } else {
+            return std::sin(angle(k));
+        }
+    }
+    template <typename F>
+    static std::vector<Real> tabulate(F f)
+    {
+        std::vector<Real> table(CurveEq::PointCount);
+        for (int k = 0; k < CurveEq::PointCount; ++k)
+            table[k] = f(angle(k));
+        return table;
+    }
+};
+
+template <typename Real, bool GridOnce = false>
 void addSection(std::vector<Real> &curve, Coefficients<Real> x)
 {
     x.b0 /= x.a0;
@@ -21,10 +55,10 @@ void addSection(std::vector<Real> &curve, Coefficients<Real> x)
     x.b2 /= x.a0;
     x.a1 /= x.a0;
     x.a2 /= x.a0;
+    using Trig = GridTrig<Real, GridOnce>;
     for (int k = 0; k < CurveEq::PointCount; ++k) {
-        const Real w = CurveEq::grid()[k] * Real(6.2831852L) / 96000;
-        const Real c = std::cos(w);
-        const Real s = std::sin(w);
+        const Real c = Trig::cos(k);
+        const Real s = Trig::sin(k);
         const Real nr = x.b1 + x.b0 * c + x.b2 * c;
         const Real ni = x.b0 * s - x.b2 * s;
         const Real dr = x.a1 + c + x.a2 * c;
@@ -59,7 +93,7 @@ const double besselLp[8][4][2] = {
      {0.3494916166, 0.031272257}},
 };
 
-template <typename Real>
+template <typename Real, bool GridOnce>
 void addFilter(std::vector<Real> &curve, bool highPass, int freq, int type, int slope)
 {
     Coefficients<Real> sections[4];
@@ -95,7 +129,24 @@ void addFilter(std::vector<Real> &curve, bool highPass, int freq, int type, int 
         }
     }
     for (const Coefficients<Real> &section : sections)
-        addSection(curve, section);
+        addSection<Real, GridOnce>(curve, section);
+}
+
+template <typename Real, bool GridOnce>
+std::vector<Real> total(const PlainInputs &in)
+{
+    std::vector<Real> curve(CurveEq::PointCount, 0);
+    addFilter<Real, GridOnce>(curve, true, in.hpFreq, in.hpType, in.hpSlope);
+    addFilter<Real, GridOnce>(curve, false, in.lpFreq, in.lpType, in.lpSlope);
+    for (int i = 0; i < 31; ++i) {
+        const Real w0 = in.freq[i] * Real(6.544985e-5L);
+        const Real a = std::pow(Real(10), Real(in.gain[i]) / 40);
+        const Real bw = Real(0.25) * g_qValueTable[295 - int(in.q[i])];
+        const Real alpha = std::sin(w0) * std::sinh(Real(0.69314718L) * bw * w0 / std::sin(w0));
+        addSection<Real, GridOnce>(curve, Coefficients<Real>{1 + alpha * a, -2 * std::cos(w0), 1 - alpha * a,
+                                                             1 + alpha / a, -2 * std::cos(w0), 1 - alpha / a});
+    }
+    return curve;
 }
 
 }
@@ -103,18 +154,12 @@ void addFilter(std::vector<Real> &curve, bool highPass, int freq, int type, int 
 template <typename Real>
 std::vector<Real> plainTotal(const PlainInputs &in)
 {
-    std::vector<Real> total(CurveEq::PointCount, 0);
-    addFilter(total, true, in.hpFreq, in.hpType, in.hpSlope);
-    addFilter(total, false, in.lpFreq, in.lpType, in.lpSlope);
-    for (int i = 0; i < 31; ++i) {
-        const Real w0 = in.freq[i] * Real(6.544985e-5L);
-        const Real a = std::pow(Real(10), Real(in.gain[i]) / 40);
-        const Real bw = Real(0.25) * g_qValueTable[295 - int(in.q[i])];
-        const Real alpha = std::sin(w0) * std::sinh(Real(0.69314718L) * bw * w0 / std::sin(w0));
-        addSection(total, Coefficients<Real>{1 + alpha * a, -2 * std::cos(w0), 1 - alpha * a, 1 + alpha / a,
-                                             -2 * std::cos(w0), 1 - alpha / a});
-    }
-    return total;
+    return total<Real, false>(in);
+}
+
+std::vector<double> fairPlainTotal(const PlainInputs &in)
+{
+    return total<double, true>(in);
 }
 
 template std::vector<double> plainTotal<double>(const PlainInputs &in);

@@ -18,3 +18,7 @@ struct PlainInputs
 
 template <typename Real>
 std::vector<Real> plainTotal(const PlainInputs &in);
+
+// The same formulas as a fair plain implementation writes them: the fixed
+// grid's sine and cosine computed once, everything else per section and point.
+std::vector<double> fairPlainTotal(const PlainInputs &in);

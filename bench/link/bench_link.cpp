@@ -100,15 +100,58 @@ double plainPollingLoopPercent(std::chrono::milliseconds duration)
     return percent;
 }
 
+struct PollerFigures {
+    double cpuPercent = -1;
+    double wakeUpsPerPoll = 0;
+};
+
+// The plain blocking poller: one thread that sends the status poll, blocks in
+// the read until the answer is there and sleeps the link's idle pass
+// (10 + 50 + 10 ms) before the next, on a handle of its own. The least an
+// idle link can cost: about one wake-up a poll, two with a bus that takes
+// time per report.
+PollerFigures plainBlockingPoller(std::chrono::milliseconds duration)
+{
+    hid_device *device = HidapiGlobal::open(Protocol::VendorId, Protocol::ProductId);
+    if (!device)
+        return {};
+    const QByteArray poll = Protocol::buildFrame(ReadFrame, LiveUser, SystemData, ChannelId(SysLightData),
+                                                 DataID(0), nullptr, 0);
+    const QVector<QByteArray> reports = Protocol::outputReports(poll);
+    int polls = 0;
+    const long long wakeBefore = threadWakeUps();
+    const double cpuBefore = processCpuSeconds();
+    std::thread poller([&] {
+        const Clock::time_point end = Clock::now() + duration;
+        unsigned char report[Protocol::ReportSize];
+        while (Clock::now() < end) {
+            for (const QByteArray &out : reports)
+                hid_write(device, reinterpret_cast<const unsigned char *>(out.constData()), size_t(out.size()));
+            if (hid_read_timeout(device, report, sizeof report, 1000) > 0)
+                ++polls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(70));
+        }
+    });
+    poller.join();
+    PollerFigures figures;
+    figures.cpuPercent =
+        100.0 * (processCpuSeconds() - cpuBefore) / std::chrono::duration<double>(duration).count();
+    figures.wakeUpsPerPoll = double(threadWakeUps() - wakeBefore) / std::max(1, polls);
+    hid_close(device);
+    return figures;
+}
+
 // The message model connected and idle: it polls the status on every idle
-// pass. Processor time and thread wake-ups per status poll over the whole
+// pass, the device taking the argument's microseconds per report each way. Processor time and thread wake-ups per status poll over the whole
 // run, and the processor time between one status answer and the next
 // (median and p99). Those windows are read when a status answer arrives, so
 // measuring them wakes no thread.
 void BM_IdleLinkWithStatusPoll(benchmark::State &state)
 {
     simhid::reset();
+    simhid::setReportTime(std::chrono::microseconds(state.range(0)));
     const double plain = plainPollingLoopPercent(std::chrono::milliseconds(1000));
+    const PollerFigures blocking = plainBlockingPoller(std::chrono::milliseconds(5000));
     std::vector<double> windows;
     double cpuPercent = 0;
     double wakeUpsPerPoll = 0;
@@ -150,6 +193,10 @@ void BM_IdleLinkWithStatusPoll(benchmark::State &state)
     state.counters["wakeups_per_poll"] = wakeUpsPerPoll;
     state.counters["plain_loop_cpu_percent"] = plain;
     state.counters["ratio_to_plain"] = cpuPercent / plain;
+    state.counters["blocking_cpu_percent"] = blocking.cpuPercent;
+    state.counters["blocking_wakeups_per_poll"] = blocking.wakeUpsPerPoll;
+    state.counters["ratio_to_blocking"] = cpuPercent / blocking.cpuPercent;
+    simhid::setReportTime(std::chrono::microseconds(0));
 }
 
 simhid::Fault spacedAnswers(int spacingMs)
@@ -254,7 +301,8 @@ void BM_LastReportToDecoded(benchmark::State &state)
 
 }
 
-BENCHMARK(BM_IdleLinkWithStatusPoll)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleLinkWithStatusPoll)->ArgName("us_per_report")->Arg(0)->Arg(1000)->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_LastReportToDecoded)->Arg(1)->Arg(5)->Arg(10)->Iterations(200)->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

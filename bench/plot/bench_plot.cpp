@@ -2,13 +2,16 @@
 // redraw on screen) with all ten channels' curves shown, beside a full
 // replot of the same plot, in the main window connected to the simulated
 // device. The verdict: a drag step within 4 ms at the 99th percentile, from
-// steps and full replots taken in turns.
+// steps and full replots taken in turns. Unless QT_QPA_PLATFORM names a
+// platform, the run measures offscreen and then again on a virtual X server
+// of its own, where the X server's share of a step shows.
 
 #include "m_widget.h"
 #include "m_widget_form.h"
 #include "messageModel.h"
 #include "responsePlot.h"
 #include "simhid.h"
+#include "xvfbServer.h"
 
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 
 #include <algorithm>
@@ -146,15 +150,39 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * values.size()))];
 }
 
+// The same run again in a process of its own on a virtual X server.
+bool runOnX(const QStringList &arguments)
+{
+    XvfbServer server;
+    if (server.display().isEmpty()) {
+        std::printf("no virtual X server (Xvfb): the drag step on X is not measured\n");
+        return true;
+    }
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), server.display());
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    std::fflush(stdout);
+    run.start(QCoreApplication::applicationFilePath(), arguments);
+    return run.waitForFinished(-1) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+}
+
 }
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (!platformChosen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     prepareWindow();
 
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -184,5 +212,8 @@ int main(int argc, char **argv)
     std::printf("full replot: median %.2f ms, p99 %.2f ms\n", percentile(replots, 0.5), percentile(replots, 0.99));
     std::printf("%d of %zu drag steps changed band %d's record\n", changingSteps, steps.size(), Band + 1);
     g_window.reset();
-    return stepP99 <= StepBudgetMs ? 0 : 1;
+    bool ok = stepP99 <= StepBudgetMs;
+    if (!platformChosen)
+        ok = runOnX(arguments) && ok;
+    return ok ? 0 : 1;
 }
