@@ -35,6 +35,15 @@ QStringList windowNames()
     return names;
 }
 
+// Every widget alive, by class, to tell which ones a switch leaves behind.
+QMap<QString, int> widgetCounts()
+{
+    QMap<QString, int> counts;
+    for (QWidget *w : QApplication::allWidgets())
+        ++counts[QString::fromLatin1(w->metaObject()->className())];
+    return counts;
+}
+
 }
 
 class TestSwitchesAndCycles : public QObject
@@ -58,6 +67,7 @@ private slots:
         manager.showMainWindow();
         QTRY_VERIFY_WITH_TIMEOUT(connected(manager.mainWindow()), 20000);
         const QStringList windows = windowNames();
+        const QMap<QString, int> widgets = widgetCounts();
 
         for (int language : {2, 3, 1}) {
             QPointer<m_widget> old = manager.mainWindow();
@@ -66,6 +76,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(connected(manager.mainWindow()), 20000);
             QCOMPARE(manager.mainWindow()->m_language, language);
             QCOMPARE(windowNames(), windows);
+            QCOMPARE(widgetCounts(), widgets);
         }
 
         m_widget *window = manager.mainWindow();
