@@ -701,6 +701,89 @@ private slots:
         }
     }
 
+    // A block 144 the device sent unasked does not replace the system
+    // record: the next volume step writes what the device holds, with only
+    // the volume changed (not its source, noise gate and mute).
+    void anUnaskedSystemBlockReachesNoLaterWrite()
+    {
+        System device = simhid::systemRecord();
+        device.inputSource = 2;
+        device.noisegateT = 5;
+        device.MainvolMuteFlg = 0;
+        device.mainVol = 100;
+        simhid::setSystemRecord(device);
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        model->ReadSystemBlock(SysData1);
+        QVERIFY(LinkFixture::drain(*model));
+
+        System stray = device;
+        stray.inputSource = 4;
+        stray.noisegateT = 0;
+        stray.MainvolMuteFlg = 1;
+        simhid::Fault unasked;
+        unasked.kind = simhid::FaultKind::Precede;
+        unasked.frame.channelId = SysData5;
+        unasked.bytes = frame(DataResponse, 0, SystemData, SysData1, 0, bytes(&stray, 8));
+        simhid::addFault(unasked);
+        model->ReadSystemBlock(SysData5);
+        QVERIFY(LinkFixture::drain(*model));
+        QCOMPARE(simhid::faultsLeft(), 0);
+
+        model->m_system->mainVol += 1;
+        model->WriteSystemBlock144();
+        QVERIFY(LinkFixture::drain(*model));
+        device.mainVol = 101;
+        const System now = simhid::systemRecord();
+        QCOMPARE(bytes(&now, 8).toHex(' '), bytes(&device, 8).toHex(' '));
+    }
+
+    // A group's records that stayed unreadable are marked under the group:
+    // after an export they block no edit of the live record; after a recall,
+    // which replaces the live record, they do.
+    void unreadableGroupReadsMarkTheirRecord_data()
+    {
+        QTest::addColumn<bool>("recall");
+        QTest::newRow("export") << false;
+        QTest::newRow("recall") << true;
+    }
+
+    void unreadableGroupReadsMarkTheirRecord()
+    {
+        QFETCH(bool, recall);
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        simhid::Fault shortAnswer;
+        shortAnswer.kind = simhid::FaultKind::Resize;
+        shortAnswer.frame = outputRead(4);
+        shortAnswer.frame.userId = 2;
+        shortAnswer.size = 10;
+        shortAnswer.times = 1000;
+        simhid::addFault(shortAnswer);
+        QSignalSpy unreadable(model.get(), &MessageModel::sig_RecordUnreadable);
+
+        if (recall) {
+            model->RecallSoundEffect(2, false);
+        } else {
+            model->m_storeIntoModel = false;
+            model->ReadSoundEffect(2, false);
+        }
+        QVERIFY(LinkFixture::drain(*model));
+        model->m_storeIntoModel = true;
+        QCOMPARE(unreadable.count(), 1);
+        QCOMPARE(unreadable.at(0).at(1).value<uint8_t>(), uint8_t(4));
+        QCOMPARE(unreadable.at(0).at(2).value<uint8_t>(), uint8_t(2));
+        QCOMPARE(model->isRecordUnknown(OutputData, 4), recall);
+        QCOMPARE(model->isRecordUnknown(OutputData, 4, 2), !recall);
+
+        simhid::clearFrameLog();
+        model->m_outputMap[4]->gain = 77;
+        model->WriteOutputBlock31(4);
+        QVERIFY(LinkFixture::drain(*model));
+        QCOMPARE(LinkFixture::requestFrames().size(), recall ? 0 : 1);
+        QCOMPARE(simhid::outputRecord(4).gain == 77, !recall);
+    }
+
     void dataSignalsReachReceiversInOtherThreads()
     {
         QThread thread;

@@ -18,8 +18,8 @@ constexpr int SenderIntervalMs = 10;
 constexpr int MaxWrongSizeResends = 3;
 constexpr uint8_t MaxChannel = Records::OutputChannels - 1;
 
-// Whether a data answer has the size of what it carries. A group name or
-// version may be any length; ids the tool does not decode pass.
+// Whether a data answer has the size of what it carries. A version may be
+// any length; ids the tool does not decode pass.
 bool fitsItsRecord(const FrameAssembler::Frame &answer)
 {
     const int size = answer.payload.size();
@@ -33,7 +33,7 @@ bool fitsItsRecord(const FrameAssembler::Frame &answer)
         case SysLightData:
             return size >= Records::LightDataBytes;
         case SysUserGroupName:
-            return size > 0;
+            return size == Records::GroupNameSize;
         case SysData1:
         case SysData2:
         case SysData3:
@@ -78,7 +78,7 @@ MessageModel::MessageModel(QString modelName, QObject *parent)
     : QObject(parent)
     , m_link(new DeviceLink({ResponseTimeoutSec, SenderIntervalMs, false},
                             [this](const FrameAssembler::Frame &answer, const QByteArray &asked) {
-                                return judgeAnswer(answer, asked);
+                                return takeAnswer(answer, asked);
                             },
                             this))
     , m_system(new System {})
@@ -179,14 +179,27 @@ void MessageModel::slot_UsbReceiveData(QByteArray data)
     m_link->receive(data, m_link->transport()->writeCount(), FrameAssembler::Clock::now());
 }
 
-quint16 MessageModel::recordKey(DataType dataType, uint8_t id)
+quint32 MessageModel::recordKey(DataType dataType, uint8_t id, uint8_t userId)
 {
-    return quint16(dataType << 8 | id);
+    return quint32(userId) << 16 | quint32(dataType) << 8 | id;
 }
 
-bool MessageModel::isRecordUnknown(DataType dataType, uint8_t id) const
+// Whether a read fills a group's own record (read to be handed out, or a
+// group name) rather than the live one: a recall's answer replaces the live record.
+bool MessageModel::readsGroupRecord(const Protocol::Header &read)
 {
-    return m_unknownRecords.contains(recordKey(dataType, id));
+    return read.userId != LiveUser && (read.dataId == ReadMark || read.channelId == SysUserGroupName);
+}
+
+quint32 MessageModel::recordKeyOf(const Protocol::Header &read)
+{
+    return recordKey(DataType(read.dataType), read.channelId,
+                     readsGroupRecord(read) ? read.userId : uint8_t(LiveUser));
+}
+
+bool MessageModel::isRecordUnknown(DataType dataType, uint8_t id, uint8_t userId) const
+{
+    return m_unknownRecords.contains(recordKey(dataType, id, userId));
 }
 
 bool MessageModel::refuseUnknown(DataType dataType, uint8_t id) const
@@ -197,8 +210,18 @@ bool MessageModel::refuseUnknown(DataType dataType, uint8_t id) const
     return true;
 }
 
-// Data answers are decoded whatever was asked; whether one answers the frame
-// in flight depends on what that frame asked for.
+// Only an answer to the read in flight reaches the records.
+DeviceLink::Verdict MessageModel::takeAnswer(const FrameAssembler::Frame &answer, const QByteArray &asked)
+{
+    const DeviceLink::Verdict verdict = judgeAnswer(answer, asked);
+    if (verdict == DeviceLink::Verdict::Accepted && answer.frameType == DataResponse && fitsItsRecord(answer))
+        decode(answer, *Protocol::parseHeader(asked));
+    return verdict;
+}
+
+// Whether an answer answers the frame in flight; it changes no record. The
+// device's answers to a group read need not echo every addressing byte, so
+// data type and channel decide, and the group for a group name.
 DeviceLink::Verdict MessageModel::judgeAnswer(const FrameAssembler::Frame &answer, const QByteArray &asked)
 {
     const std::optional<Protocol::Header> question = Protocol::parseHeader(asked);
@@ -209,14 +232,13 @@ DeviceLink::Verdict MessageModel::judgeAnswer(const FrameAssembler::Frame &answe
     }
     if (answer.dataType != SystemData && answer.dataType != OutputData && answer.dataType != InputData)
         return DeviceLink::Verdict::Ignored;
-    decode(answer);
-    if (!question)
-        return DeviceLink::Verdict::Accepted;
-    const bool sameRecord = question->dataType == answer.dataType && question->channelId == answer.channelId
+    const bool sameRecord = read && question->dataType == answer.dataType && question->channelId == answer.channelId
         && (answer.dataType != SystemData || answer.channelId != SysUserGroupName
             || question->userId == answer.userId);
-    if (!read || !sameRecord)
+    if (!sameRecord) {
+        qCWarning(lcLink) << "未请求的数据回应, 已丢弃" << answer.dataType << answer.channelId << answer.userId;
         return DeviceLink::Verdict::Ignored;
+    }
     if (fitsItsRecord(answer)) {
         m_wrongSizeFor.clear();
         return DeviceLink::Verdict::Accepted;
@@ -228,34 +250,33 @@ DeviceLink::Verdict MessageModel::judgeAnswer(const FrameAssembler::Frame &answe
     if (++m_wrongSizeAnswers <= MaxWrongSizeResends)
         return DeviceLink::Verdict::Resend;
     m_wrongSizeFor.clear();
-    m_unknownRecords.insert(recordKey(DataType(answer.dataType), answer.channelId));
-    qCWarning(lcLink) << "记录无法读取" << answer.dataType << answer.channelId << answer.payload.size();
-    emit sig_RecordUnreadable(DataType(answer.dataType), answer.channelId);
+    m_unknownRecords.insert(recordKeyOf(*question));
+    qCWarning(lcLink) << "记录无法读取" << answer.dataType << answer.channelId << question->userId
+                      << answer.payload.size();
+    emit sig_RecordUnreadable(DataType(answer.dataType), answer.channelId, question->userId);
     return DeviceLink::Verdict::Accepted;
 }
 
-void MessageModel::decode(const FrameAssembler::Frame &answer)
+void MessageModel::decode(const FrameAssembler::Frame &answer, const Protocol::Header &read)
 {
     const auto *payload = reinterpret_cast<const uint8_t *>(answer.payload.constData());
     const auto length = uint16_t(answer.payload.size());
-    const bool fits = fitsItsRecord(answer);
     switch (answer.dataType) {
     case SystemData:
         qCDebug(lcLink) << "系统数据";
-        if (fits)
-            m_unknownRecords.remove(recordKey(SystemData, answer.channelId));
+        m_unknownRecords.remove(recordKeyOf(read));
         slot_SystemMessageResponse(ChannelId(answer.channelId), payload, length, int8_t(answer.userId));
         break;
     case OutputData:
         qCDebug(lcLink) << "输出数据";
-        if (fits && m_storeIntoModel)
-            m_unknownRecords.remove(recordKey(OutputData, answer.channelId));
+        if (m_storeIntoModel || readsGroupRecord(read))
+            m_unknownRecords.remove(recordKeyOf(read));
         slot_OutputMessageResponse(answer.channelId, payload, length);
         break;
     case InputData: {
         qCDebug(lcLink) << "输入数据";
-        if (fits && m_storeIntoModel)
-            m_unknownRecords.remove(recordKey(InputData, answer.channelId));
+        if (m_storeIntoModel || readsGroupRecord(read))
+            m_unknownRecords.remove(recordKeyOf(read));
         QByteArray copy = answer.payload;
         slot_InputMessageResponse(answer.channelId, reinterpret_cast<uint8_t *>(copy.data()), length);
         break;

@@ -100,8 +100,10 @@ public:
     MessageQueue &m_queue;
 
     // A record the device could not be read for (its answers kept the wrong
-    // size): no block write is built from it until a read succeeds.
-    bool isRecordUnknown(DataType dataType, uint8_t id) const;
+    // size): no block write is built from it until a read succeeds. A
+    // group's record read for an export is marked under its group, so it
+    // never blocks edits of the live record.
+    bool isRecordUnknown(DataType dataType, uint8_t id, uint8_t userId = LiveUser) const;
     DeviceLink *link() const { return m_link; }
 
 signals:
@@ -128,8 +130,9 @@ signals:
     void sig_SystemMessageResponse(ChannelId channelId, uint8_t *data, uint16_t size, uint8_t userId);
     // The device gave no answer in time, or kept refusing a frame: the link stops.
     void sig_SendTimeout();
-    // A record stayed unreadable (see isRecordUnknown); id is the channel or system id.
-    void sig_RecordUnreadable(DataType dataType, uint8_t id);
+    // A record stayed unreadable (see isRecordUnknown); id is the channel or
+    // system id, userId the group the read addressed.
+    void sig_RecordUnreadable(DataType dataType, uint8_t id, uint8_t userId);
 
 public slots:
     void slot_UsbReceiveData(QByteArray data);
@@ -142,8 +145,9 @@ public slots:
                                     int8_t userId);
 
 private:
+    DeviceLink::Verdict takeAnswer(const FrameAssembler::Frame &answer, const QByteArray &asked);
     DeviceLink::Verdict judgeAnswer(const FrameAssembler::Frame &answer, const QByteArray &asked);
-    void decode(const FrameAssembler::Frame &answer);
+    void decode(const FrameAssembler::Frame &answer, const Protocol::Header &read);
     void queueStatusPoll();
     output *outputRecord(uint8_t channel) const;
     bool inFlightIsGroupExportRead() const;
@@ -154,12 +158,14 @@ private:
     // them (a recall).
     void readGroupRecords(uint8_t userId, bool withInputs, DataID dataId);
     bool refuseUnknown(DataType dataType, uint8_t id) const;
-    static quint16 recordKey(DataType dataType, uint8_t id);
+    static quint32 recordKey(DataType dataType, uint8_t id, uint8_t userId);
+    static bool readsGroupRecord(const Protocol::Header &read);
+    static quint32 recordKeyOf(const Protocol::Header &read);
 
     QString m_modelName;
     output m_output {};
     input m_input {};
-    QSet<quint16> m_unknownRecords;
+    QSet<quint32> m_unknownRecords;
     QByteArray m_wrongSizeFor;      // the read whose answers had the wrong size
     int m_wrongSizeAnswers = 0;
 };

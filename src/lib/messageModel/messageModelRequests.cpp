@@ -199,7 +199,7 @@ void MessageModel::UpdateOutputs()
         if (!record)
             continue;
         // The record has been replaced as a whole, so it no longer waits for a read.
-        m_unknownRecords.remove(recordKey(OutputData, channel));
+        m_unknownRecords.remove(recordKey(OutputData, channel, LiveUser));
         emit sig_OutputData1ValueChange(channel, record, true);
         WriteOutputBlock(channel, WholeRecord, bytesOf(record), sizeof *record);
     }
