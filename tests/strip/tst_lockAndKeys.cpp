@@ -8,6 +8,7 @@
 #include "masklayer.h"
 #include "masterUnlockCode.h"
 #include "modalbox.h"
+#include "titleBar.h"
 #include "m_widget_form.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -184,6 +186,75 @@ private slots:
         w->m_model->ReadSystemBlock(SysData5);
         QTRY_VERIFY(!w->m_locked);
         verifyLocked(false);
+    }
+
+    // Locked, the settings menu keeps its entries, but the one holding the
+    // firmware update and the factory reset (which clears the device's code)
+    // is refused.
+    void lockRefusesFirmwareAndFactoryReset()
+    {
+        enter("135790");
+        verifyLocked(true);
+        QVERIFY(settle());
+        const int from = logSize();
+        QStringList opened;
+        const auto noteDialog = [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(widget);
+                if (dialog && dialog->isVisible() && dialog->isModal()) {
+                    opened << dialog->objectName();
+                    dialog->close();
+                }
+            }
+        };
+        QTimer::singleShot(0, w.get(), noteDialog);
+        w->m_titleBar->m_firmwareUpdateAction->trigger();
+        QCOMPARE(hints, QStringList{"请先解锁。"});
+        QTimer::singleShot(0, w.get(), noteDialog);
+        w->m_titleBar->m_aboutAction->trigger();
+        QCOMPARE(opened, QStringList{"about_dialog"});
+        QVERIFY(settle());
+        QVERIFY(writesSince(from).isEmpty());
+        QCOMPARE(simhid::factoryResetCount(), 0);
+        verifyLocked(true);
+    }
+
+    // A code the device could not be read for keeps the window locked: the
+    // record's old code opens nothing, the master code still does, and the
+    // next good read decides.
+    void unreadableCodeFailsClosed()
+    {
+        QSettings settings(MasterUnlockCode::filePath(), QSettings::IniFormat);
+        MasterUnlockCode::provision(settings, "580964");
+        settings.sync();
+        System s = simhid::systemRecord();
+        s.Pawss = 424242;
+        simhid::setSystemRecord(s);
+        simhid::Fault shortAnswer;
+        shortAnswer.kind = simhid::FaultKind::Resize;
+        shortAnswer.frame.frameType = ReadFrame;
+        shortAnswer.frame.channelId = SysData5;
+        shortAnswer.size = 2;
+        shortAnswer.times = 4;
+        simhid::addFault(shortAnswer);
+        w->m_model->ReadSystemBlock(SysData5);
+        QTRY_VERIFY(w->m_locked);
+        verifyLocked(true);
+        QVERIFY(settle());
+        QCOMPARE(w->m_model->m_system->Pawss, 0u);
+
+        const int from = logSize();
+        enter("000000");
+        QCOMPARE(hints, QStringList{"密码错误！"});
+        verifyLocked(true);
+        enter("580964");
+        verifyLocked(false);
+        QVERIFY(settle());
+        QVERIFY(writesSince(from).isEmpty());
+
+        w->m_model->ReadSystemBlock(SysData5);
+        QTRY_VERIFY(w->m_locked);
+        QCOMPARE(w->m_model->m_system->Pawss, 424242u);
     }
 
     void lockHoldsAgainstTheKeyboard()

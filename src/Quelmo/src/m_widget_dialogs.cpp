@@ -7,6 +7,7 @@
 #include "audio_source_volume_dialog.h"
 #include "firmware_update_dialog.h"
 #include "m_widget_form.h"
+#include "modalbox.h"
 #include "rem_delay_dialog.h"
 #include "reset_dialog.h"
 #include "titleBar.h"
@@ -33,6 +34,12 @@ void m_widget::connectSystemDialogs()
         run(dialog, tr("通道类型重置"));
     });
     connect(m_titleBar->m_firmwareUpdateAction, &QAction::triggered, this, [this] {
+        // Its factory reset clears the device's code and its update replaces
+        // the program: neither may open the lock.
+        if (m_locked) {
+            ModalBox::information(tr("提示"), tr("请先解锁。"));
+            return;
+        }
         auto *dialog = new firmware_update_dialog(m_model, &m_autoConnect, this);
         // The records follow the reset device: the reads queued behind the
         // reset go out once the device has acknowledged it.

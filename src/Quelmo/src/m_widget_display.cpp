@@ -27,6 +27,7 @@ void m_widget::ControlDataReception()
     connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &m_widget::showChannelData);
     connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &m_widget::slot_OutputData1SetValue);
     connect(m_model, &MessageModel::sig_SystemData5ValueChange, this, &m_widget::showLockState);
+    connect(m_model, &MessageModel::sig_RecordUnreadable, this, &m_widget::lockUnreadCode);
 
     // The device is known only between its version answer and the end of the link.
     connect(m_model, &MessageModel::sig_UsbConnect, this, [this] { m_deviceRecognised = true; });

@@ -56,15 +56,20 @@ void m_widget::slot_Encryption(QString code)
             ModalBox::information(tr("提示"), tr("设备未连接，无法解密！"));
             return;
         }
+        // While the device's code could not be read, the record holds no
+        // code to compare with: only the master code opens.
+        const bool codeKnown = !m_model->isRecordUnknown(SystemData, SysData5);
         bool ok = false;
         const uint32_t value = code.toUInt(&ok, 10);
-        const bool accepted = (ok && value == m_model->m_system->Pawss) || MasterUnlockCode::matches(code);
+        const bool accepted =
+            (codeKnown && ok && value == m_model->m_system->Pawss) || MasterUnlockCode::matches(code);
         if (!accepted) {
             ModalBox::information(tr("提示"), tr("密码错误！"));
             return;
         }
         setLockedView(false);
-        storeLockCode(0);
+        if (codeKnown)
+            storeLockCode(0);
         m_locked = false;
         return;
     }
@@ -87,6 +92,15 @@ void m_widget::lockWith(uint32_t code)
     setLockedView(true);
     if (code != m_model->m_system->Pawss)
         storeLockCode(code);
+    m_locked = true;
+}
+
+// The device's code could not be read: the lock fails closed until it is.
+void m_widget::lockUnreadCode(DataType dataType, uint8_t id)
+{
+    if (dataType != SystemData || id != SysData5 || m_locked)
+        return;
+    setLockedView(true);
     m_locked = true;
 }
 

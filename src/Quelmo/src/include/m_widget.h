@@ -234,6 +234,7 @@ private:
     void setLockedView(bool locked);
     void storeLockCode(uint32_t code);
     void lockWith(uint32_t code);
+    void lockUnreadCode(DataType dataType, uint8_t id);
     void placeSidebar();
 
     bool m_deviceRecognised = false; // from sig_UsbConnect until the link ends
