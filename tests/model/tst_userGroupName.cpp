@@ -45,6 +45,24 @@ private slots:
     }
 
     // A name ends at its first NUL: what the slot held before stays unseen.
+    void unstorableCharacter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("unstorable");
+        QTest::newRow("latin and Han") << QStringLiteral("Ab1低音炮") << QString();
+        QTest::newRow("beyond the basic plane") << QStringLiteral("低") + QString::fromUcs4(U"\U00020000")
+                                                << QString::fromUcs4(U"\U00020000");
+        QTest::newRow("emoji") << QString::fromUcs4(U"A\U0001F600") << QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void unstorableCharacter()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, unstorable);
+        QCOMPARE(UserGroupName::unstorableCharacter(name), unstorable);
+    }
+
     void decode_data()
     {
         QTest::addColumn<QByteArray>("slot");

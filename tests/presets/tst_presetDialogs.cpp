@@ -26,6 +26,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 output patterned(int seed)
@@ -529,6 +531,23 @@ private slots:
         call->close();
     }
 
+    // A named pipe chosen as the file is refused, never opened: opening it
+    // would wait for a writer for ever.
+    void aPipeIsNotOpened()
+    {
+        connectDevice();
+        const QString pipe = m_dir.filePath("pipe.dspSingle");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        m_chosen = pipe;
+        simhid::clearFrameLog();
+        sound_effect_call_dialog *call = callDialog();
+        emit call->pushButton_12->pressed();
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("提示|“%1”不是普通文件，未导入。").arg(pipe)});
+        QVERIFY(settle());
+        QCOMPARE(writesIn(LinkFixture::requestFrames()).total, 0);
+        call->close();
+    }
+
     void failedSaveIsTold()
     {
         connectDevice();
@@ -564,6 +583,20 @@ private slots:
         prompt.lineEdit->setText("A1");
         prompt.pushButtonCancel->click();
         QVERIFY(prompt.m_name.isEmpty() && prompt.lineEdit->text().isEmpty());
+
+        // A Han character GBK cannot hold is refused with a word, not stored as "?".
+        m_boxes.clear();
+        prompt.show();
+        const QString outsideGbk = QString::fromUcs4(U"\U00020000");
+        prompt.lineEdit->setText(QStringLiteral("低") + outsideGbk);
+        QCOMPARE(prompt.lineEdit->text(), QStringLiteral("低") + outsideGbk);
+        prompt.pushButtonOk->click();
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("提示|组名不能含有字符“%1”，请换用其他字符。").arg(outsideGbk)});
+        QVERIFY(prompt.m_name.isEmpty());
+        QVERIFY(prompt.isVisible());
+        prompt.lineEdit->setText(QStringLiteral("低音"));
+        prompt.pushButtonOk->click();
+        QCOMPARE(prompt.m_name, QStringLiteral("低音"));
     }
 
     void groupButtonMenu()

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using PresetDocument::Content;
 using PresetDocument::Kind;
@@ -398,6 +399,46 @@ private slots:
         QVERIFY(single.groups.isEmpty());
     }
 
+    // The version text is never read: one in the system's 8-bit code page
+    // (GBK here) is dropped and the file reads as it would without it. The
+    // same bytes anywhere else still refuse the file.
+    void versionTextInAnotherCodePage_data()
+    {
+        QTest::addColumn<QVariantList>("marked"); // fields holding the mark
+        QTest::addColumn<Status>("status");
+        const QVariantList version {"info", "McuVersion"};
+        const QVariantList fileType {"info", "FileType"};
+        QTest::newRow("version") << QVariantList {version} << Status::Ok;
+        QTest::newRow("file type") << QVariantList {fileType} << Status::ParsingFailed;
+        QTest::newRow("version and file type") << QVariantList {version, fileType} << Status::ParsingFailed;
+    }
+
+    void versionTextInAnotherCodePage()
+    {
+        QFETCH(QVariantList, marked);
+        QFETCH(Status, status);
+        const AllGroups all;
+        QJsonObject root = all.root();
+        for (const QVariant &path : marked)
+            root = withPath(root, path.toList(), "MARK").toObject();
+        QByteArray text = textOf(root);
+        text.replace("\"MARK\"", "\"\xB0\xE6\xB1\xBE\"");
+        QVERIFY(!text.contains("MARK"));
+
+        Content content = baseContent();
+        const Content before = content;
+        QCOMPARE(PresetDocument::read(text, Kind::All, content), status);
+        Content expected = before;
+        if (status == Status::Ok)
+            QCOMPARE(PresetDocument::read(textOf(withPath(root, {"info", "McuVersion"}, "").toObject()), Kind::All,
+                                          expected),
+                     Status::Ok);
+        QVERIFY(sameBytes(content.system, expected.system));
+        for (int c = 0; c < 10; ++c)
+            QVERIFY(sameBytes(content.live[c], expected.live[c]));
+        QCOMPARE(content.groups.size(), expected.groups.size());
+    }
+
     void files()
     {
         QTemporaryDir dir;
@@ -411,6 +452,13 @@ private slots:
         QVERIFY(big.resize(PresetDocument::MaxFileSize + 1));
         big.close();
         QCOMPARE(PresetDocument::readFile(big.fileName(), &text), PresetDocument::FileStatus::TooLarge);
+
+        // Only regular files are opened: a pipe would block the open.
+        const QString pipe = dir.filePath("pipe.dspAll");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QCOMPARE(PresetDocument::readFile(pipe, &text), PresetDocument::FileStatus::NotRegular);
+        QVERIFY(QDir(dir.path()).mkdir("folder.dspAll"));
+        QCOMPARE(PresetDocument::readFile(dir.filePath("folder.dspAll"), &text), PresetDocument::FileStatus::NotRegular);
 
         const QString path = dir.filePath("a.dspSingle");
         QString error;

@@ -16,6 +16,8 @@
 #include <QtTest>
 
 #include <functional>
+
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -185,10 +187,12 @@ private slots:
     void unusableFileIsRefused_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message"); // %1: the file's path
         QTest::newRow("empty") << "empty.dsp" << "固件文件为空,未进行更新!";
         QTest::newRow("missing") << "missing.dsp" << "文件打开失败,请检查路径是否正确？";
-        QTest::newRow("folder") << "folder.dsp" << "文件打开失败,请检查路径是否正确？";
+        QTest::newRow("folder") << "folder.dsp" << "“%1”不是普通文件,未进行更新!";
+        QTest::newRow("named pipe") << "pipe.dsp" << "“%1”不是普通文件,未进行更新!";
+        QTest::newRow("above 16 MiB") << "huge.dsp" << "固件文件大于 16 MB,不是固件,未进行更新!";
     }
 
     void unusableFileIsRefused()
@@ -197,11 +201,17 @@ private slots:
         QFETCH(QString, message);
         QFile(m_files.filePath("empty.dsp")).open(QIODevice::WriteOnly);
         QDir(m_files.path()).mkpath("folder.dsp");
+        const QByteArray pipe = QFile::encodeName(m_files.filePath("pipe.dsp"));
+        QVERIFY(QFile::exists(pipe) || ::mkfifo(pipe.constData(), 0600) == 0);
+        // Sparse: only its size may be looked at.
+        QFile huge(m_files.filePath("huge.dsp"));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(16 * 1024 * 1024 + 1));
+        huge.close();
         simhid::clearFrameLog();
 
         m_dialog->lineEdit->setText(m_files.filePath(path));
         QTest::mousePress(m_dialog->updateButton, Qt::LeftButton);
-        QCOMPARE(m_boxes.texts, QStringList{message});
+        QCOMPARE(m_boxes.texts, QStringList{message.contains("%1") ? message.arg(m_files.filePath(path)) : message});
         QVERIFY(!m_dialog->isUpdating());
         QVERIFY(m_model->m_running);
         QVERIFY(LinkFixture::drain(*m_model));

@@ -15,6 +15,10 @@ constexpr int SlotSize = 16;
 // The name's GBK bytes, at most SlotSize of them, cut between characters.
 QByteArray encode(const QString &name);
 
+// The first character of the name that GBK cannot hold (one or two UTF-16
+// units), or an empty string when every one fits.
+QString unstorableCharacter(const QString &name);
+
 // The text of a 16-byte slot, up to its first NUL; empty for a zero slot.
 // Every place that shows a group name decodes it here.
 QString decode(const uint8_t *slot);

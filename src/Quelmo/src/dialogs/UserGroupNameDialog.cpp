@@ -1,5 +1,8 @@
 #include "UserGroupNameDialog.h"
 
+#include "modalbox.h"
+#include "userGroupName.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +55,12 @@ void UserGroupNameDialog::setName(const QString &name)
 
 void UserGroupNameDialog::on_pushButtonOk_clicked()
 {
+    // The device keeps names in GBK: a character outside it would be stored as "?".
+    const QString unstorable = UserGroupName::unstorableCharacter(lineEdit->text());
+    if (!unstorable.isEmpty()) {
+        ModalBox::information(tr("提示"), tr("组名不能含有字符“%1”，请换用其他字符。").arg(unstorable));
+        return;
+    }
     m_name = lineEdit->text();
     hide();
 }

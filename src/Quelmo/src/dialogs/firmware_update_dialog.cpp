@@ -4,6 +4,7 @@
 #include "firmwareMessageModel.h"
 #include "messageModel.h"
 #include "modalbox.h"
+#include "regularFile.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -25,6 +26,7 @@ constexpr int ChunkSize = 48;
 constexpr int SendIntervalMs = 20;
 // Two start commands and the finish command around the data chunks.
 constexpr int CommandFrames = 3;
+constexpr qint64 MaxImageBytes = 16 * 1024 * 1024;
 
 const char *const SettingsOrganization = "Verrin";
 const char *const SettingsApplication = "VOSTA";
@@ -181,8 +183,14 @@ void firmware_update_dialog::startUpdate()
 
 bool firmware_update_dialog::readImage(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    switch (RegularFile::open(file, path)) {
+    case RegularFile::Status::Ok:
+        break;
+    case RegularFile::Status::NotRegular:
+        showHint(tr("“%1”不是普通文件,未进行更新!").arg(path));
+        return false;
+    case RegularFile::Status::Unreadable:
         qCWarning(lcDialogs) << "Failed to open file";
         showHint(tr("文件打开失败,请检查路径是否正确？"));
         return false;
@@ -191,6 +199,12 @@ bool firmware_update_dialog::readImage(const QString &path)
     qCDebug(lcDialogs) << "File size is:" << m_fileSize << "bytes";
     if (m_fileSize <= 0) {
         showHint(tr("固件文件为空,未进行更新!"));
+        return false;
+    }
+    // Judged by its size before a byte is read: the start commands carry no
+    // size, so the bound is what a device program can be.
+    if (m_fileSize > MaxImageBytes) {
+        showHint(tr("固件文件大于 16 MB,不是固件,未进行更新!"));
         return false;
     }
     m_image = file.readAll();

@@ -130,6 +130,9 @@ bool sound_effect_call_dialog::readDocument(const QString &path, Kind kind, Cont
     case PresetDocument::FileStatus::TooLarge:
         ModalBox::warning(tr("提示"), tr("文件大于 16 MB，不是音效文件，未导入。"));
         return false;
+    case PresetDocument::FileStatus::NotRegular:
+        ModalBox::warning(tr("提示"), tr("“%1”不是普通文件，未导入。").arg(path));
+        return false;
     case PresetDocument::FileStatus::Unreadable:
         qCDebug(lcDialogs) << "无法打开文件：" << path;
         text.clear();

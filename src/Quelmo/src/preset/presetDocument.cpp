@@ -1,12 +1,14 @@
 #include "presetDocument.h"
 
 #include "presetFormat.h"
+#include "regularFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QSaveFile>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -20,6 +22,7 @@ const QLatin1String kSystem("system");
 const QLatin1String kOutPuts("outPuts");
 const QLatin1String kOutPut("outPut");
 const QLatin1String kDeviceName("DeviceName");
+const QByteArray kMcuVersionKey = QByteArrayLiteral("\"McuVersion\"");
 const QString kDeviceNameValue = QStringLiteral("Quelmo");
 constexpr int kSetsInAll = 1 + Records::PresetGroups;
 
@@ -141,6 +144,44 @@ bool validShape(const QJsonObject &root, PresetDocument::Kind kind)
     return validAllSets(outPuts);
 }
 
+
+bool isUtf8(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+// The version text is never read, and the format's own writers may put the
+// system's 8-bit code page there: such a text is dropped (made empty), so
+// that the document is judged by everything else. Only a key position counts
+// (after "{" or ","); the text runs to the first quote not escaped.
+QByteArray withoutForeignVersionText(QByteArray text)
+{
+    for (int at = text.indexOf(kMcuVersionKey); at >= 0; at = text.indexOf(kMcuVersionKey, at + 1)) {
+        int before = at - 1;
+        while (before >= 0 && std::isspace(uchar(text.at(before))))
+            --before;
+        if (before < 0 || (text.at(before) != '{' && text.at(before) != ','))
+            continue;
+        int open = at + kMcuVersionKey.size();
+        while (open < text.size() && std::isspace(uchar(text.at(open))))
+            ++open;
+        if (open >= text.size() || text.at(open) != ':')
+            continue;
+        ++open;
+        while (open < text.size() && std::isspace(uchar(text.at(open))))
+            ++open;
+        if (open >= text.size() || text.at(open) != '"')
+            continue;
+        int close = open + 1;
+        while (close < text.size() && text.at(close) != '"')
+            close += text.at(close) == '\\' ? 2 : 1;
+        if (close >= text.size())
+            break;
+        if (!isUtf8(text.mid(open + 1, close - open - 1)))
+            text.remove(open + 1, close - open - 1);
+    }
+    return text;
+}
 }
 
 QString PresetDocument::suffix(Kind kind)
@@ -177,7 +218,10 @@ PresetDocument::Status PresetDocument::read(const QByteArray &text, Kind kind, C
 {
     if (text.isEmpty())
         return Status::Empty;
-    const QJsonDocument document = QJsonDocument::fromJson(text);
+    QJsonParseError error {};
+    QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error == QJsonParseError::IllegalUTF8String)
+        document = QJsonDocument::fromJson(withoutForeignVersionText(text));
     if (!document.isObject())
         return Status::ParsingFailed;
     const QJsonObject root = document.object();
@@ -212,12 +256,18 @@ PresetDocument::Status PresetDocument::read(const QByteArray &text, Kind kind, C
 
 PresetDocument::FileStatus PresetDocument::readFile(const QString &path, QByteArray *text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    switch (RegularFile::open(file, path)) {
+    case RegularFile::Status::Ok:
+        break;
+    case RegularFile::Status::NotRegular:
+        return FileStatus::NotRegular;
+    case RegularFile::Status::Unreadable:
         return FileStatus::Unreadable;
+    }
     if (file.size() > MaxFileSize)
         return FileStatus::TooLarge;
-    // Read with a bound: a device or pipe reports no size.
+    // Read with a bound: the file may grow while it is read.
     const QByteArray bytes = file.read(MaxFileSize + 1);
     if (bytes.size() > MaxFileSize)
         return FileStatus::TooLarge;

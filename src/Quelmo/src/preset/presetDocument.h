@@ -51,7 +51,7 @@ struct Content {
 // any status but Ok content is left as it was.
 Status read(const QByteArray &text, Kind kind, Content &content);
 
-enum class FileStatus { Ok, Unreadable, TooLarge };
+enum class FileStatus { Ok, Unreadable, TooLarge, NotRegular };
 FileStatus readFile(const QString &path, QByteArray *text);
 // Replaces the file only once the whole text is on disk; an error leaves
 // the old file as it was and tells why.
