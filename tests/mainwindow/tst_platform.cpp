@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The layers that stand in for the Windows services: single-instance lock,
@@ -86,6 +87,20 @@ private slots:
         SingleInstanceLock nowhere(QStringLiteral("QuelmoAppMutex"), m_runtime.filePath(QStringLiteral("missing")));
         QVERIFY(!nowhere.tryLock());
         QVERIFY(nowhere.error().contains(nowhere.fileName()));
+
+        // A folder or a pipe where the lock file belongs is told as such.
+        QTemporaryDir places;
+        QVERIFY(QDir(places.path()).mkpath(QStringLiteral("QuelmoAppMutex")));
+        SingleInstanceLock folder(QStringLiteral("QuelmoAppMutex"), places.path());
+        QVERIFY(!folder.tryLock());
+        QVERIFY2(folder.error().contains(QStringLiteral("文件夹")) && folder.error().contains(folder.fileName()),
+                 qPrintable(folder.error()));
+        const QString pipe = m_runtime.filePath(QStringLiteral("pipe"));
+        QVERIFY(QDir().mkpath(pipe));
+        QVERIFY(::mkfifo(QFile::encodeName(QDir(pipe).filePath(QStringLiteral("QuelmoAppMutex"))).constData(), 0600) == 0);
+        SingleInstanceLock fifo(QStringLiteral("QuelmoAppMutex"), pipe);
+        QVERIFY(!fifo.tryLock());
+        QVERIFY2(fifo.error().contains(QStringLiteral("不是普通文件")), qPrintable(fifo.error()));
     }
 
     void openGlIntegrationOffUnlessChosen()

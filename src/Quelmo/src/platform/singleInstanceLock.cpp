@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -39,6 +40,17 @@ bool SingleInstanceLock::tryLock()
     if (m_lock && m_lock->isLocked())
         return true;
     m_error.clear();
+    // A folder or other non-file in its place holds nobody's lock, and
+    // reading a pipe there would block.
+    const QFileInfo inPlace(m_fileName);
+    if (inPlace.exists() && !inPlace.isFile()) {
+        m_error = inPlace.isDir()
+            ? QCoreApplication::translate("SingleInstanceLock", "锁文件 %1 的位置上是一个文件夹，无法创建锁文件。")
+                  .arg(m_fileName)
+            : QCoreApplication::translate("SingleInstanceLock", "锁文件 %1 的位置上不是普通文件，无法创建锁文件。")
+                  .arg(m_fileName);
+        return false;
+    }
     m_lock = std::make_unique<QLockFile>(m_fileName);
     // Only a lock whose owner process is gone is stale, however old it is:
     // the first instance may run for days.
