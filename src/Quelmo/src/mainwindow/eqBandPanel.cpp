@@ -8,7 +8,7 @@
 #include "qvalue_doubleSpinBox_control.h"
 #include "responsePlot.h"
 
-#include <QDebug>
+#include "appLog.h"
 #include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -362,7 +362,7 @@ void EqBandPanel::onBypassClicked(int band, bool checked)
         emit gain->editingFinished(GainZero);
         return;
     }
-    qDebug() << "else m_backupGain" << int(gain->value());
+    qCDebug(lcWindow) << "else m_backupGain" << int(gain->value());
     const QMap<int, int> backup = m_backupGain.value(m_channels->current());
     if (backup.contains(band))
         emit gain->editingFinished(backup.value(band));

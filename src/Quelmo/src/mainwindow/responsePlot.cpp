@@ -6,7 +6,7 @@
 #include "eqChannels.h"
 #include "globaltables.h"
 
-#include <QDebug>
+#include "appLog.h"
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <qcustomplot.h>
@@ -316,11 +316,11 @@ int ResponsePlot::IsClickControlPoint(double x, double y) const
 {
     int handle = -1;
     if (isClickLabel(m_leftHandle, QPointF(x, y))) {
-        qDebug() << "左";
+        qCDebug(lcWindow) << "左";
         handle = 1;
     }
     if (isClickLabel(m_rightHandle, QPointF(x, y))) {
-        qDebug() << "右";
+        qCDebug(lcWindow) << "右";
         handle = 2;
     }
     return handle;
