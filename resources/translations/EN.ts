@@ -544,6 +544,14 @@
         <source>无法创建锁文件 %1：文件夹不存在、已满或不可写。</source>
         <translation>Cannot create the lock file %1: the folder is missing, full or not writable.</translation>
     </message>
+    <message>
+        <source>锁文件 %1 的位置上是一个文件夹，无法创建锁文件。</source>
+        <translation>A folder stands where the lock file %1 belongs; the lock file cannot be created.</translation>
+    </message>
+    <message>
+        <source>锁文件 %1 的位置上不是普通文件，无法创建锁文件。</source>
+        <translation>Something other than a regular file stands where the lock file %1 belongs; the lock file cannot be created.</translation>
+    </message>
 </context>
 <context>
     <name>SingletonApplication</name>
@@ -671,6 +679,14 @@
     <message>
         <source>确认</source>
         <translation>Yes</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>hint</translation>
+    </message>
+    <message>
+        <source>组名不能含有字符“%1”，请换用其他字符。</source>
+        <translation>A group name cannot hold the character &quot;%1&quot;; please use another one.</translation>
     </message>
 </context>
 <context>
@@ -951,6 +967,14 @@
         <source>未设置恢复出厂设置所需的校验字节(FactoryResetKey),无法恢复出厂设置!</source>
         <translation>The guard byte setting the factory reset needs (FactoryResetKey) is not set; the factory settings cannot be restored!</translation>
     </message>
+    <message>
+        <source>“%1”不是普通文件,未进行更新!</source>
+        <translation>&quot;%1&quot; is not a regular file; nothing was updated!</translation>
+    </message>
+    <message>
+        <source>固件文件大于 16 MB,不是固件,未进行更新!</source>
+        <translation>The file is larger than 16 MB and is no firmware; nothing was updated!</translation>
+    </message>
 </context>
 <context>
     <name>m_PushButton</name>
@@ -1106,6 +1130,10 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
         <source>输入EQ</source>
         <translation>Input EQ</translation>
     </message>
+    <message>
+        <source>请先解锁。</source>
+        <translation>Unlock first.</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>
@@ -1172,6 +1200,10 @@ Choose a .dspSingle or .dspAll preset file.</translation>
     <message>
         <source>文件大于 16 MB，不是音效文件，未导入。</source>
         <translation>The file is larger than 16 MB and is no preset file; nothing was imported.</translation>
+    </message>
+    <message>
+        <source>“%1”不是普通文件，未导入。</source>
+        <translation>&quot;%1&quot; is not a regular file; nothing was imported.</translation>
     </message>
 </context>
 <context>

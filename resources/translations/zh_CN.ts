@@ -542,6 +542,14 @@
         <source>无法创建锁文件 %1：文件夹不存在、已满或不可写。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>锁文件 %1 的位置上是一个文件夹，无法创建锁文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>锁文件 %1 的位置上不是普通文件，无法创建锁文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SingletonApplication</name>
@@ -668,6 +676,14 @@
     </message>
     <message>
         <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>组名不能含有字符“%1”，请换用其他字符。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -949,6 +965,14 @@
         <source>未设置恢复出厂设置所需的校验字节(FactoryResetKey),无法恢复出厂设置!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>“%1”不是普通文件,未进行更新!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件大于 16 MB,不是固件,未进行更新!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>m_PushButton</name>
@@ -1103,6 +1127,10 @@
         <source>输入EQ</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>请先解锁。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>
@@ -1167,6 +1195,10 @@
     </message>
     <message>
         <source>文件大于 16 MB，不是音效文件，未导入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”不是普通文件，未导入。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

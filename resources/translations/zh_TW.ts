@@ -544,6 +544,14 @@
         <source>无法创建锁文件 %1：文件夹不存在、已满或不可写。</source>
         <translation>無法建立鎖定檔 %1：資料夾不存在、已滿或無法寫入。</translation>
     </message>
+    <message>
+        <source>锁文件 %1 的位置上是一个文件夹，无法创建锁文件。</source>
+        <translation>鎖定檔 %1 的位置上是一個資料夾，無法建立鎖定檔。</translation>
+    </message>
+    <message>
+        <source>锁文件 %1 的位置上不是普通文件，无法创建锁文件。</source>
+        <translation>鎖定檔 %1 的位置上不是一般檔案，無法建立鎖定檔。</translation>
+    </message>
 </context>
 <context>
     <name>SingletonApplication</name>
@@ -671,6 +679,14 @@
     <message>
         <source>确认</source>
         <translation>確認</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>组名不能含有字符“%1”，请换用其他字符。</source>
+        <translation>組名不能含有字元「%1」，請換用其他字元。</translation>
     </message>
 </context>
 <context>
@@ -951,6 +967,14 @@
         <source>未设置恢复出厂设置所需的校验字节(FactoryResetKey),无法恢复出厂设置!</source>
         <translation>未設定恢復原廠設定所需的校驗位元組(FactoryResetKey),無法恢復原廠設定!</translation>
     </message>
+    <message>
+        <source>“%1”不是普通文件,未进行更新!</source>
+        <translation>「%1」不是一般檔案,未進行更新!</translation>
+    </message>
+    <message>
+        <source>固件文件大于 16 MB,不是固件,未进行更新!</source>
+        <translation>韌體檔案大於 16 MB,不是韌體,未進行更新!</translation>
+    </message>
 </context>
 <context>
     <name>m_PushButton</name>
@@ -1106,6 +1130,10 @@
         <source>输入EQ</source>
         <translation>輸入EQ</translation>
     </message>
+    <message>
+        <source>请先解锁。</source>
+        <translation>請先解鎖。</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>
@@ -1172,6 +1200,10 @@
     <message>
         <source>文件大于 16 MB，不是音效文件，未导入。</source>
         <translation>檔案大於 16 MB，不是音效檔案，未匯入。</translation>
+    </message>
+    <message>
+        <source>“%1”不是普通文件，未导入。</source>
+        <translation>「%1」不是一般檔案，未匯入。</translation>
     </message>
 </context>
 <context>
