@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -119,9 +120,11 @@ PollerFigures plainBlockingPoller(std::chrono::milliseconds duration)
                                                  DataID(0), nullptr, 0);
     const QVector<QByteArray> reports = Protocol::outputReports(poll);
     int polls = 0;
-    const long long wakeBefore = threadWakeUps();
-    const double cpuBefore = processCpuSeconds();
+    rusage used {};
     std::thread poller([&] {
+        // Counted by the thread itself: an ended thread leaves /proc/self/task.
+        rusage start {};
+        getrusage(RUSAGE_THREAD, &start);
         const Clock::time_point end = Clock::now() + duration;
         unsigned char report[Protocol::ReportSize];
         while (Clock::now() < end) {
@@ -131,12 +134,19 @@ PollerFigures plainBlockingPoller(std::chrono::milliseconds duration)
                 ++polls;
             std::this_thread::sleep_for(std::chrono::milliseconds(70));
         }
+        getrusage(RUSAGE_THREAD, &used);
+        used.ru_nvcsw -= start.ru_nvcsw;
+        used.ru_utime.tv_sec -= start.ru_utime.tv_sec;
+        used.ru_utime.tv_usec -= start.ru_utime.tv_usec;
+        used.ru_stime.tv_sec -= start.ru_stime.tv_sec;
+        used.ru_stime.tv_usec -= start.ru_stime.tv_usec;
     });
     poller.join();
+    const double cpu = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec)
+        + double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
     PollerFigures figures;
-    figures.cpuPercent =
-        100.0 * (processCpuSeconds() - cpuBefore) / std::chrono::duration<double>(duration).count();
-    figures.wakeUpsPerPoll = double(threadWakeUps() - wakeBefore) / std::max(1, polls);
+    figures.cpuPercent = 100.0 * cpu / std::chrono::duration<double>(duration).count();
+    figures.wakeUpsPerPoll = double(used.ru_nvcsw) / std::max(1, polls);
     hid_close(device);
     return figures;
 }
