@@ -363,8 +363,9 @@ void BM_IdleConnectedWindow(benchmark::State &state)
 BENCHMARK(BM_IdleConnectedWindow)->ArgName("seconds")->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Resident size and live heap after each language switch, each new window
-// connected and its read-all done: growth per switch from the first to the
-// last (the first switch may fill caches once).
+// connected and its read-all done: growth per switch from the third (by then
+// each language has been shown once and the glyph and style caches hold its
+// texts) to the last.
 void BM_LanguageSwitches(benchmark::State &state)
 {
     if (!connectedWindow()) {
@@ -386,12 +387,16 @@ void BM_LanguageSwitches(benchmark::State &state)
             heap.push_back(liveHeapMb());
         }
     }
+    const size_t from = std::min<size_t>(2, rss.size() - 1);
+    const int counted = std::max(1, int(rss.size() - 1 - from));
     state.counters["rss_first_mb"] = rss.front();
+    state.counters["rss_third_mb"] = rss[from];
     state.counters["rss_last_mb"] = rss.back();
-    state.counters["rss_growth_per_switch_mb"] = (rss.back() - rss.front()) / std::max(1, switches - 1);
+    state.counters["rss_growth_per_switch_mb"] = (rss.back() - rss[from]) / counted;
     state.counters["heap_first_mb"] = heap.front();
+    state.counters["heap_third_mb"] = heap[from];
     state.counters["heap_last_mb"] = heap.back();
-    state.counters["heap_growth_per_switch_kb"] = 1024 * (heap.back() - heap.front()) / std::max(1, switches - 1);
+    state.counters["heap_growth_per_switch_kb"] = 1024 * (heap.back() - heap[from]) / counted;
     state.counters["windows_alive"] = QGuiApplication::allWindows().size();
     state.counters["widgets_alive"] = QApplication::allWidgets().size();
 }
