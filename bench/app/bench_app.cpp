@@ -365,7 +365,7 @@ BENCHMARK(BM_IdleConnectedWindow)->ArgName("seconds")->Arg(60)->Iterations(1)->U
 // Resident size and live heap after each language switch, each new window
 // connected and its read-all done: growth per switch from the third (by then
 // each language has been shown once and the glyph and style caches hold its
-// texts) to the last.
+// texts) to the last; and both again after half a minute's rest.
 void BM_LanguageSwitches(benchmark::State &state)
 {
     if (!connectedWindow()) {
@@ -387,6 +387,10 @@ void BM_LanguageSwitches(benchmark::State &state)
             heap.push_back(liveHeapMb());
         }
     }
+    // Font and style caches let go of what is unused on a timer of their own.
+    idleFor(30000);
+    state.counters["rss_settled_mb"] = mb(procKb(QStringLiteral("/proc/self/status"), "VmRSS"));
+    state.counters["heap_settled_mb"] = liveHeapMb();
     const size_t from = std::min<size_t>(2, rss.size() - 1);
     const int counted = std::max(1, int(rss.size() - 1 - from));
     state.counters["rss_first_mb"] = rss.front();
