@@ -74,6 +74,113 @@
     </message>
 </context>
 <context>
+    <name>DeviceEditor</name>
+    <message>
+        <source>设备停止应答，最近的更改可能未到达设备。请检查连接，然后重新连接。</source>
+        <translation>The device stopped answering; the last changes may not have reached it. Check the connection and connect again.</translation>
+    </message>
+    <message>
+        <source>音效“%1”已保存，但不含 %2：这些通道的设置未能从设备读取。</source>
+        <translation>The group “%1” was stored without %2: their settings could not be read from the device.</translation>
+    </message>
+    <message>
+        <source>设备中可能混有新旧设置。</source>
+        <translation>It may hold a mix of old and new settings.</translation>
+    </message>
+    <message>
+        <source>读取设备设置</source>
+        <translation>Reading the device&apos;s settings</translation>
+    </message>
+    <message>
+        <source>窗口显示的设置可能与设备不符。</source>
+        <translation>The window may not show what the device holds.</translation>
+    </message>
+    <message>
+        <source>联调复制</source>
+        <translation>Channel copy</translation>
+    </message>
+    <message>
+        <source>通道类型设置</source>
+        <translation>Channel type change</translation>
+    </message>
+    <message>
+        <source>音效导入</source>
+        <translation>Preset import</translation>
+    </message>
+    <message>
+        <source>音效保存</source>
+        <translation>Group save</translation>
+    </message>
+    <message>
+        <source>设备中的音效“%1”不完整。</source>
+        <translation>The group “%1” on the device is incomplete.</translation>
+    </message>
+    <message>
+        <source>音效调用</source>
+        <translation>Group recall</translation>
+    </message>
+    <message>
+        <source>多组音效导出</source>
+        <translation>Preset export</translation>
+    </message>
+    <message>
+        <source>文件未保存。</source>
+        <translation>The file was not saved.</translation>
+    </message>
+    <message>
+        <source>音效名称更改</source>
+        <translation>Group name change</translation>
+    </message>
+    <message>
+        <source>音效名称可能未更改。</source>
+        <translation>The group&apos;s name may not have changed.</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>Factory reset</translation>
+    </message>
+    <message>
+        <source>设备可能未恢复出厂设置，窗口显示的设置可能与设备不符。</source>
+        <translation>The device may not have been reset, and the window may not show what it holds.</translation>
+    </message>
+    <message>
+        <source>%1已中断：设备在 %3 次读取中完成 %2 次后断开。</source>
+        <translation>%1 stopped: the device was disconnected after %2 of %3 reads.</translation>
+    </message>
+    <message>
+        <source>%1已中断：设备在 %3 次写入中完成 %2 次后断开。</source>
+        <translation>%1 stopped: the device was disconnected after %2 of %3 writes.</translation>
+    </message>
+    <message>
+        <source>%1已中断：设备在 %3 次读取中完成 %2 次后停止应答。</source>
+        <translation>%1 stopped: the device stopped answering after %2 of %3 reads.</translation>
+    </message>
+    <message>
+        <source>%1已中断：设备在 %3 次写入中完成 %2 次后停止应答，最后的更改可能未到达设备。</source>
+        <translation>%1 stopped: the device stopped answering after %2 of %3 writes; the last changes may not have reached it.</translation>
+    </message>
+    <message>
+        <source>%1：以下记录未能从设备读取：%2。在重新读取之前，工具不知道它们的设置，也不会向设备发送对它们的修改。</source>
+        <translation>%1: these could not be read from the device: %2. Until they are read again, the tool does not know their settings and sends no changes of them to the device.</translation>
+    </message>
+    <message>
+        <source>操作期间输出已静音：设备重新连接之前输出保持静音，重新连接后工具会恢复原来的静音设置。</source>
+        <translation>The outputs were muted for it and stay muted until the device is connected again; the tool then restores the main mute as it was.</translation>
+    </message>
+    <message>
+        <source>输入%1</source>
+        <translation>Input %1</translation>
+    </message>
+    <message>
+        <source>音效名称</source>
+        <translation>group names</translation>
+    </message>
+    <message>
+        <source>系统块 %1</source>
+        <translation>system block %1</translation>
+    </message>
+</context>
+<context>
     <name>EqModeControls</name>
     <message>
         <source>图示均衡</source>

@@ -74,6 +74,113 @@
     </message>
 </context>
 <context>
+    <name>DeviceEditor</name>
+    <message>
+        <source>设备停止应答，最近的更改可能未到达设备。请检查连接，然后重新连接。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音效“%1”已保存，但不含 %2：这些通道的设置未能从设备读取。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备中可能混有新旧设置。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取设备设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>窗口显示的设置可能与设备不符。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>联调复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道类型设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音效导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音效保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备中的音效“%1”不完整。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音效调用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>多组音效导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件未保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音效名称更改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音效名称可能未更改。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备可能未恢复出厂设置，窗口显示的设置可能与设备不符。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1已中断：设备在 %3 次读取中完成 %2 次后断开。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1已中断：设备在 %3 次写入中完成 %2 次后断开。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1已中断：设备在 %3 次读取中完成 %2 次后停止应答。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1已中断：设备在 %3 次写入中完成 %2 次后停止应答，最后的更改可能未到达设备。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：以下记录未能从设备读取：%2。在重新读取之前，工具不知道它们的设置，也不会向设备发送对它们的修改。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作期间输出已静音：设备重新连接之前输出保持静音，重新连接后工具会恢复原来的静音设置。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音效名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统块 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>EqModeControls</name>
     <message>
         <source>图示均衡</source>

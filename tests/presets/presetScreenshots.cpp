@@ -6,6 +6,7 @@
 #include "UserGroupNameDialog.h"
 #include "customprogressdialog.h"
 #include "linkFixture.h"
+#include "deviceEditor.h"
 #include "sound_effect_call_dialog.h"
 #include "sound_effect_save_dialog.h"
 #include "quelmomain.h"
@@ -33,7 +34,7 @@ int main(int argc, char *argv[])
     model->m_system->SEffect = 2;
     std::memcpy(Records::groupName(*model->m_system, 2), "Rock", 4);
     std::memcpy(Records::groupName(*model->m_system, 5), "\xb5\xcd\xd2\xf4", 4); // "低音" in GBK
-    CustomProgressDialog progress(QStringLiteral("正在处理"), 0, 100);
+    DeviceEditor editor(model.get());
 
     const auto shoot = [&](QWidget *widget, const char *name) {
         widget->show();
@@ -41,11 +42,11 @@ int main(int argc, char *argv[])
         return widget->grab().save(dir.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), language)));
     };
     bool ok = true;
-    auto *save = new sound_effect_save_dialog(model.get(), &progress);
+    auto *save = new sound_effect_save_dialog(&editor);
     save->setWindowTitle(QCoreApplication::translate("m_widget", "音效保存"));
     save->UpdateData();
     ok = shoot(save, "preset-save") && ok;
-    auto *call = new sound_effect_call_dialog(model.get(), &progress);
+    auto *call = new sound_effect_call_dialog(&editor);
     call->setWindowTitle(QCoreApplication::translate("m_widget", "音效调用"));
     call->UpdateData();
     ok = shoot(call, "preset-recall") && ok;

@@ -10,6 +10,7 @@
 #include "presetDocument.h"
 #include "presetFormat.h"
 #include "simhid.h"
+#include "deviceEditor.h"
 #include "sound_effect_call_dialog.h"
 #include "sound_effect_save_dialog.h"
 #include "warningguard.h"
@@ -176,6 +177,7 @@ private slots:
 
     void cleanup()
     {
+        m_editor.reset();
         m_model.reset();
         m_progress.reset();
         ModalBox::clearHook();
@@ -250,6 +252,7 @@ private slots:
     // and changes nothing, the name slots included.
     void deviceActionsNeedTheLink()
     {
+        m_editor.reset();
         m_model = std::make_unique<MessageModel>(QStringLiteral("NVX-462-24BD-K7"));
         m_model->LoadDefaultData();
         std::memcpy(Records::groupName(*m_model->m_system, 2), slot("Rock").constData(), 16);
@@ -317,8 +320,10 @@ private slots:
         {
             MessageModel offline(QStringLiteral("NVX-462-24BD-K7"));
             offline.LoadDefaultData();
+            DeviceEditor offlineEditor(&offline);
+            m_editor.reset();
             m_model.reset();
-            auto *save = new sound_effect_save_dialog(&offline, m_progress.get());
+            auto *save = new sound_effect_save_dialog(&offlineEditor);
             save->ExportSingleToFile(m_dir.filePath("factory.dspSingle"));
             delete save;
         }
@@ -460,17 +465,29 @@ private slots:
             }
         });
         simhid::clearFrameLog();
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
         save->AllcheckBox->setChecked(true);
         emit save->pushButton_12->pressed();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_boxes.isEmpty(), 20000);
-        QVERIFY2(m_boxes.last().contains("多组音效文件未保存"), qPrintable(m_boxes.last()));
+        if (closeTheDialog) {
+            QTRY_VERIFY_WITH_TIMEOUT(!m_boxes.isEmpty(), 20000);
+            QVERIFY2(m_boxes.last().contains("多组音效文件未保存"), qPrintable(m_boxes.last()));
+        } else {
+            // The window shows the batch's message: which operation stopped and how far it got.
+            QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 20000);
+            const QString told = ended.last().at(1).toString();
+            QVERIFY2(!ended.last().at(0).toBool() && told.startsWith("多组音效导出已中断：设备在 62 次读取中完成")
+                         && told.contains("文件未保存"),
+                     qPrintable(told));
+        }
         QVERIFY(m_model->m_storeIntoModel);
-        QVERIFY(m_progress->isHidden());
         QVERIFY(alive.isNull() == closeTheDialog);
         if (closeTheDialog) {
             QVERIFY(settle());
+            // What was still queued of the export (its mute restored) went out.
+            QTRY_VERIFY(m_progress->isHidden());
             QVERIFY(groupReadsIn(LinkFixture::requestFrames()) <= 15);
         } else {
+            QVERIFY(m_progress->isHidden());
             QVERIFY(alive->pushButton_12->isEnabled());
             QVERIFY(alive->m_groupButtons[0]->isEnabled());
             alive->close();
@@ -623,6 +640,7 @@ private slots:
 private:
     void connectDevice()
     {
+        m_editor.reset();
         m_model = LinkFixture::connectedModel();
         QVERIFY(m_model);
         QObject::connect(m_model.get(), &MessageModel::sig_TaskProgress, m_progress.get(),
@@ -646,9 +664,19 @@ private:
         return true;
     }
 
+    // The editor of the model the test holds, with the progress dialog following it.
+    DeviceEditor *editor()
+    {
+        if (!m_editor || m_editor->model() != m_model.get()) {
+            m_editor = std::make_unique<DeviceEditor>(m_model.get());
+            m_progress->follow(m_editor.get());
+        }
+        return m_editor.get();
+    }
+
     sound_effect_save_dialog *saveDialog()
     {
-        auto *dialog = new sound_effect_save_dialog(m_model.get(), m_progress.get());
+        auto *dialog = new sound_effect_save_dialog(editor());
         dialog->UpdateData();
         dialog->show();
         return dialog;
@@ -656,7 +684,7 @@ private:
 
     sound_effect_call_dialog *callDialog()
     {
-        auto *dialog = new sound_effect_call_dialog(m_model.get(), m_progress.get());
+        auto *dialog = new sound_effect_call_dialog(editor());
         dialog->UpdateData();
         dialog->show();
         return dialog;
@@ -702,6 +730,7 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<MessageModel> m_model;
+    std::unique_ptr<DeviceEditor> m_editor;
     std::unique_ptr<CustomProgressDialog> m_progress;
     QStringList m_boxes;
     QMessageBox::ButtonRole m_answer = QMessageBox::YesRole;

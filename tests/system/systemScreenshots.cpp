@@ -9,6 +9,7 @@
 #include "audio_source_volume_dialog.h"
 #include "custom_audio_source_dialog.h"
 #include "default_audio_source_dialog.h"
+#include "deviceEditor.h"
 #include "firmware_update_dialog.h"
 #include "linkFixture.h"
 #include "modalbox.h"
@@ -135,7 +136,8 @@ int main(int argc, char *argv[])
             QTest::qWait(20);
         return done();
     };
-    auto *dialog = new firmware_update_dialog(model.get(), &autoConnect);
+    DeviceEditor editor(model.get());
+    auto *dialog = new firmware_update_dialog(&editor, &autoConnect);
     behind = dialog;
     dialog->setWindowTitle(windowTitle("设备固件更新"));
     dialog->lineEdit->setText(image);

@@ -1,4 +1,5 @@
 // Firmware update and factory reset against the simulated device.
+#include "deviceEditor.h"
 #include "firmware_update_dialog.h"
 #include "linkFixture.h"
 #include "modalbox.h"
@@ -103,13 +104,15 @@ private slots:
         m_autoConnect = true;
         m_boxes = Boxes();
         answer(&m_boxes);
-        m_dialog = new firmware_update_dialog(m_model.get(), &m_autoConnect, nullptr);
+        m_editor = std::make_unique<DeviceEditor>(m_model.get());
+        m_dialog = new firmware_update_dialog(m_editor.get(), &m_autoConnect, nullptr);
         m_dialog->show();
     }
 
     void cleanup()
     {
         delete m_dialog;
+        m_editor.reset();
         m_model.reset();
         ModalBox::clearHook();
         QCOMPARE(simhid::misuses(), QStringList());
@@ -381,7 +384,7 @@ private slots:
         QCOMPARE(QSettings(QStringLiteral("Verrin"), QStringLiteral("VOSTA")).value("FirmwareFilePath").toString(), path);
 
         // The next dialog starts with the stored path.
-        firmware_update_dialog next(m_model.get(), &m_autoConnect, nullptr);
+        firmware_update_dialog next(m_editor.get(), &m_autoConnect, nullptr);
         QCOMPARE(next.lineEdit->text(), path);
     }
 
@@ -444,6 +447,7 @@ private:
     QTemporaryDir m_settingsDir;
     QTemporaryDir m_files;
     std::unique_ptr<MessageModel> m_model;
+    std::unique_ptr<DeviceEditor> m_editor;
     bool m_autoConnect = true;
     Boxes m_boxes;
     QPointer<firmware_update_dialog> m_dialog;

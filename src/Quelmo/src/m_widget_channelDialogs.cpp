@@ -36,8 +36,12 @@ void m_widget::createChannelDialogs()
     // The button stays hidden; its opener is kept all the same.
     connect(ui->InEqButton, &QPushButton::pressed, this, &m_widget::openInputEqDialog);
 
-    m_jointTuning = new JointTuning(ui->jointButton, m_linkDialog, m_model, m_progressDialog, m_channelTypes,
-                                    m_linkPairs, this);
+    auto askCopyDirection = [this] {
+        m_linkDialog->exec();
+        return m_linkDialog->m_copyDirection;
+    };
+    m_jointTuning = new JointTuning(ui->jointButton, m_editor, askCopyDirection, m_channelTypes, m_linkPairs, this);
+    connect(m_jointTuning, &JointTuning::sig_switchedOff, this, [this] { m_linkDialog->m_copyDirection = -1; });
     connect(m_jointTuning, &JointTuning::sig_linkPairsChanged, this, &m_widget::RefreshChannelView);
 }
 

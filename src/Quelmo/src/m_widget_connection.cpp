@@ -4,6 +4,7 @@
 #include "carPicture.h"
 #include "customprogressdialog.h"
 #include "deviceAccess.h"
+#include "deviceEditor.h"
 #include "deviceNotifier.h"
 #include "m_widget_form.h"
 #include "messageModel.h"
@@ -118,16 +119,20 @@ void m_widget::ReadAllDeviceData()
     // A hidden box that held the focus passes it on to the next box.
     setFocus();
 
-    m_model->m_taskCount = 0;
-    for (ChannelId block : {SysData1, SysData3, SysData4, SysData5})
-        m_model->ReadSystemBlock(block, nullptr, 0);
-    m_model->ReadUserGroupNames();
-    for (uint8_t ch = 0; ch < Quelmo::ChannelCount; ++ch)
-        m_model->ReadOutput(ch);
-    m_model->ReadSystemBlock(SysData2, nullptr, 0);
+    m_editor->readAll();
+}
 
-    m_progressDialog->m_taskTotal = m_model->m_taskCount;
-    emit m_progressDialog->sig_Start();
+void m_widget::connectBatches()
+{
+    m_progressDialog->follow(m_editor);
+    // Told once the signal's emitter has returned: a time-out is reported
+    // while the link stops itself.
+    connect(m_editor, &DeviceEditor::sig_BatchEnded, this, [](bool, const QString &message) {
+        if (!message.isEmpty())
+            ModalBox::warning(tr("警告"), message);
+    }, Qt::QueuedConnection);
+    connect(m_editor, &DeviceEditor::sig_DeviceNotAnswering, this,
+            [](const QString &message) { ModalBox::warning(tr("警告"), message); }, Qt::QueuedConnection);
 }
 
 void m_widget::slot_UsbDisconnect()

@@ -40,11 +40,7 @@ void m_widget::connectSystemDialogs()
             ModalBox::information(tr("提示"), tr("请先解锁。"));
             return;
         }
-        auto *dialog = new firmware_update_dialog(m_model, &m_autoConnect, this);
-        // The records follow the reset device: the reads queued behind the
-        // reset go out once the device has acknowledged it.
-        connect(dialog, &firmware_update_dialog::sig_FactoryReset, this, &m_widget::ReadAllDeviceData);
-        run(dialog, tr("设备固件更新"));
+        run(new firmware_update_dialog(m_editor, &m_autoConnect, this), tr("设备固件更新"));
     });
     connect(m_titleBar->m_advancedAction, &QAction::triggered, this,
             [this] { run(new advanced_dialog(m_titleFont, m_textFont, m_model, this), tr("高级")); });

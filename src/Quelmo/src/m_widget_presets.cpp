@@ -11,13 +11,13 @@
 void m_widget::connectPresetMenu()
 {
     connect(m_titleBar->m_presetRecallAction, &QAction::triggered, this, [this] {
-        auto *dialog = new sound_effect_call_dialog(m_model, m_progressDialog, this);
+        auto *dialog = new sound_effect_call_dialog(m_editor, this);
         dialog->setWindowTitle(tr("音效调用"));
         dialog->UpdateData();
         dialog->exec();
     });
     connect(m_titleBar->m_presetSaveAction, &QAction::triggered, this, [this] {
-        auto *dialog = new sound_effect_save_dialog(m_model, m_progressDialog, this);
+        auto *dialog = new sound_effect_save_dialog(m_editor, this);
         dialog->setWindowTitle(tr("音效保存"));
         dialog->UpdateData();
         dialog->exec();

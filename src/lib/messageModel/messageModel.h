@@ -133,6 +133,9 @@ signals:
     // A record stayed unreadable (see isRecordUnknown); id is the channel or
     // system id, userId the group the read addressed.
     void sig_RecordUnreadable(DataType dataType, uint8_t id, uint8_t userId);
+    // A request's frame went into the queue (the status poll excepted), so
+    // an operation of many frames can tell its own frames from others.
+    void sig_FrameQueued(const Message &frame);
 
 public slots:
     void slot_UsbReceiveData(QByteArray data);

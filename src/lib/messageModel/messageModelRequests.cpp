@@ -35,8 +35,11 @@ bool isGroupExportRead(const uint8_t *frame)
 void MessageModel::EnqueueFrame(FrameType frameType, UserId userId, DataType dataType, ChannelId channelId,
                                 DataID dataId, const uint8_t *data, uint16_t size)
 {
-    if (m_link->enqueue(Protocol::buildFrame(frameType, userId, dataType, channelId, dataId, data, size)))
-        ++m_taskCount;
+    const Message frame(Protocol::buildFrame(frameType, userId, dataType, channelId, dataId, data, size));
+    if (!m_link->enqueue(frame.bytes()))
+        return;
+    ++m_taskCount;
+    emit sig_FrameQueued(frame);
 }
 
 // A frame dropped from the queue will not be answered: the count that a
@@ -279,9 +282,11 @@ bool MessageModel::FactoryReset()
         qCWarning(lcLink) << "未设置恢复出厂设置的校验字节";
         return false;
     }
-    if (!m_link->enqueue(Protocol::buildFactoryResetFrame(*key)))
+    const Message frame(Protocol::buildFactoryResetFrame(*key));
+    if (!m_link->enqueue(frame.bytes()))
         return false;
     ++m_taskCount;
+    emit sig_FrameQueued(frame);
     return true;
 }
 

@@ -47,6 +47,16 @@ int MessageQueue::size() const
     return m_list.size();
 }
 
+bool MessageQueue::contains(const Message &message) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Message &m : m_list) {
+        if (m.isSameFrame(message))
+            return true;
+    }
+    return false;
+}
+
 template<typename Match>
 int MessageQueue::removeLaterMatches(Match match)
 {

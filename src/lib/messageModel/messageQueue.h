@@ -48,6 +48,8 @@ public:
     bool removeHeadIf(const Message &sent);
     void clear();
     int size() const;
+    // Whether the frame (as enqueued) is still waiting or in flight.
+    bool contains(const Message &message) const;
 
     // Drop every queued frame of the block except the first one: that one
     // may be in flight. FrameType and UserId take no part in the match.

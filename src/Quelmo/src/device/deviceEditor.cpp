@@ -6,4 +6,5 @@ DeviceEditor::DeviceEditor(MessageModel *model, QObject *parent)
     : QObject(parent)
     , m_model(model)
 {
+    connectBatchSignals();
 }

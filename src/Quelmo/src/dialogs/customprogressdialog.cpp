@@ -1,5 +1,6 @@
 #include "customprogressdialog.h"
 
+#include "deviceEditor.h"
 #include "dialogLog.h"
 
 #include <QPainter>
@@ -42,6 +43,15 @@ void CustomProgressDialog::slot_Start()
 void CustomProgressDialog::setQueueProbe(std::function<int()> queuedFrames)
 {
     m_queuedFrames = std::move(queuedFrames);
+}
+
+void CustomProgressDialog::follow(DeviceEditor *editor)
+{
+    connect(editor, &DeviceEditor::sig_BatchStarted, this, [this](int total) {
+        m_taskTotal = total;
+        emit sig_Start();
+    });
+    connect(editor, &DeviceEditor::sig_BatchEnded, this, [this] { emit sig_Stop(); });
 }
 
 void CustomProgressDialog::slot_taskProgress(int val)

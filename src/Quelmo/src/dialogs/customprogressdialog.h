@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class DeviceEditor;
+
 // The shared task progress dialog: a caller sets m_taskTotal to the number of
 // frames it queued and emits sig_Start; each acknowledgement reported by the
 // message model's sig_TaskProgress advances the bar, which hides at 100 %.
@@ -23,6 +25,10 @@ public:
     // queue is still empty: otherwise the report was sent before the task's
     // frames were queued.
     void setQueueProbe(std::function<int()> queuedFrames);
+
+    // Shows the editor's batches: started with their frame count, hidden
+    // when they end, done or not.
+    void follow(DeviceEditor *editor);
 
 signals:
     void sig_Start();

@@ -1,5 +1,6 @@
 #include "firmware_update_dialog.h"
 
+#include "deviceEditor.h"
 #include "dialogLog.h"
 #include "firmwareMessageModel.h"
 #include "messageModel.h"
@@ -54,9 +55,10 @@ QPushButton *formButton(const char *name, QWidget *parent)
 
 }
 
-firmware_update_dialog::firmware_update_dialog(MessageModel *model, bool *autoConnectFlag, QWidget *parent)
+firmware_update_dialog::firmware_update_dialog(DeviceEditor *editor, bool *autoConnectFlag, QWidget *parent)
     : QDialog(parent)
-    , m_model(model)
+    , m_editor(editor)
+    , m_model(editor->model())
     , m_autoConnectFlag(autoConnectFlag)
 {
     buildForm();
@@ -311,7 +313,7 @@ void firmware_update_dialog::factoryReset()
         showHint(tr("设备未连接,无法恢复出厂设置!"));
         return;
     }
-    if (!m_model->FactoryReset()) {
+    if (!m_editor->factoryReset()) {
         showHint(tr("未设置恢复出厂设置所需的校验字节(FactoryResetKey),无法恢复出厂设置!"));
         return;
     }

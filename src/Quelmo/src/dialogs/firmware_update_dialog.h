@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMessageBox>
 
+class DeviceEditor;
 class FirmwareMessageModel;
 class MessageModel;
 class QGroupBox;
@@ -23,7 +24,7 @@ class firmware_update_dialog : public QDialog
     Q_OBJECT
 
 public:
-    firmware_update_dialog(MessageModel *model, bool *autoConnectFlag, QWidget *parent = nullptr);
+    firmware_update_dialog(DeviceEditor *editor, bool *autoConnectFlag, QWidget *parent = nullptr);
 
     bool isUpdating() const { return m_updating; }
 
@@ -37,8 +38,8 @@ public:
     QPushButton *factorySettingButton = nullptr;
 
 signals:
-    // The factory-reset command is queued on the main link. Requests queued
-    // behind it go out only once the device has acknowledged it.
+    // The factory-reset command is queued on the main link, the reads of
+    // the device's settings behind it.
     void sig_FactoryReset();
 
 public slots:
@@ -68,6 +69,7 @@ private:
     void endTransfer();
     void showHint(const QString &text);
 
+    DeviceEditor *m_editor;
     MessageModel *m_model;
     bool m_updating = false;
     bool *m_autoConnectFlag;

@@ -2,7 +2,7 @@
 
 #include "CustomToolButton.h"
 #include "UserGroupNameDialog.h"
-#include "customprogressdialog.h"
+#include "deviceEditor.h"
 #include "messageModel.h"
 #include "modalbox.h"
 #include "userGroupName.h"
@@ -33,11 +33,10 @@ void setType(QWidget *widget, const char *type)
 
 }
 
-PresetGroupButtons::PresetGroupButtons(MessageModel *model, CustomProgressDialog *progress,
-                                       UserGroupNameDialog *nameDialog, QGroupBox *box)
+PresetGroupButtons::PresetGroupButtons(DeviceEditor *editor, UserGroupNameDialog *nameDialog, QGroupBox *box)
     : QObject(box)
-    , m_model(model)
-    , m_progressDialog(progress)
+    , m_editor(editor)
+    , m_model(editor->model())
     , m_nameDialog(nameDialog)
 {
     auto *row = new QHBoxLayout(box);
@@ -106,15 +105,8 @@ void PresetGroupButtons::WriteGroup(CustomToolButton *button)
     if (name.isEmpty() || !requireDevice(m_model))
         return;
 
-    m_model->m_taskCount = 0;
-    m_model->UpdateUserGroupName(uint8_t(group), name);
-    m_model->WriteSoundEffect(uint8_t(group), false);
+    m_editor->saveGroup(group, name);
     button->setText(shownName(group));
-    m_model->m_system->SEffect = uint8_t(group);
-    m_model->m_system->CEffect = uint8_t(group);
-    m_model->WriteSystemBlock150();
-    m_progressDialog->m_taskTotal = m_model->m_taskCount;
-    emit m_progressDialog->sig_Start();
     markCurrent(button);
 }
 
@@ -122,21 +114,7 @@ void PresetGroupButtons::RecallGroup(CustomToolButton *button)
 {
     if (!requireDevice(m_model))
         return;
-    const int group = groupOf(button);
-    System *system = m_model->m_system;
-    m_model->m_taskCount = 0;
-    // The output stays muted while the device changes its settings.
-    const uint8_t mainOn = system->MainvolMuteFlg;
-    system->MainvolMuteFlg = 0;
-    m_model->WriteSystemBlock144();
-    m_model->RecallSoundEffect(uint8_t(group), false);
-    system->SEffect = uint8_t(group);
-    system->CEffect = uint8_t(group);
-    m_model->WriteSystemBlock150();
-    system->MainvolMuteFlg = mainOn;
-    m_model->WriteSystemBlock144();
-    m_progressDialog->m_taskTotal = m_model->m_taskCount;
-    emit m_progressDialog->sig_Start();
+    m_editor->recallGroup(groupOf(button));
     markCurrent(button);
 }
 
@@ -152,7 +130,7 @@ void PresetGroupButtons::ClearGroupName(CustomToolButton *button)
     if (box.clickedButton() != yes || !requireDevice(m_model))
         return;
     const int group = groupOf(button);
-    m_model->UpdateUserGroupName(uint8_t(group), QString());
+    m_editor->renameGroup(group, QString());
     button->setText(shownName(group));
 }
 

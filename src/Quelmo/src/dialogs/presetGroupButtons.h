@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QString>
 
-class CustomProgressDialog;
 class CustomToolButton;
+class DeviceEditor;
 class MessageModel;
 class QGroupBox;
 class QWidget;
@@ -21,8 +21,7 @@ class PresetGroupButtons : public QObject
 
 public:
     // Creates the buttons in the box, group 1 first.
-    PresetGroupButtons(MessageModel *model, CustomProgressDialog *progress, UserGroupNameDialog *nameDialog,
-                       QGroupBox *box);
+    PresetGroupButtons(DeviceEditor *editor, UserGroupNameDialog *nameDialog, QGroupBox *box);
 
     const QList<CustomToolButton *> &buttons() const { return m_buttons; }
 
@@ -42,8 +41,8 @@ private:
     QString shownName(int group) const;
     void markCurrent(CustomToolButton *current);
 
+    DeviceEditor *m_editor;
     MessageModel *m_model;
-    CustomProgressDialog *m_progressDialog;
     UserGroupNameDialog *m_nameDialog;
     QList<CustomToolButton *> m_buttons;
 };

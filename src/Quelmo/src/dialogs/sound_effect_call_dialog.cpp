@@ -2,7 +2,7 @@
 
 #include "CustomToolButton.h"
 #include "UserGroupNameDialog.h"
-#include "customprogressdialog.h"
+#include "deviceEditor.h"
 #include "dialogLog.h"
 #include "filechooser.h"
 #include "messageModel.h"
@@ -29,12 +29,11 @@ void warnUntranslated(const char *text)
 
 }
 
-sound_effect_call_dialog::sound_effect_call_dialog(MessageModel *model, CustomProgressDialog *progress,
-                                                   QWidget *parent)
+sound_effect_call_dialog::sound_effect_call_dialog(DeviceEditor *editor, QWidget *parent)
     : QDialog(parent)
-    , m_model(model)
+    , m_editor(editor)
+    , m_model(editor->model())
     , m_nameDialog(std::make_unique<UserGroupNameDialog>())
-    , m_progressDialog(progress)
 {
     setObjectName("sound_effect_call_dialog");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -61,7 +60,7 @@ sound_effect_call_dialog::sound_effect_call_dialog(MessageModel *model, CustomPr
 
     connect(pushButton_12, &QPushButton::pressed, this, &sound_effect_call_dialog::ImportFromComputer);
 
-    m_groups = new PresetGroupButtons(model, progress, m_nameDialog.get(), groupBox);
+    m_groups = new PresetGroupButtons(editor, m_nameDialog.get(), groupBox);
     m_groupButtons = m_groups->buttons();
     for (CustomToolButton *button : qAsConst(m_groupButtons)) {
         connect(button, &CustomToolButton::pressed, this, [this, button] { RecallGroup(button); });
@@ -162,25 +161,7 @@ void sound_effect_call_dialog::importDspSingleFromFile(const QString &path)
     Content content = liveContent();
     if (!readDocument(path, Kind::Single, &content))
         return;
-    for (int channel = 0; channel < Records::OutputChannels; ++channel) {
-        if (output *record = m_model->m_outputMap.value(uint8_t(channel), nullptr))
-            *record = content.live[channel];
-    }
-
-    System *system = m_model->m_system;
-    m_model->m_taskCount = 0;
-    // The output stays muted while the channels change.
-    const uint8_t mainOn = system->MainvolMuteFlg;
-    system->MainvolMuteFlg = 0;
-    m_model->WriteSystemBlock144();
-    m_model->UpdateOutputs();
-    system->MainvolMuteFlg = mainOn;
-    m_model->WriteSystemBlock144();
-    if (m_model->m_running) {
-        m_progressDialog->m_taskTotal = m_model->m_taskCount;
-        emit m_progressDialog->sig_Start();
-    }
-    qCDebug(lcDialogs) << "导入单组完成";
+    m_editor->importSingle(content.live);
 }
 
 void sound_effect_call_dialog::importDspAllFromFile(const QString &path)
@@ -193,28 +174,7 @@ void sound_effect_call_dialog::importDspAllFromFile(const QString &path)
     // The link may have gone while a warning was open.
     if (!PresetGroupButtons::requireDevice(m_model))
         return;
-    System *system = m_model->m_system;
-    *system = content.system;
-    for (int channel = 0; channel < Records::OutputChannels; ++channel) {
-        if (output *record = m_model->m_outputMap.value(uint8_t(channel), nullptr))
-            *record = content.live[channel];
-    }
-
-    m_model->m_taskCount = 0;
-    const uint8_t mainOn = system->MainvolMuteFlg;
-    system->MainvolMuteFlg = 0;
-    m_model->WriteSystemBlock144();
-    m_model->WriteSystemData();
-    m_model->UpdateOutputs();
-    for (int group = 1; group <= Records::PresetGroups; ++group) {
-        m_model->WriteUserGroupName(uint8_t(group), Records::groupName(*system, group));
-        m_model->WriteSoundEffectOutputs(uint8_t(group), content.groups[group - 1]);
-    }
-    system->MainvolMuteFlg = mainOn;
-    m_model->WriteSystemBlock144();
-    m_progressDialog->m_taskTotal = m_model->m_taskCount;
-    emit m_progressDialog->sig_Start();
+    m_editor->importAll(content.system, content.live, content.groups);
     // The buttons show the names and the current group the file brought.
     m_groups->UpdateData();
-    qCDebug(lcDialogs) << "导入整机数据完成";
 }

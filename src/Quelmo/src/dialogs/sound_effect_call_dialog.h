@@ -9,8 +9,8 @@
 
 #include <memory>
 
-class CustomProgressDialog;
 class CustomToolButton;
+class DeviceEditor;
 class MessageModel;
 class PresetGroupButtons;
 class QGroupBox;
@@ -26,7 +26,7 @@ class sound_effect_call_dialog : public QDialog
     Q_OBJECT
 
 public:
-    sound_effect_call_dialog(MessageModel *model, CustomProgressDialog *progress, QWidget *parent = nullptr);
+    sound_effect_call_dialog(DeviceEditor *editor, QWidget *parent = nullptr);
     ~sound_effect_call_dialog() override;
 
     void UpdateData();
@@ -38,9 +38,9 @@ public:
     void importDspSingleFromFile(const QString &path);
     void importDspAllFromFile(const QString &path);
 
+    DeviceEditor *m_editor;
     MessageModel *m_model;
     std::unique_ptr<UserGroupNameDialog> m_nameDialog;
-    CustomProgressDialog *m_progressDialog;
     QList<CustomToolButton *> m_groupButtons;
 
     QGroupBox *groupBox = nullptr;

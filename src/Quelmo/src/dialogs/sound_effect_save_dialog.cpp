@@ -2,7 +2,7 @@
 
 #include "CustomToolButton.h"
 #include "UserGroupNameDialog.h"
-#include "customprogressdialog.h"
+#include "deviceEditor.h"
 #include "dialogLog.h"
 #include "filechooser.h"
 #include "messageModel.h"
@@ -28,11 +28,10 @@ constexpr int kAllGroupSets = 1 + Records::PresetGroups;
 
 }
 
-sound_effect_save_dialog::sound_effect_save_dialog(MessageModel *model, CustomProgressDialog *progress,
-                                                   QWidget *parent)
+sound_effect_save_dialog::sound_effect_save_dialog(DeviceEditor *editor, QWidget *parent)
     : QDialog(parent)
-    , m_model(model)
-    , m_progressDialog(progress)
+    , m_editor(editor)
+    , m_model(editor->model())
     , m_nameDialog(std::make_unique<UserGroupNameDialog>())
 {
     setObjectName("sound_effect_save_dialog");
@@ -70,7 +69,7 @@ sound_effect_save_dialog::sound_effect_save_dialog(MessageModel *model, CustomPr
     fileRow->addWidget(pushButton_12);
     grid->addWidget(groupBox_2, 1, 0);
 
-    m_groups = new PresetGroupButtons(model, progress, m_nameDialog.get(), groupBox);
+    m_groups = new PresetGroupButtons(editor, m_nameDialog.get(), groupBox);
     m_groupButtons = m_groups->buttons();
     for (CustomToolButton *button : qAsConst(m_groupButtons)) {
         connect(button, &CustomToolButton::sig_writeClicked, button, &CustomToolButton::pressed);
@@ -84,10 +83,11 @@ sound_effect_save_dialog::sound_effect_save_dialog(MessageModel *model, CustomPr
     // the model's scratch record still holds it.
     connect(m_model, &MessageModel::sig_ReceivedOutPutData, this,
             &sound_effect_save_dialog::TryFinishAllGroupExport);
-    connect(m_model, &MessageModel::sig_UsbDisconnect, this,
-            [this] { endAllGroupExport(tr("设备连接已断开。")); });
-    connect(m_model, &MessageModel::sig_VersionError, this,
-            [this] { endAllGroupExport(tr("设备连接已断开。")); });
+    // A batch that fails is told by the window, with how far it got.
+    connect(m_editor, &DeviceEditor::sig_BatchEnded, this, [this](bool done) {
+        if (!done)
+            endAllGroupExport(QString());
+    });
 }
 
 sound_effect_save_dialog::~sound_effect_save_dialog()
@@ -174,26 +174,10 @@ void sound_effect_save_dialog::StartAllGroupExport(const QString &path)
     m_exportGroups = QJsonArray();
     m_exportGroup = QJsonArray();
     m_exportGroups.append(LiveOutputsToJsonArray());
-    m_model->m_taskCount = 0;
-    m_model->m_storeIntoModel = false;
-
-    System *system = m_model->m_system;
-    const uint8_t mainOn = system->MainvolMuteFlg;
-    system->MainvolMuteFlg = 0;
-    m_model->WriteSystemBlock144();
-    for (int group = 1; group <= Records::PresetGroups; ++group)
-        m_model->ReadSoundEffect(uint8_t(group), false);
-    system->MainvolMuteFlg = mainOn;
-    m_model->WriteSystemBlock144();
-
-    // The link went between the check and the reads: nothing will answer.
-    if (m_model->m_taskCount < Records::PresetGroups * Records::OutputChannels) {
-        endAllGroupExport(tr("设备连接已断开。"));
-        return;
-    }
     setCollecting(true);
-    m_progressDialog->m_taskTotal = m_model->m_taskCount;
-    emit m_progressDialog->sig_Start();
+    // The link went between the check and the reads: nothing will answer.
+    if (!m_editor->startGroupExport())
+        endAllGroupExport(tr("设备连接已断开。"));
 }
 
 void sound_effect_save_dialog::TryFinishAllGroupExport(unsigned char channelId, const output *outputData)
@@ -225,7 +209,7 @@ void sound_effect_save_dialog::FlushPendingAllGroupsToFile()
     m_exportGroups = QJsonArray();
     m_exportGroup = QJsonArray();
     m_exporting = false;
-    m_model->m_storeIntoModel = true;
+    m_editor->endGroupExport();
     setCollecting(false);
     JsonStringWriteFile(PresetDocument::text(root), path);
     qCDebug(lcDialogs) << "all数据写入完成";
@@ -235,13 +219,12 @@ void sound_effect_save_dialog::endAllGroupExport(const QString &reason)
 {
     if (!m_exporting)
         return;
-    m_model->EndGroupExportReads();
+    m_editor->endGroupExport();
     m_exportPath.clear();
     m_exportGroups = QJsonArray();
     m_exportGroup = QJsonArray();
     m_exporting = false;
     setCollecting(false);
-    emit m_progressDialog->sig_Stop();
     if (!reason.isEmpty())
         ModalBox::warning(tr("警告"), tr("多组音效文件未保存：%1").arg(reason));
 }

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-class CustomProgressDialog;
 class CustomToolButton;
+class DeviceEditor;
 class MessageModel;
 class PresetGroupButtons;
 class QCheckBox;
@@ -26,7 +26,7 @@ class sound_effect_save_dialog : public QDialog
     Q_OBJECT
 
 public:
-    sound_effect_save_dialog(MessageModel *model, CustomProgressDialog *progress, QWidget *parent = nullptr);
+    sound_effect_save_dialog(DeviceEditor *editor, QWidget *parent = nullptr);
     ~sound_effect_save_dialog() override;
 
     void UpdateData();
@@ -44,8 +44,8 @@ public:
     // Writes the text whole or not at all; tells the user when it cannot.
     bool JsonStringWriteFile(const QByteArray &json, const QString &path);
 
+    DeviceEditor *m_editor;
     MessageModel *m_model;
-    CustomProgressDialog *m_progressDialog;
     std::unique_ptr<UserGroupNameDialog> m_nameDialog;
     QList<CustomToolButton *> m_groupButtons;
     QString m_exportPath;

@@ -141,6 +141,8 @@ private:
     void showConnectFailure();
     // Reads the device's settings into the records, as on connection.
     void ReadAllDeviceData();
+    // The progress dialog and the messages of the editor's batches.
+    void connectBatches();
     // The settings menu's dialogs and the reset button (m_widget_dialogs.cpp).
     void connectSystemDialogs();
 

@@ -5,9 +5,9 @@
 #include <QObject>
 #include <QPair>
 
-class CustomProgressDialog;
-class Link_dialog;
-class MessageModel;
+#include <functional>
+
+class DeviceEditor;
 class QPushButton;
 
 // Joint tuning of left and right speakers, switched by the title bar's link
@@ -20,10 +20,11 @@ class JointTuning : public QObject
     Q_OBJECT
 
 public:
-    // channelTypes and linkPairs are the window's; linkPairs is written here.
-    JointTuning(QPushButton *jointButton, Link_dialog *dialog, MessageModel *model,
-                CustomProgressDialog *progressDialog, const QMap<int, int> &channelTypes,
-                QList<QPair<int, int>> &linkPairs, QObject *parent);
+    // askCopyDirection asks the user which side is the reference: 0 left to
+    // right, 1 right to left, -1 none. channelTypes and linkPairs are the
+    // window's; linkPairs is written here.
+    JointTuning(QPushButton *jointButton, DeviceEditor *editor, std::function<int()> askCopyDirection,
+                const QMap<int, int> &channelTypes, QList<QPair<int, int>> &linkPairs, QObject *parent);
 
     // The link button's press: asks and copies, or switches joint tuning off.
     void onJointButtonPressed();
@@ -35,15 +36,14 @@ public:
 signals:
     // The pairs changed: the channel view marks the current channel's partners.
     void sig_linkPairsChanged();
+    // Joint tuning went off: the reference side chosen last is forgotten.
+    void sig_switchedOff();
 
 private:
-    void copyLinkedChannels(int direction);
-    void copyChannel(int destination, int source);
-
     QPushButton *m_jointButton;
-    Link_dialog *m_dialog;
-    MessageModel *m_model;
-    CustomProgressDialog *m_progressDialog;
+    DeviceEditor *m_editor;
+    std::function<int()> m_askCopyDirection;
+    int m_copyDirection = -1;
     const QMap<int, int> &m_channelTypes;
     QList<QPair<int, int>> &m_linkPairs;
 };

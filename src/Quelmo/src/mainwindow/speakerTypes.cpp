@@ -3,7 +3,7 @@
 #include "appLog.h"
 #include "ChTypeButton.h"
 #include "carPicture.h"
-#include "customprogressdialog.h"
+#include "deviceEditor.h"
 #include "globaltables.h"
 #include "messageModel.h"
 #include "quelmoConstants.h"
@@ -37,8 +37,8 @@ QString typeName(int type)
 }
 
 SpeakerTypes::SpeakerTypes(QWidget *window, MessageModel *model, QMap<int, int> &channelTypes, CarPicture *car,
-                           CustomProgressDialog *progressDialog)
-    : QObject(window), m_model(model), m_channelTypes(channelTypes), m_car(car), m_progressDialog(progressDialog)
+                           DeviceEditor *editor)
+    : QObject(window), m_model(model), m_channelTypes(channelTypes), m_car(car), m_editor(editor)
 {
     buildMenu(window);
     connect(m_model, &MessageModel::sig_SystemData2ValueChange, this, &SpeakerTypes::showTypes);
@@ -245,14 +245,12 @@ int SpeakerTypes::channelPosition(int channel) const
 void SpeakerTypes::resetTypes(const int (&types)[10], const char *logText)
 {
     qCDebug(lcWindow) << logText;
-    m_model->m_taskCount = 0;
-    for (int c = 0; c < ChannelCount; ++c) {
-        applyPresets(static_cast<uint8_t>(c), types[c], c == g_currentChannel ? g_currentChannel : -1);
-        assignType(c, types[c], true);
-    }
-    m_progressDialog->m_taskTotal = m_model->m_taskCount;
-    if (m_model->m_running)
-        emit m_progressDialog->sig_Start();
+    m_editor->changeSpeakerTypes([&] {
+        for (int c = 0; c < ChannelCount; ++c) {
+            applyPresets(static_cast<uint8_t>(c), types[c], c == g_currentChannel ? g_currentChannel : -1);
+            assignType(c, types[c], true);
+        }
+    });
 }
 
 void SpeakerTypes::slot_channelTypeDefault()

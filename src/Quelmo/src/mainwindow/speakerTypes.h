@@ -11,7 +11,7 @@ class QMenu;
 class QWidget;
 class CarPicture;
 class ChTypeButton;
-class CustomProgressDialog;
+class DeviceEditor;
 class MessageModel;
 struct System;
 struct output;
@@ -27,7 +27,7 @@ class SpeakerTypes : public QObject
 public:
     // channelTypes: the window's map of channel 0..9 to type, kept here.
     SpeakerTypes(QWidget *window, MessageModel *model, QMap<int, int> &channelTypes, CarPicture *car,
-                 CustomProgressDialog *progressDialog);
+                 DeviceEditor *editor);
 
     QMenu *menu() const { return m_speakerMenu; }
     // Entry t - 1 is the action of type t = 1..28.
@@ -68,7 +68,7 @@ private:
     MessageModel *m_model;
     QMap<int, int> &m_channelTypes;
     CarPicture *m_car;
-    CustomProgressDialog *m_progressDialog;
+    DeviceEditor *m_editor;
     QMenu *m_speakerMenu = nullptr;
     QList<QAction *> m_typeActions;
     QList<ChTypeButton *> m_typeButtons;

@@ -1,0 +1,103 @@
+#include "deviceBatch.h"
+
+#include "appLog.h"
+#include "messageModel.h"
+
+DeviceBatch::DeviceBatch(MessageModel *model, Mute mute, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_mute(mute)
+{
+    connect(m_model, &MessageModel::sig_FrameQueued, this, &DeviceBatch::collect);
+    // Progress of a stopped link is reported from the sender's thread: it
+    // comes over queued, after the stop the batch has already failed on.
+    connect(m_model, &MessageModel::sig_TaskProgress, this, &DeviceBatch::follow);
+    connect(m_model, &MessageModel::sig_UsbDisconnect, this, [this] { fail(Failure::DeviceLost); });
+    connect(m_model, &MessageModel::sig_SendTimeout, this, [this] { fail(Failure::NoAnswer); });
+    connect(m_model, &MessageModel::sig_RecordUnreadable, this,
+            [this](DataType type, uint8_t id) { m_unreadable.append({type, id}); });
+
+    m_model->m_taskCount = 0;
+    if (mutes()) {
+        m_savedMute = m_model->m_system->MainvolMuteFlg;
+        m_model->m_system->MainvolMuteFlg = 0;
+        m_model->WriteSystemBlock144();
+    }
+}
+
+void DeviceBatch::collect(const Message &frame)
+{
+    if (!m_closed)
+        m_frames.append(frame);
+}
+
+void DeviceBatch::close()
+{
+    if (m_closed)
+        return;
+    if (mutes()) {
+        m_model->m_system->MainvolMuteFlg = m_savedMute;
+        m_model->WriteSystemBlock144();
+    }
+    m_closed = true;
+    // Frames that a later write of their block replaced are gone already.
+    m_total = waiting();
+    qCDebug(lcWindow) << "batch of" << m_total << "frames";
+    if (m_total > 0)
+        emit sig_started(m_total);
+    follow();
+}
+
+int DeviceBatch::waiting() const
+{
+    int count = 0;
+    for (const Message &frame : m_frames)
+        count += m_model->m_queue.contains(frame) ? 1 : 0;
+    return count;
+}
+
+void DeviceBatch::follow()
+{
+    if (!m_closed || m_ended)
+        return;
+    const int left = waiting();
+    const int answered = m_total - left;
+    if (answered != m_answered || left == 0) {
+        m_answered = answered;
+        emit sig_progress(m_answered, m_total);
+    }
+    if (left == 0)
+        end(m_unreadable.isEmpty() ? Failure::None : Failure::Unreadable);
+}
+
+void DeviceBatch::fail(Failure reason)
+{
+    if (m_ended)
+        return;
+    if (!m_closed)
+        m_total = m_frames.size();
+    m_answered = m_total - waiting();
+    // What has not gone out stays out: after the device is back the tool
+    // reads what it holds, and the message tells how far the batch got.
+    const QVector<Message> frames = m_frames;
+    m_model->m_queue.removeWaiting([&frames](const uint8_t *queued) {
+        for (const Message &frame : frames) {
+            if (frame.data() == queued)
+                return true;
+        }
+        return false;
+    });
+    end(reason);
+}
+
+void DeviceBatch::end(Failure reason)
+{
+    m_ended = true;
+    m_failure = reason;
+    disconnect(m_model, nullptr, this, nullptr);
+    qCDebug(lcWindow) << "batch ended" << int(reason) << m_answered << "/" << m_total;
+    if (reason == Failure::None)
+        emit sig_done();
+    else
+        emit sig_failed(reason);
+}

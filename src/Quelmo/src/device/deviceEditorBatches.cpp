@@ -1,0 +1,348 @@
+// The editor's operations of many frames: each is one DeviceBatch, and each
+// ends with one sig_BatchEnded that says what the user needs to know.
+
+#include "deviceEditor.h"
+
+#include "appLog.h"
+#include "linkSettings.h"
+#include "messageModel.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr int EqBandCount = 31;
+
+template <typename T>
+bool copyField(T &destination, const T &source)
+{
+    if (destination == source)
+        return false;
+    destination = source;
+    return true;
+}
+
+}
+
+void DeviceEditor::connectBatchSignals()
+{
+    connect(m_model, &MessageModel::sig_SendTimeout, this, [this] {
+        // A running batch fails on it and tells it in its own message.
+        if (!batchRunning())
+            emit sig_DeviceNotAnswering(tr("设备停止应答，最近的更改可能未到达设备。请检查连接，然后重新连接。"));
+    });
+}
+
+DeviceBatch *DeviceEditor::beginBatch(Operation operation, DeviceBatch::Mute mute, const QString &subject)
+{
+    auto *batch = new DeviceBatch(m_model, mute, this);
+    m_batch = batch;
+    connect(batch, &DeviceBatch::sig_started, this, &DeviceEditor::sig_BatchStarted);
+    connect(batch, &DeviceBatch::sig_progress, this, &DeviceEditor::sig_BatchProgress);
+    connect(batch, &DeviceBatch::sig_done, this, [=] { batchEnded(batch, operation, subject); });
+    connect(batch, &DeviceBatch::sig_failed, this, [=] { batchEnded(batch, operation, subject); });
+    return batch;
+}
+
+void DeviceEditor::batchEnded(DeviceBatch *batch, Operation operation, const QString &subject)
+{
+    if (m_batch == batch)
+        m_batch = nullptr;
+    batch->deleteLater();
+    const DeviceBatch::Failure failure = batch->failure();
+    const bool lost = failure == DeviceBatch::Failure::DeviceLost || failure == DeviceBatch::Failure::NoAnswer;
+    if (lost && batch->mutes())
+        m_muteToRestore = batch->savedMute();
+    if (operation == Operation::Export)
+        m_model->EndGroupExportReads();
+    if (!lost && (operation == Operation::ReadAll || operation == Operation::FactoryReset))
+        restoreMuteAfterLoss();
+
+    QString message;
+    if (failure != DeviceBatch::Failure::None)
+        message = failureText(*batch, operation, subject);
+    else if (operation == Operation::SaveGroup && !m_storedWithout.isEmpty())
+        message = tr("音效“%1”已保存，但不含 %2：这些通道的设置未能从设备读取。")
+                      .arg(subject, m_storedWithout.join(QStringLiteral(", ")));
+    // The link button tells a lost device; the reconnect reads everything again.
+    if (operation == Operation::ReadAll && failure == DeviceBatch::Failure::DeviceLost)
+        message.clear();
+    if (!message.isEmpty())
+        qCWarning(lcWindow) << message;
+    emit sig_BatchEnded(failure == DeviceBatch::Failure::None, message);
+}
+
+QString DeviceEditor::failureText(const DeviceBatch &batch, Operation operation, const QString &subject) const
+{
+    QString name;
+    QString consequence;
+    const QString mixed = tr("设备中可能混有新旧设置。");
+    switch (operation) {
+    case Operation::ReadAll:
+        name = tr("读取设备设置");
+        consequence = tr("窗口显示的设置可能与设备不符。");
+        break;
+    case Operation::ChannelCopy:
+        name = tr("联调复制");
+        consequence = mixed;
+        break;
+    case Operation::SpeakerTypes:
+        name = tr("通道类型设置");
+        consequence = mixed;
+        break;
+    case Operation::Import:
+        name = tr("音效导入");
+        consequence = mixed;
+        break;
+    case Operation::SaveGroup:
+        name = tr("音效保存");
+        consequence = tr("设备中的音效“%1”不完整。").arg(subject);
+        break;
+    case Operation::RecallGroup:
+        name = tr("音效调用");
+        consequence = mixed;
+        break;
+    case Operation::Export:
+        name = tr("多组音效导出");
+        consequence = tr("文件未保存。");
+        break;
+    case Operation::GroupName:
+        name = tr("音效名称更改");
+        consequence = tr("音效名称可能未更改。");
+        break;
+    case Operation::FactoryReset:
+        name = tr("恢复出厂设置");
+        consequence = tr("设备可能未恢复出厂设置，窗口显示的设置可能与设备不符。");
+        break;
+    }
+
+    const bool reads = operation == Operation::ReadAll || operation == Operation::Export;
+    const int done = batch.answered();
+    const int total = batch.total();
+    QString text;
+    switch (batch.failure()) {
+    case DeviceBatch::Failure::DeviceLost:
+        text = reads ? tr("%1已中断：设备在 %3 次读取中完成 %2 次后断开。").arg(name).arg(done).arg(total)
+                     : tr("%1已中断：设备在 %3 次写入中完成 %2 次后断开。").arg(name).arg(done).arg(total);
+        break;
+    case DeviceBatch::Failure::NoAnswer:
+        text = reads ? tr("%1已中断：设备在 %3 次读取中完成 %2 次后停止应答。").arg(name).arg(done).arg(total)
+                     : tr("%1已中断：设备在 %3 次写入中完成 %2 次后停止应答，最后的更改可能未到达设备。")
+                           .arg(name)
+                           .arg(done)
+                           .arg(total);
+        break;
+    case DeviceBatch::Failure::Unreadable:
+        return tr("%1：以下记录未能从设备读取：%2。在重新读取之前，工具不知道它们的设置，也不会向设备发送对它们的修改。")
+            .arg(name, unreadableText(batch.unreadable()));
+    case DeviceBatch::Failure::None:
+        return QString();
+    }
+    text += QLatin1Char(' ') + consequence;
+    if (batch.mutes())
+        text += QLatin1Char(' ') + tr("操作期间输出已静音：设备重新连接之前输出保持静音，重新连接后工具会恢复原来的静音设置。");
+    return text;
+}
+
+QString DeviceEditor::unreadableText(const QList<DeviceBatch::Record> &records) const
+{
+    QStringList names;
+    for (const DeviceBatch::Record &record : records) {
+        QString name;
+        switch (record.first) {
+        case OutputData:
+            name = QStringLiteral("CH%1").arg(record.second + 1);
+            break;
+        case InputData:
+            name = tr("输入%1").arg(record.second + 1);
+            break;
+        default:
+            name = record.second == SysUserGroupName ? tr("音效名称") : tr("系统块 %1").arg(record.second);
+            break;
+        }
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// The mute a failed batch left on the device, undone once its settings have
+// been read again (the read brought the muted flag back into the record).
+void DeviceEditor::restoreMuteAfterLoss()
+{
+    if (!m_muteToRestore || !m_model->m_running || m_model->isRecordUnknown(SystemData, SysData1))
+        return;
+    m_model->m_system->MainvolMuteFlg = *m_muteToRestore;
+    m_muteToRestore.reset();
+    m_model->WriteSystemBlock144();
+    emit m_model->sig_SystemData1ValueChange(m_model->m_system);
+}
+
+void DeviceEditor::queueReadAll()
+{
+    for (ChannelId block : {SysData1, SysData3, SysData4, SysData5})
+        m_model->ReadSystemBlock(block, nullptr, 0);
+    m_model->ReadUserGroupNames();
+    for (uint8_t channel = 0; channel < Records::OutputChannels; ++channel)
+        m_model->ReadOutput(channel);
+    m_model->ReadSystemBlock(SysData2, nullptr, 0);
+}
+
+void DeviceEditor::readAll()
+{
+    DeviceBatch *batch = beginBatch(Operation::ReadAll, DeviceBatch::Mute::No);
+    queueReadAll();
+    batch->close();
+}
+
+void DeviceEditor::copyChannels(const QList<QPair<int, int>> &pairs, int direction)
+{
+    DeviceBatch *batch = beginBatch(Operation::ChannelCopy, DeviceBatch::Mute::WhileSending);
+    for (const QPair<int, int> &pair : pairs) {
+        const int destination = direction == 0 ? pair.second : pair.first;
+        const int source = direction == 0 ? pair.first : pair.second;
+        qCDebug(lcWindow) << "index1=" << destination << source;
+        copyChannel(destination, source);
+    }
+    batch->close();
+}
+
+void DeviceEditor::copyChannel(int destination, int source)
+{
+    output *to = m_model->m_outputMap.value(uint8_t(destination), nullptr);
+    const output *from = m_model->m_outputMap.value(uint8_t(source), nullptr);
+    if (!to || !from)
+        return;
+    const auto channel = uint8_t(destination);
+
+    bool crossover = copyField(to->hFreq, from->hFreq);
+    crossover |= copyField(to->hFilter, from->hFilter);
+    crossover |= copyField(to->hLevel, from->hLevel);
+    crossover |= copyField(to->lFreq, from->lFreq);
+    crossover |= copyField(to->lFilter, from->lFilter);
+    crossover |= copyField(to->lLevel, from->lLevel);
+    if (crossover)
+        m_model->WriteOutputBlock32(channel);
+
+    for (int band = 0; band < EqBandCount; ++band) {
+        EqBand &b = to->EQ[band];
+        const EqBand &a = from->EQ[band];
+        bool changed = copyField(b.level, a.level);
+        changed |= copyField(b.freq, a.freq);
+        changed |= copyField(b.bw, a.bw);
+        if (!changed)
+            continue;
+        const int dropped = m_model->m_queue.OutputRemoveDuplicates(channel, uint8_t(band));
+        m_model->m_taskCount = qMax(0, m_model->m_taskCount - dropped);
+        m_model->WriteOutputBlock(channel, DataID(band), to->block(band), Records::BlockSize);
+    }
+}
+
+void DeviceEditor::changeSpeakerTypes(const std::function<void()> &change)
+{
+    DeviceBatch *batch = beginBatch(Operation::SpeakerTypes, DeviceBatch::Mute::No);
+    change();
+    batch->close();
+}
+
+void DeviceEditor::importSingle(const QVector<output> &live)
+{
+    for (int channel = 0; channel < Records::OutputChannels && channel < live.size(); ++channel) {
+        if (output *record = m_model->m_outputMap.value(uint8_t(channel), nullptr))
+            *record = live[channel];
+    }
+    // The output stays muted while the channels change.
+    DeviceBatch *batch = beginBatch(Operation::Import, DeviceBatch::Mute::WhileSending);
+    m_model->UpdateOutputs();
+    batch->close();
+    qCDebug(lcWindow) << "导入单组完成";
+}
+
+void DeviceEditor::importAll(const System &system, const QVector<output> &live,
+                             const QVector<QVector<output>> &groups)
+{
+    *m_model->m_system = system;
+    for (int channel = 0; channel < Records::OutputChannels && channel < live.size(); ++channel) {
+        if (output *record = m_model->m_outputMap.value(uint8_t(channel), nullptr))
+            *record = live[channel];
+    }
+    // The mute the file brings is the one restored at the end.
+    DeviceBatch *batch = beginBatch(Operation::Import, DeviceBatch::Mute::WhileSending);
+    m_model->WriteSystemData();
+    m_model->UpdateOutputs();
+    for (int group = 1; group <= Records::PresetGroups && group <= groups.size(); ++group) {
+        m_model->WriteUserGroupName(uint8_t(group), Records::groupName(*m_model->m_system, group));
+        m_model->WriteSoundEffectOutputs(uint8_t(group), groups[group - 1]);
+    }
+    batch->close();
+    qCDebug(lcWindow) << "导入整机数据完成";
+}
+
+void DeviceEditor::saveGroup(int group, const QString &name)
+{
+    // Channels the tool could not read are left out of the stored group.
+    m_storedWithout.clear();
+    for (uint8_t channel = 0; channel < Records::OutputChannels; ++channel) {
+        if (m_model->isRecordUnknown(OutputData, channel))
+            m_storedWithout.append(QStringLiteral("CH%1").arg(channel + 1));
+    }
+    DeviceBatch *batch = beginBatch(Operation::SaveGroup, DeviceBatch::Mute::No, name);
+    m_model->UpdateUserGroupName(uint8_t(group), name);
+    m_model->WriteSoundEffect(uint8_t(group), false);
+    m_model->m_system->SEffect = uint8_t(group);
+    m_model->m_system->CEffect = uint8_t(group);
+    m_model->WriteSystemBlock150();
+    batch->close();
+}
+
+void DeviceEditor::recallGroup(int group)
+{
+    // The output stays muted while the device changes its settings.
+    DeviceBatch *batch = beginBatch(Operation::RecallGroup, DeviceBatch::Mute::WhileSending);
+    m_model->RecallSoundEffect(uint8_t(group), false);
+    m_model->m_system->SEffect = uint8_t(group);
+    m_model->m_system->CEffect = uint8_t(group);
+    m_model->WriteSystemBlock150();
+    batch->close();
+}
+
+bool DeviceEditor::startGroupExport()
+{
+    if (!m_model->m_running)
+        return false;
+    m_model->m_storeIntoModel = false;
+    DeviceBatch *batch = beginBatch(Operation::Export, DeviceBatch::Mute::WhileSending);
+    for (int group = 1; group <= Records::PresetGroups; ++group)
+        m_model->ReadSoundEffect(uint8_t(group), false);
+    batch->close();
+    return batch->total() > 0;
+}
+
+void DeviceEditor::endGroupExport()
+{
+    m_model->EndGroupExportReads();
+}
+
+void DeviceEditor::renameGroup(int group, const QString &name)
+{
+    DeviceBatch *batch = beginBatch(Operation::GroupName, DeviceBatch::Mute::No);
+    m_model->UpdateUserGroupName(uint8_t(group), name);
+    batch->close();
+}
+
+bool DeviceEditor::factoryReset()
+{
+    if (!m_model->m_running)
+        return false;
+    if (!LinkSettings::factoryResetKey()) {
+        qCWarning(lcWindow) << "未设置恢复出厂设置的校验字节";
+        return false;
+    }
+    DeviceBatch *batch = beginBatch(Operation::FactoryReset, DeviceBatch::Mute::No);
+    const bool queued = m_model->FactoryReset();
+    // The records follow the reset device: read once it has taken the reset.
+    if (queued)
+        queueReadAll();
+    batch->close();
+    return queued;
+}

@@ -1,0 +1,333 @@
+// The editor's operations of many frames as call -> exact frames through
+// the simulated device, and how a batch ends under a fault: done, or failed
+// with a message that says how far it got. No window is built.
+
+#include "deviceEditor.h"
+#include "linkFixture.h"
+#include "messageModel.h"
+#include "messageSendingThread.h"
+#include "protocol.h"
+#include "simhid.h"
+#include "warningguard.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using LinkFixture::bytes;
+
+namespace {
+
+QByteArray frame(FrameType type, int user, DataType dataType, int channel, int dataId,
+                 const QByteArray &payload = {})
+{
+    const auto *data = payload.isEmpty() ? nullptr : reinterpret_cast<const uint8_t *>(payload.constData());
+    return Protocol::buildFrame(type, UserId(user), dataType, ChannelId(channel), DataID(dataId), data,
+                                uint16_t(payload.size()));
+}
+
+QByteArray read(int user, DataType type, int id, int dataId = WholeRecord)
+{
+    return frame(ReadFrame, user, type, id, dataId);
+}
+
+QByteArray block144(const System &system, uint8_t mute)
+{
+    System s = system;
+    s.MainvolMuteFlg = mute;
+    const Records::SystemBlock b = Records::systemBlock(SysData1);
+    return frame(WriteFrame, 0, SystemData, SysData1, WholeRecord,
+                 bytes(reinterpret_cast<const char *>(&s) + b.offset, b.size));
+}
+
+QVector<QByteArray> readAllFrames()
+{
+    QVector<QByteArray> frames;
+    for (ChannelId id : {SysData1, SysData3, SysData4, SysData5})
+        frames << read(0, SystemData, id);
+    for (int g = 1; g <= 6; ++g)
+        frames << read(g, SystemData, SysUserGroupName);
+    for (int c = 0; c < 10; ++c)
+        frames << read(0, OutputData, c, ReadMark);
+    frames << read(0, SystemData, SysData2);
+    return frames;
+}
+
+output patterned(int seed)
+{
+    output record {};
+    auto *b = reinterpret_cast<uint8_t *>(&record);
+    for (size_t i = 0; i < sizeof record; ++i)
+        b[i] = uint8_t(seed * 29 + i * 11 + 1);
+    return record;
+}
+
+simhid::FrameMatch wholeWrite(int channel)
+{
+    simhid::FrameMatch m;
+    m.frameType = WriteFrame;
+    m.dataType = OutputData;
+    m.channelId = uint8_t(channel);
+    m.dataId = WholeRecord;
+    return m;
+}
+
+struct Ended {
+    bool done = false;
+    QString message;
+};
+
+}
+
+class TestDeviceBatches : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MessageModel> m_model;
+    std::unique_ptr<DeviceEditor> m_editor;
+
+    // Waits for the one end of the batch just started.
+    bool waitForEnd(QSignalSpy &ended, Ended *result, int ms = 15000)
+    {
+        if (!QTest::qWaitFor([&] { return ended.count() > 0; }, ms))
+            return false;
+        QTest::qWait(50);
+        if (ended.count() != 1)
+            return false;
+        result->done = ended.at(0).at(0).toBool();
+        result->message = ended.at(0).at(1).toString();
+        return true;
+    }
+
+    void readRecordsFromDevice()
+    {
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        m_editor->readAll();
+        Ended end;
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(end.done);
+    }
+
+private slots:
+    void initTestCase() { QuelmoTest::installWarningGuard(); }
+
+    void init()
+    {
+        simhid::reset();
+        m_model = LinkFixture::connectedModel();
+        QVERIFY(m_model);
+        m_editor = std::make_unique<DeviceEditor>(m_model.get());
+        simhid::clearFrameLog();
+    }
+
+    void cleanup()
+    {
+        m_editor.reset();
+        m_model.reset();
+        QCOMPARE(simhid::misuses(), QStringList());
+    }
+
+    void readAllAsksInItsOrderAndEndsDone()
+    {
+        QSignalSpy started(m_editor.get(), &DeviceEditor::sig_BatchStarted);
+        QSignalSpy progress(m_editor.get(), &DeviceEditor::sig_BatchProgress);
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        m_editor->readAll();
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(started.at(0).at(0).toInt(), 21);
+        Ended end;
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(end.done);
+        QCOMPARE(end.message, QString());
+        QCOMPARE(progress.last().at(0).toInt(), 21);
+        QCOMPARE(LinkFixture::requestFrames(), readAllFrames());
+    }
+
+    // Mute, the ten whole records, the mute restored; a replaced write of a
+    // block leaves the count.
+    void importSingleMutesAroundTheRecords()
+    {
+        readRecordsFromDevice();
+        const System system = *m_model->m_system;
+        simhid::clearFrameLog();
+        QVector<output> live;
+        for (int c = 0; c < 10; ++c)
+            live << patterned(c + 3);
+        QSignalSpy started(m_editor.get(), &DeviceEditor::sig_BatchStarted);
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        m_editor->importSingle(live);
+        Ended end;
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(end.done);
+        QCOMPARE(started.at(0).at(0).toInt(), 12);
+        QVector<QByteArray> expected {block144(system, 0)};
+        for (int c = 0; c < 10; ++c)
+            expected << frame(WriteFrame, 0, OutputData, c, WholeRecord, bytes(&live[c], sizeof(output)));
+        expected << block144(system, system.MainvolMuteFlg);
+        QCOMPARE(LinkFixture::requestFrames(), expected);
+        for (int c = 0; c < 10; ++c) {
+            const output held = simhid::outputRecord(c);
+            QCOMPARE(bytes(&held, sizeof held), bytes(&live[c], sizeof(output)));
+        }
+    }
+
+    void channelCopyWritesOnlyWhatDiffers()
+    {
+        readRecordsFromDevice();
+        const System system = *m_model->m_system;
+        output &left = *m_model->m_outputMap[0];
+        left.hFreq = 1234;
+        left.EQ[4].level = 321;
+        left.EQ[9].freq = 4321;
+        const output right = *m_model->m_outputMap[1];
+        simhid::clearFrameLog();
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        m_editor->copyChannels({{0, 1}}, 0);
+        Ended end;
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(end.done);
+        output copied = right;
+        copied.hFreq = 1234;
+        copied.EQ[4].level = 321;
+        copied.EQ[9].freq = 4321;
+        const QVector<QByteArray> expected {
+            block144(system, 0),
+            frame(WriteFrame, 0, OutputData, 1, OutputCrossoverBlock, bytes(copied.block(OutputCrossoverBlock), 8)),
+            frame(WriteFrame, 0, OutputData, 1, 4, bytes(copied.block(4), 8)),
+            frame(WriteFrame, 0, OutputData, 1, 9, bytes(copied.block(9), 8)),
+            block144(system, system.MainvolMuteFlg),
+        };
+        QCOMPARE(LinkFixture::requestFrames(), expected);
+    }
+
+    void groupSaveAndRecall()
+    {
+        readRecordsFromDevice();
+        m_model->m_outputMap[2]->gain = 77;
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        m_editor->saveGroup(4, QStringLiteral("Evening"));
+        Ended end;
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(end.done);
+        QCOMPARE(simhid::outputRecord(2, 4).gain, uint16_t(77));
+        QCOMPARE(simhid::groupName(4), QByteArray("Evening").leftJustified(16, '\0'));
+        QCOMPARE(simhid::systemRecord().SEffect, uint8_t(4));
+
+        output stored = simhid::outputRecord(5, 4);
+        stored.gain = 55;
+        simhid::setOutputRecord(5, stored, 4);
+        ended.clear();
+        simhid::clearFrameLog();
+        m_editor->recallGroup(4);
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(end.done);
+        QCOMPARE(m_model->m_outputMap[5]->gain, uint16_t(55));
+        QCOMPARE(simhid::outputRecord(5).gain, uint16_t(55));
+        QCOMPARE(simhid::systemRecord().MainvolMuteFlg, m_model->m_system->MainvolMuteFlg);
+    }
+
+    // A batch the link cannot finish ends failed once, says how far it
+    // got, sends nothing of its rest, and its mute is undone after the
+    // device has been read again.
+    void interruptedImport_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("unplugged") << 0 << QStringLiteral("设备在 12 次写入中完成 5 次后断开");
+        QTest::newRow("no answer") << 1 << QStringLiteral("设备在 12 次写入中完成 5 次后停止应答");
+        QTest::newRow("refused for good") << 2 << QStringLiteral("设备在 12 次写入中完成 5 次后停止应答");
+    }
+
+    void interruptedImport()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, told);
+        readRecordsFromDevice();
+        const uint8_t userMute = m_model->m_system->MainvolMuteFlg;
+        QCOMPARE(userMute, uint8_t(1));
+        m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(800));
+        simhid::Fault fault;
+        fault.frame = wholeWrite(4);
+        if (kind == 0) {
+            fault.kind = simhid::FaultKind::UnplugAfterSlice;
+            fault.index = 1;
+        } else if (kind == 1) {
+            fault.kind = simhid::FaultKind::Drop;
+        } else {
+            fault.kind = simhid::FaultKind::Reject;
+            fault.times = 1000;
+        }
+        simhid::addFault(fault);
+        QVector<output> live;
+        for (int c = 0; c < 10; ++c)
+            live << patterned(c + 7);
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        m_editor->importSingle(live);
+        Ended end;
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(!end.done);
+        QVERIFY2(end.message.contains(told), qPrintable(end.message));
+        QVERIFY2(end.message.contains(QStringLiteral("静音")), qPrintable(end.message));
+        QCOMPARE(simhid::systemRecord().MainvolMuteFlg, uint8_t(0));
+        const output untouched = simhid::outputRecord(9);
+        QVERIFY(bytes(&untouched, sizeof untouched) != bytes(&live[9], sizeof(output)));
+
+        // Back: the link is started again (the window does it on the device's
+        // arrival) and everything read; the mute follows.
+        simhid::plug();
+        simhid::clearFrameLog();
+        if (m_model->m_running)
+            m_model->stop();
+        QSignalSpy connected(m_model.get(), &MessageModel::sig_UsbConnect);
+        QVERIFY(m_model->start());
+        QVERIFY(connected.wait(10000));
+        ended.clear();
+        m_editor->readAll();
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(end.done);
+        QVERIFY(LinkFixture::drain(*m_model));
+        QCOMPARE(simhid::systemRecord().MainvolMuteFlg, userMute);
+        QCOMPARE(m_model->m_system->MainvolMuteFlg, userMute);
+    }
+
+    // Unreadable records are named in one message at the end; a group saved
+    // while a channel is unknown says that it was left out.
+    void unreadableRecordsAreNamed()
+    {
+        simhid::Fault fault;
+        fault.kind = simhid::FaultKind::Resize;
+        fault.size = 10;
+        fault.times = 1000;
+        fault.frame.frameType = ReadFrame;
+        fault.frame.dataType = OutputData;
+        fault.frame.channelId = 3;
+        simhid::addFault(fault);
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        m_editor->readAll();
+        Ended end;
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(!end.done);
+        QVERIFY2(end.message.contains(QStringLiteral("以下记录未能从设备读取：CH4。")), qPrintable(end.message));
+
+        ended.clear();
+        m_editor->saveGroup(2, QStringLiteral("A1"));
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(end.done);
+        QCOMPARE(end.message, QStringLiteral("音效“A1”已保存，但不含 CH4：这些通道的设置未能从设备读取。"));
+    }
+
+    void aTimeOutOutsideABatchIsTold()
+    {
+        m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(500));
+        QSignalSpy told(m_editor.get(), &DeviceEditor::sig_DeviceNotAnswering);
+        simhid::FrameMatch m;
+        m.frameType = WriteFrame;
+        simhid::dropNextAnswers(1, m);
+        m_model->m_outputMap[0]->gain = 12;
+        m_model->WriteOutputBlock31(0);
+        QVERIFY(told.wait(5000));
+        QVERIFY(told.at(0).at(0).toString().contains(QStringLiteral("最近的更改可能未到达设备")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceBatches)
+#include "tst_deviceBatches.moc"
