@@ -1241,6 +1241,10 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
         <source>请先解锁。</source>
         <translation>Unlock first.</translation>
     </message>
+    <message>
+        <source>设备已断开，最近的 %1 项更改可能未到达设备。</source>
+        <translation>The device was disconnected; the last %1 changes may not have reached it.</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>

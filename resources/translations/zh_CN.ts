@@ -1238,6 +1238,10 @@
         <source>请先解锁。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备已断开，最近的 %1 项更改可能未到达设备。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>

@@ -1241,6 +1241,10 @@
         <source>请先解锁。</source>
         <translation>請先解鎖。</translation>
     </message>
+    <message>
+        <source>设备已断开，最近的 %1 项更改可能未到达设备。</source>
+        <translation>裝置已斷開，最近的 %1 項更改可能未到達裝置。</translation>
+    </message>
 </context>
 <context>
     <name>remixing_dialog</name>

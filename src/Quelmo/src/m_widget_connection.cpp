@@ -15,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 bool m_widget::matchDevicePath(const QString &interfaceName, QString *instance)
 {
@@ -72,9 +73,20 @@ void m_widget::handleDeviceRemoval(const QString &interfaceName)
     QString instance;
     if (!matchDevicePath(interfaceName, &instance))
         return;
+    // Edits still queued go with the link; a batch tells its own loss.
+    int unsent = 0;
+    if (m_model->m_running && !m_editor->batchRunning()) {
+        const auto isWrite = [](const uint8_t *frame) { return frame[Protocol::FrameTypeOffset] == WriteFrame; };
+        const Message head = m_model->m_queue.head();
+        unsent = m_model->m_queue.removeWaiting(isWrite) + (!head.isNull() && isWrite(head.data()) ? 1 : 0);
+    }
     m_model->stop();
     emit m_progressDialog->sig_Stop();
     qCDebug(lcWindow) << "USB拔出" << instance;
+    if (unsent > 0) {
+        const QString text = tr("设备已断开，最近的 %1 项更改可能未到达设备。").arg(unsent);
+        QTimer::singleShot(0, this, [text] { ModalBox::warning(tr("警告"), text); });
+    }
 }
 
 void m_widget::on_LinkButton_clicked()
