@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
 
     uchar channel = 2;
     window->m_model->m_outputMap[channel]->AllPassType = 2;
-    auto* allPass = new AllPassDialog(window->m_titleFont, window->m_textFont, window->m_model, &channel, window.get());
+    auto* allPass = new AllPassDialog(window->m_titleFont, window->m_textFont, window->m_editor, &channel, window.get());
     allPass->setWindowTitle(QStringLiteral("CH3"));
     allPass->UpdateData();
     ok = shoot(allPass, "allpass.png") && ok;

@@ -70,7 +70,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, block);
         QFETCH(bool, hasRow);
-        remixing_dialog mixer(w->m_model, w.get());
+        remixing_dialog mixer(w->m_editor, w.get());
         mixer.UpdateData();
         output expected = simhid::outputRecord(channel);
         expected.inVol(column + 1) = 80;
@@ -91,7 +91,7 @@ private slots:
             r.inVol(3) = 150;
             r.inVol(4) = 37;
         }));
-        remixing_dialog mixer(w->m_model, w.get());
+        remixing_dialog mixer(w->m_editor, w.get());
         QCOMPARE(mixer.m_table->rowCount(), 14);
         QCOMPARE(mixer.m_table->columnCount(), 10);
         QCOMPARE(mixer.m_table->cellWidget(8, 2), mixer.m_sliders[2][8]);
@@ -180,7 +180,7 @@ private slots:
         }));
         output expected = simhid::outputRecord(3);
         uchar channel = 3;
-        auto* dialog = new AllPassDialog(w->m_titleFont, w->m_textFont, w->m_model, &channel, w.get());
+        auto* dialog = new AllPassDialog(w->m_titleFont, w->m_textFont, w->m_editor, &channel, w.get());
         QPointer<AllPassDialog> guard(dialog);
         int from = logSize();
         dialog->UpdateData();
@@ -247,7 +247,7 @@ private slots:
             r.AllPassHz = uint16_t(hz);
         }));
         uchar channel = 6;
-        AllPassDialog* dialog = new AllPassDialog(w->m_titleFont, w->m_textFont, w->m_model, &channel, w.get());
+        AllPassDialog* dialog = new AllPassDialog(w->m_titleFont, w->m_textFont, w->m_editor, &channel, w.get());
         const int from = logSize();
         dialog->UpdateData();
         QVERIFY(settle());

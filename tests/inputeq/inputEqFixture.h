@@ -11,6 +11,7 @@
 #include "ClickLabel.h"
 #include "InputEq_Dialog.h"
 #include "curveeq.h"
+#include "deviceEditor.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "eqBandPanel.h"
 #include "frequency_spinbox_control.h"
@@ -103,7 +104,7 @@ inline std::unique_ptr<m_widget> connectedWindow()
 // The page as its opener builds it, shown but not run modally.
 inline QPointer<InputEq_Dialog> openPage(m_widget* w)
 {
-    auto* page = new InputEq_Dialog(0, w->m_model, &w->m_iconFont, w);
+    auto* page = new InputEq_Dialog(0, w->m_editor, &w->m_iconFont, w);
     page->setWindowTitle(QStringLiteral("输入EQ"));
     page->ControlDataReception();
     page->show();
@@ -120,7 +121,7 @@ inline QByteArray bandBytes(const EqBand& band)
 // The write of band k of input i: the band as the model holds it, changed.
 inline Write bandWrite(const InputEq_Dialog* page, int i, int k, const std::function<void(EqBand&)>& change)
 {
-    EqBand band = page->m_model->m_inputMap.value(uint8_t(i))->EQ[k];
+    EqBand band = page->m_editor->inputRecord(i)->EQ[k];
     change(band);
     return {InputData, i, k, bandBytes(band)};
 }

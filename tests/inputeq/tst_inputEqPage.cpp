@@ -36,7 +36,7 @@ void typeInto(QAbstractSpinBox* box, const QString& text)
 
 EqBand modelBand(const InputEq_Dialog* page, int i, int k)
 {
-    return page->m_model->m_inputMap.value(uint8_t(i))->EQ[k];
+    return page->m_editor->inputRecord(i)->EQ[k];
 }
 
 const auto freq = [](int v) { return [v](EqBand& b) { b.freq = uint16_t(v); }; };
@@ -93,7 +93,7 @@ private slots:
         QTranslator english;
         QVERIFY(english.load(QStringLiteral(":/translations/EN.qm")));
         QCoreApplication::installTranslator(&english);
-        auto* translated = new InputEq_Dialog(0, w->m_model, &w->m_iconFont, w.get());
+        auto* translated = new InputEq_Dialog(0, w->m_editor, &w->m_iconFont, w.get());
         QCoreApplication::removeTranslator(&english);
         QCOMPARE(translated->m_lineButtons[2]->text(), QString("High Level3"));
         QStringList labels;

@@ -58,7 +58,7 @@ QPointF coordsPixel(InputEq_Dialog* page, double freq, double db)
 
 EqBand recordBand(InputEq_Dialog* page, int i, int k)
 {
-    return page->m_model->m_inputMap.value(uint8_t(i))->EQ[k];
+    return page->m_editor->inputRecord(i)->EQ[k];
 }
 
 }

@@ -11,6 +11,7 @@
 #include "default_audio_source_dialog.h"
 #include "deviceEditor.h"
 #include "firmware_update_dialog.h"
+#include "deviceEditor.h"
 #include "linkFixture.h"
 #include "modalbox.h"
 #include "rem_delay_dialog.h"
@@ -70,6 +71,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<MessageModel> model = LinkFixture::connectedModel();
     if (!model)
         return 1;
+    DeviceEditor editor(model.get());
     System &system = *model->m_system;
     system = Records::factorySystem();
     system.Remoutdelay = 35;
@@ -90,12 +92,12 @@ int main(int argc, char *argv[])
         QString title;
         std::function<QDialog *()> make;
     } dialogs[] = {
-        {"source-volume", windowTitle("音源音量"), [&] { return new audio_source_volume_dialog(titleFont, model.get()); }},
-        {"custom-source", QString(), [&] { return new custom_audio_source_dialog(textFont, model.get()); }},
-        {"boot-source", QString(), [&] { return new default_audio_source_dialog(textFont, model.get()); }},
+        {"source-volume", windowTitle("音源音量"), [&] { return new audio_source_volume_dialog(titleFont, &editor); }},
+        {"custom-source", QString(), [&] { return new custom_audio_source_dialog(textFont, &editor); }},
+        {"boot-source", QString(), [&] { return new default_audio_source_dialog(textFont, &editor); }},
         {"about", windowTitle("关于"), [&] { return new about_dialog(model.get()); }},
-        {"advanced", windowTitle("高级"), [&] { return new advanced_dialog(titleFont, textFont, model.get()); }},
-        {"remote-delay", windowTitle("开机延时"), [&] { return new rem_delay_dialog(textFont, model.get()); }},
+        {"advanced", windowTitle("高级"), [&] { return new advanced_dialog(titleFont, textFont, &editor); }},
+        {"remote-delay", windowTitle("开机延时"), [&] { return new rem_delay_dialog(textFont, &editor); }},
         {"reset", windowTitle("通道类型重置"), [&] { return new reset_dialog; }},
     };
     for (const auto &entry : dialogs) {

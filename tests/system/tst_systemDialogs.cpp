@@ -6,6 +6,7 @@
 #include "audio_source_volume_dialog.h"
 #include "custom_audio_source_dialog.h"
 #include "default_audio_source_dialog.h"
+#include "deviceEditor.h"
 #include "linkFixture.h"
 #include "rem_delay_dialog.h"
 #include "reset_dialog.h"
@@ -58,7 +59,7 @@ T *child(QWidget *dialog, const char *name)
     return widget;
 }
 
-using DialogFactory = std::function<QDialog *(MessageModel *)>;
+using DialogFactory = std::function<QDialog *(DeviceEditor *)>;
 
 }
 
@@ -76,11 +77,13 @@ private slots:
         simhid::reset();
         m_model = LinkFixture::connectedModel();
         QVERIFY(m_model);
+        m_editor = std::make_unique<DeviceEditor>(m_model.get());
         *m_model->m_system = Records::factorySystem();
     }
 
     void cleanup()
     {
+        m_editor.reset();
         m_model.reset();
         QCOMPARE(simhid::misuses(), QStringList());
     }
@@ -94,17 +97,17 @@ private slots:
         QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("shown");
 
-        const DialogFactory delay = [this](MessageModel *m) { return new rem_delay_dialog(m_font, m, nullptr); };
-        const DialogFactory volume = [this](MessageModel *m) {
+        const DialogFactory delay = [this](DeviceEditor *m) { return new rem_delay_dialog(m_font, m, nullptr); };
+        const DialogFactory volume = [this](DeviceEditor *m) {
             return new audio_source_volume_dialog(m_font, m, nullptr);
         };
-        const DialogFactory advanced = [this](MessageModel *m) {
+        const DialogFactory advanced = [this](DeviceEditor *m) {
             return new advanced_dialog(m_font, m_font, m, nullptr);
         };
-        const DialogFactory bootSource = [this](MessageModel *m) {
+        const DialogFactory bootSource = [this](DeviceEditor *m) {
             return new default_audio_source_dialog(m_font, m, nullptr);
         };
-        const DialogFactory sources = [this](MessageModel *m) {
+        const DialogFactory sources = [this](DeviceEditor *m) {
             return new custom_audio_source_dialog(m_font, m, nullptr);
         };
         QTest::newRow("delay 35") << delay << QByteArray("Remoutdelay") << 35 << "35";
@@ -136,7 +139,7 @@ private slots:
         const System before = system;
         const int from = LinkFixture::requestFrames().size();
 
-        QPointer<QDialog> dialog = open(m_model.get());
+        QPointer<QDialog> dialog = open(m_editor.get());
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QCOMPARE(shownValue(dialog), shown);
@@ -151,7 +154,7 @@ private slots:
     void remoteDelayWritesEachChange()
     {
         m_model->m_system->Remoutdelay = 80; // shown as 60
-        QPointer<QDialog> dialog = new rem_delay_dialog(m_font, m_model.get(), nullptr);
+        QPointer<QDialog> dialog = new rem_delay_dialog(m_font, m_editor.get(), nullptr);
         auto *slider = child<QSlider>(dialog, "horizontalSlider");
         auto *box = child<QSpinBox>(dialog, "spinBox");
         const int from = LinkFixture::requestFrames().size();
@@ -178,7 +181,7 @@ private slots:
 
     void sourceVolumeBoxMovesSliderAndWrites()
     {
-        QPointer<QDialog> dialog = new audio_source_volume_dialog(m_font, m_model.get(), nullptr);
+        QPointer<QDialog> dialog = new audio_source_volume_dialog(m_font, m_editor.get(), nullptr);
         dialog->show();
         for (const char *hidden : {"label_2", "spinBox_2", "verticalSlider_2", "label_6", "spinBox_6", "verticalSlider_6"})
             QVERIFY2(child<QWidget>(dialog, hidden)->isHidden(), hidden);
@@ -221,7 +224,7 @@ private slots:
         QFETCH(QByteArray, box);
         QFETCH(int, expected);
         m_model->m_system->Sourbit = uint8_t(stored);
-        QPointer<QDialog> dialog = new custom_audio_source_dialog(m_font, m_model.get(), nullptr);
+        QPointer<QDialog> dialog = new custom_audio_source_dialog(m_font, m_editor.get(), nullptr);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QVERIFY(child<QCheckBox>(dialog, "checkBox_5")->isHidden());
@@ -243,14 +246,14 @@ private slots:
         m_model->m_system->noisegateT = 9;
         const int from = LinkFixture::requestFrames().size();
 
-        QPointer<QDialog> boot = new default_audio_source_dialog(m_font, m_model.get(), nullptr);
+        QPointer<QDialog> boot = new default_audio_source_dialog(m_font, m_editor.get(), nullptr);
         auto *bootCombo = child<CustomComboBox>(boot, "comboBox");
         bootCombo->setCurrentIndex(4); // what it shows already
         bootCombo->setCurrentIndex(5); // "关闭"
         QCOMPARE(m_model->m_system->Bootsource, uint8_t(5));
         delete boot;
 
-        QPointer<QDialog> advanced = new advanced_dialog(m_font, m_font, m_model.get(), nullptr);
+        QPointer<QDialog> advanced = new advanced_dialog(m_font, m_font, m_editor.get(), nullptr);
         child<QComboBox>(advanced, "comboBox_2")->setCurrentIndex(3);
         QCOMPARE(m_model->m_system->noisegateT, uint8_t(3));
         delete advanced;
@@ -331,6 +334,7 @@ private:
     }
 
     std::unique_ptr<MessageModel> m_model;
+    std::unique_ptr<DeviceEditor> m_editor;
     QFont m_font = QFont(QStringLiteral("Microsoft YaHei"), 16);
 };
 

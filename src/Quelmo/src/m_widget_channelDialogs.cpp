@@ -50,7 +50,7 @@ void m_widget::createChannelDialogs()
 remixing_dialog *m_widget::remixingDialog()
 {
     if (!m_remixingDialog)
-        m_remixingDialog = new remixing_dialog(m_model, this);
+        m_remixingDialog = new remixing_dialog(m_editor, this);
     return m_remixingDialog;
 }
 
@@ -58,7 +58,7 @@ void m_widget::openAllPassDialog(int channel)
 {
     // The dialog reads the channel through this pointer while exec() runs.
     uchar index = uchar(channel);
-    auto *dialog = new AllPassDialog(m_titleFont, m_textFont, m_model, &index, this);
+    auto *dialog = new AllPassDialog(m_titleFont, m_textFont, m_editor, &index, this);
     dialog->setWindowTitle(QStringLiteral("CH%1").arg(channel + 1));
     dialog->UpdateData();
     dialog->exec();
@@ -74,7 +74,7 @@ void m_widget::openDelayGroupDialog()
 
 void m_widget::openInputEqDialog()
 {
-    auto *dialog = new InputEq_Dialog(ui->Main_Sour_comboBox->currentOriginalIndex(), m_model, &m_iconFont, this);
+    auto *dialog = new InputEq_Dialog(ui->Main_Sour_comboBox->currentOriginalIndex(), m_editor, &m_iconFont, this);
     dialog->setWindowTitle(tr("输入EQ"));
     dialog->ControlDataReception();
     dialog->exec();

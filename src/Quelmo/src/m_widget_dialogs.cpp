@@ -43,11 +43,11 @@ void m_widget::connectSystemDialogs()
         run(new firmware_update_dialog(m_editor, &m_autoConnect, this), tr("设备固件更新"));
     });
     connect(m_titleBar->m_advancedAction, &QAction::triggered, this,
-            [this] { run(new advanced_dialog(m_titleFont, m_textFont, m_model, this), tr("高级")); });
+            [this] { run(new advanced_dialog(m_titleFont, m_textFont, m_editor, this), tr("高级")); });
     connect(m_titleBar->m_sourceVolumeAction, &QAction::triggered, this,
-            [this] { run(new audio_source_volume_dialog(m_titleFont, m_model, this), tr("音源音量")); });
+            [this] { run(new audio_source_volume_dialog(m_titleFont, m_editor, this), tr("音源音量")); });
     connect(m_titleBar->m_powerOnDelayAction, &QAction::triggered, this,
-            [this] { run(new rem_delay_dialog(m_textFont, m_model, this), tr("开机延时")); });
+            [this] { run(new rem_delay_dialog(m_textFont, m_editor, this), tr("开机延时")); });
     connect(m_titleBar->m_aboutAction, &QAction::triggered, this,
             [this] { run(new about_dialog(m_model, this), tr("关于")); });
 }

@@ -19,10 +19,10 @@ void m_widget::InitializePlot()
 {
     for (int ch = 0; ch < Quelmo::ChannelCount; ++ch)
         m_curves.append(new CurveEq);
-    m_eqChannels = std::make_unique<OutputEqChannels>(m_model, m_curves, m_linkPairs);
+    m_eqChannels = std::make_unique<OutputEqChannels>(m_editor, m_curves, m_linkPairs);
     m_plot = new ResponsePlot(ui->CurvePlot, m_eqChannels.get(), Quelmo::ChannelCount, Quelmo::BandCount, true, this);
     m_eqPanel = new EqBandPanel(m_eqChannels.get(), Quelmo::BandCount, this, m_titleFont, this);
-    m_eqModes = new EqModeControls(m_eqChannels.get(), m_model, m_eqPanel, m_plot, this, this);
+    m_eqModes = new EqModeControls(m_eqChannels.get(), m_editor, m_eqPanel, m_plot, this, this);
     m_plot->setBandPanel(m_eqPanel);
     m_plot->setCrossoverBoxes(ui->HPF_Hz_spinBox, ui->LPF_Hz_spinBox);
     m_eqPanel->setPlot(m_plot);
@@ -43,12 +43,6 @@ void m_widget::InitializationEqLayout()
             m_eqSpinGrid[row][band] = m_eqPanel->spinBox(row, band);
     }
     m_eqModes->connectResetAndRestore(ui->Reset_Eq_Button, ui->Restore_Eq_Button);
-}
-
-void m_widget::showEqBands(int channel, const output &record)
-{
-    m_eqPanel->showBands(channel, record.EQ);
-    m_plot->RedrawCurrentCurve(0);
 }
 
 void m_widget::RedrawCurve(CurveEq *curve, int point)

@@ -5,7 +5,7 @@
 
 #include "masklayer.h"
 #include "masterUnlockCode.h"
-#include "messageModel.h"
+#include "deviceEditor.h"
 #include "modalbox.h"
 
 #include <QAction>
@@ -43,8 +43,7 @@ void m_widget::setLockedView(bool locked)
 
 void m_widget::storeLockCode(uint32_t code)
 {
-    m_model->m_system->Pawss = code;
-    m_model->WriteSystemBlock151();
+    m_editor->setLockCode(code);
 }
 
 void m_widget::slot_Encryption(QString code)
@@ -62,7 +61,7 @@ void m_widget::slot_Encryption(QString code)
         bool ok = false;
         const uint32_t value = code.toUInt(&ok, 10);
         const bool accepted =
-            (codeKnown && ok && value == m_model->m_system->Pawss) || MasterUnlockCode::matches(code);
+            (codeKnown && ok && value == m_editor->system().Pawss) || MasterUnlockCode::matches(code);
         if (!accepted) {
             ModalBox::information(tr("提示"), tr("密码错误！"));
             return;
@@ -90,7 +89,7 @@ void m_widget::slot_Encryption(QString code)
 void m_widget::lockWith(uint32_t code)
 {
     setLockedView(true);
-    if (code != m_model->m_system->Pawss)
+    if (code != m_editor->system().Pawss)
         storeLockCode(code);
     m_locked = true;
 }
@@ -108,7 +107,7 @@ void m_widget::showLockState(const System* system)
 {
     if (!system)
         return;
-    const uint32_t code = m_model->m_system->Pawss;
+    const uint32_t code = m_editor->system().Pawss;
     if (code != 0) {
         lockWith(code);
         return;

@@ -5,6 +5,7 @@
 #include "m_widget_form.h"
 
 #include "InputSpinBox.h"
+#include "appLog.h"
 #include "carPicture.h"
 #include "channelStrip.h"
 #include "crossoverEditor.h"
@@ -23,16 +24,30 @@
 
 #include <QPushButton>
 
-output* m_widget::outputRecord(int channel) const
+// Each area shows its own part of a received record; the window only logs
+// and follows the device's lock and whether the device is recognised.
+void m_widget::ControlDataReception()
 {
-    if (channel < 0 || channel >= Quelmo::ChannelCount)
-        return nullptr;
-    return m_model->m_outputMap.value(static_cast<uint8_t>(channel), nullptr);
+    connect(m_model, &MessageModel::sig_MissionCompleted, this, [] { qCDebug(lcWindow) << "当前消息发送任务完成"; });
+    connect(m_model, &MessageModel::sig_SystemData5ValueChange, this, &m_widget::showLockState);
+    connect(m_model, &MessageModel::sig_RecordUnreadable, this, &m_widget::lockUnreadCode);
+
+    // The device is known only between its version answer and the end of the link.
+    connect(m_model, &MessageModel::sig_UsbConnect, this, [this] { m_deviceRecognised = true; });
+    connect(m_model, &MessageModel::sig_UsbDisconnect, this, [this] { m_deviceRecognised = false; });
+    connect(m_model, &MessageModel::sig_VersionError, this, [this] { m_deviceRecognised = false; });
 }
+
+void m_widget::slot_OutputData1SetValue(uint8_t channelId, const output* data, bool type)
+{
+    if (!type && data)
+        m_eqPanel->showChannel(channelId);
+}
+
 
 void m_widget::InitializationControl()
 {
-    m_titleBar = new TitleBar(ui, m_model, m_iconFont, m_textFont, m_titleFont, m_language, this);
+    m_titleBar = new TitleBar(ui, m_editor, m_iconFont, m_textFont, m_titleFont, m_language, this);
     m_soundEffectMenu = m_titleBar->m_soundEffectMenu;
     m_settingsMenu = m_titleBar->m_settingsMenu;
     for (QAction* action : qAsConst(m_titleBar->m_languageActions))
@@ -40,7 +55,7 @@ void m_widget::InitializationControl()
 
     ui->LPF_Hz_spinBox->setFont(m_titleFont);
     ui->HPF_Hz_spinBox->setFont(m_titleFont);
-    m_crossoverEditor = new CrossoverEditor(ui, m_model, m_curves, m_linkPairs, m_textFont, this);
+    m_crossoverEditor = new CrossoverEditor(ui, m_editor, m_curves, m_linkPairs, m_textFont, this);
     connectCrossoverPlot();
 
     m_eqModes->InitializeModeButtons(ui->IllustrationButton, ui->ParameterButton);
@@ -56,7 +71,7 @@ void m_widget::InitializationControl()
 
     buildLineButtons();
 
-    m_strip = new ChannelStrip(ui->ChannelWidget, m_model, m_iconFont, m_textFont, m_linkPairs, this);
+    m_strip = new ChannelStrip(ui->ChannelWidget, m_editor, m_iconFont, m_textFont, m_linkPairs, this);
     static_cast<ChannelColumns &>(*this) = *m_strip;
     m_speakerTypes->attachTypeButtons(m_typeButtons);
     connect(m_strip, &ChannelStrip::channelSelected, this, &m_widget::RefreshChannelView);
@@ -118,4 +133,46 @@ void m_widget::onLineButtonToggled(bool shown)
         ui->CurvePlot->replot(QCustomPlot::rpQueuedReplot);
     }
     button->setProperty("currIndex", shown ? c : -1);
+}
+
+QCPGraph* m_widget::channelGraph(int channel) const
+{
+    if (channel < 0 || channel >= ui->CurvePlot->graphCount() || channel >= m_curves.size()
+        || !m_curves[channel])
+        return nullptr;
+    return ui->CurvePlot->graph(channel);
+}
+
+void m_widget::RefreshChannelView()
+{
+    const int current = g_currentChannel;
+    const int previous = g_previousChannel;
+    m_strip->showSelection(current);
+
+    m_crossoverEditor->openLimits();
+    m_crossoverEditor->showChannel(current);
+    m_eqPanel->showChannel(current);
+
+    if (previous < m_lineButtons.size() && m_lineButtons[previous]->property("currIndex").toInt() == -1) {
+        const QSignalBlocker blocker(m_lineButtons[previous]);
+        m_lineButtons[previous]->setChecked(false);
+        if (QCPGraph* graph = channelGraph(previous))
+            graph->setVisible(false);
+    }
+    if (QCPGraph* graph = channelGraph(previous))
+        graph->setBrush(Qt::NoBrush);
+    if (current < m_lineButtons.size()) {
+        const QSignalBlocker blocker(m_lineButtons[current]);
+        m_lineButtons[current]->setChecked(true);
+    }
+    if (QCPGraph* graph = channelGraph(current)) {
+        QColor fill(g_channelColors.value(current));
+        fill.setAlpha(80);
+        graph->setBrush(QBrush(fill));
+        graph->setData(m_curves[current]->m_plotKeys, m_curves[current]->m_total);
+        graph->setVisible(true);
+        ui->CurvePlot->replot(QCustomPlot::rpQueuedReplot);
+    }
+
+    m_carPicture->markPosition(m_speakerTypes->channelPosition(current));
 }

@@ -15,10 +15,10 @@
 
 void m_widget::InitializationSpeakerMenu()
 {
-    m_carPicture = new CarPicture(ui, m_model, m_titleFont, this);
+    m_carPicture = new CarPicture(ui, m_editor, m_titleFont, this);
     m_delayButtons = m_carPicture->buttons();
     m_delaySpinBoxes = m_carPicture->boxes();
-    m_speakerTypes = new SpeakerTypes(this, m_model, m_channelTypes, m_carPicture, m_editor);
+    m_speakerTypes = new SpeakerTypes(this, m_editor, m_channelTypes, m_carPicture);
     m_speakerMenu = m_speakerTypes->menu();
     m_typeActions = m_speakerTypes->typeActions();
     const auto selectChannel = [this](int channel) {

@@ -27,6 +27,7 @@ SlidingSidebar::SlidingSidebar(QWidget *bodyWidget, QWidget *channelWidget, Mess
     layout->setSpacing(0);
     m_fileBrowser = new VirtualFileBrowser(m_model, m_iconFont, this);
     m_fileBrowser->setObjectName("fileBrowser");
+    connect(m_fileBrowser, &VirtualFileBrowser::sig_backFromFolders, this, &SlidingSidebar::slideOut);
     layout->addWidget(m_fileBrowser);
 
     recalcGeometry();

@@ -4,7 +4,6 @@
 #include "messageModel.h"
 #include "modalbox.h"
 #include "lookHelpers.h"
-#include "slidingsidebar.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -189,10 +188,8 @@ void VirtualFileBrowser::onItemClicked(QModelIndex index)
 
 void VirtualFileBrowser::onBackButtonClicked()
 {
-    if (m_currentDir == -1) {
-        if (auto *panel = qobject_cast<SlidingSidebar *>(parentWidget()))
-            panel->slideOut();
-    }
+    if (m_currentDir == -1)
+        emit sig_backFromFolders();
     openDirectory(-1);
 }
 

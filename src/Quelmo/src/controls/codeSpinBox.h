@@ -20,6 +20,17 @@ class CodeSpinBox : public SpinBox
 public:
     using Value = std::decay_t<decltype(std::declval<const SpinBox &>().value())>;
 
+    // A value the tool does not know is shown as no text, and no edit of it
+    // can start; a known one shows the box's value again.
+    void showUnknown(bool unknown)
+    {
+        this->setEnabled(!unknown);
+        if (unknown)
+            this->lineEdit()->clear();
+        else
+            this->setValue(this->value());
+    }
+
 protected:
     enum Option {
         SelectOnFocusIn = 0x1,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codeSpinBox.h"
-#include "eqBandValues.h"
+#include "eqBandRanges.h"
 
 #include <QDoubleSpinBox>
 

@@ -1,10 +1,502 @@
 #include "deviceEditor.h"
 
+#include "appLog.h"
+#include "eqBandValues.h"
 #include "messageModel.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int OutputBands = 31;
+constexpr int InputBands = 7;
+constexpr int MixColumns = 20;
+constexpr int MixPresetColumns = 14;
+
+bool validChannel(int channel)
+{
+    return channel >= 0 && channel < Records::OutputChannels;
+}
+
+template <typename T, typename V>
+bool assign(T &field, V value)
+{
+    if (field == T(value))
+        return false;
+    field = T(value);
+    return true;
+}
+
+EqBand boundedBand(EqBand band)
+{
+    EqBandValues::bound(band);
+    return band;
+}
+
+bool sameBand(const EqBand &a, const EqBand &b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+DataID mixBlock(int column)
+{
+    return column <= 8 ? OutputMixBlock1 : column <= 16 ? OutputMixBlock2 : OutputMixAllPassBlock;
+}
+
+}
 
 DeviceEditor::DeviceEditor(MessageModel *model, QObject *parent)
     : QObject(parent)
     , m_model(model)
 {
     connectBatchSignals();
+    forwardModelSignals();
+}
+
+// ---- Reading ----
+
+output *DeviceEditor::liveOutput(int channel) const
+{
+    return validChannel(channel) ? m_model->m_outputMap.value(uint8_t(channel), nullptr) : nullptr;
+}
+
+input *DeviceEditor::liveInput(int channel) const
+{
+    return validChannel(channel) ? m_model->m_inputMap.value(uint8_t(channel), nullptr) : nullptr;
+}
+
+const output *DeviceEditor::outputRecord(int channel) const
+{
+    return liveOutput(channel);
+}
+
+const input *DeviceEditor::inputRecord(int channel) const
+{
+    return liveInput(channel);
+}
+
+const System &DeviceEditor::system() const
+{
+    return *m_model->m_system;
+}
+
+bool DeviceEditor::isOutputUnknown(int channel) const
+{
+    return m_model->isRecordUnknown(OutputData, uint8_t(channel));
+}
+
+bool DeviceEditor::isInputUnknown(int channel) const
+{
+    return m_model->isRecordUnknown(InputData, uint8_t(channel));
+}
+
+bool DeviceEditor::isSystemUnknown(ChannelId block) const
+{
+    return m_model->isRecordUnknown(SystemData, block);
+}
+
+// ---- The edit road: refuse an unknown record, change, drop older writes, write ----
+
+bool DeviceEditor::editOutput(int channel, int block, const std::function<bool(output &)> &change)
+{
+    output *record = liveOutput(channel);
+    if (!record)
+        return false;
+    if (isOutputUnknown(channel)) {
+        qCWarning(lcWindow) << "edit refused: output record unknown" << channel;
+        return false;
+    }
+    if (change(*record))
+        writeOutputBlock(channel, block);
+    return true;
+}
+
+bool DeviceEditor::editInput(int channel, int block, const std::function<bool(input &)> &change)
+{
+    input *record = liveInput(channel);
+    if (!record)
+        return false;
+    if (isInputUnknown(channel)) {
+        qCWarning(lcWindow) << "edit refused: input record unknown" << channel;
+        return false;
+    }
+    if (change(*record))
+        writeInputBlock(channel, block);
+    return true;
+}
+
+bool DeviceEditor::editSystem(ChannelId block, const std::function<bool(System &)> &change)
+{
+    if (isSystemUnknown(block)) {
+        qCWarning(lcWindow) << "edit refused: system block unknown" << block;
+        return false;
+    }
+    if (change(*m_model->m_system))
+        writeSystemBlock(block);
+    return true;
+}
+
+// A dropped frame will not be answered, so it leaves the task count too.
+void DeviceEditor::writeOutputBlock(int channel, int block)
+{
+    const auto c = uint8_t(channel);
+    m_model->m_taskCount = qMax(0, m_model->m_taskCount - m_model->m_queue.OutputRemoveDuplicates(c, uint8_t(block)));
+    m_model->WriteOutputBlock(c, DataID(block), liveOutput(channel)->block(block), Records::BlockSize);
+}
+
+void DeviceEditor::writeInputBlock(int channel, int block)
+{
+    const auto c = uint8_t(channel);
+    m_model->m_taskCount = qMax(0, m_model->m_taskCount - m_model->m_queue.InputRemoveDuplicates(c, uint8_t(block)));
+    m_model->WriteInputBlock(c, DataID(block), liveInput(channel)->block(block), Records::BlockSize);
+}
+
+void DeviceEditor::writeSystemBlock(ChannelId block)
+{
+    switch (block) {
+    case SysData1:
+        m_model->WriteSystemBlock144();
+        return;
+    case SysData3:
+        m_model->WriteSystemBlock146();
+        return;
+    case SysData4:
+        m_model->WriteSystemBlock150();
+        return;
+    case SysData5:
+        m_model->WriteSystemBlock151();
+        return;
+    default: {
+        // Block 145 is written as it stands, without dropping older writes.
+        const Records::SystemBlock range = Records::systemBlock(block);
+        if (range.size > 0)
+            m_model->WriteSystemBlock(block, reinterpret_cast<const uint8_t *>(m_model->m_system) + range.offset,
+                                      uint16_t(range.size));
+    }
+    }
+}
+
+// ---- Main controls ----
+
+bool DeviceEditor::setMainVolume(int code)
+{
+    return editSystem(SysData1, [code](System &s) { return assign(s.mainVol, code); });
+}
+
+bool DeviceEditor::setMainMute(bool muted)
+{
+    return editSystem(SysData1, [muted](System &s) { return assign(s.MainvolMuteFlg, muted ? 0 : 1); });
+}
+
+bool DeviceEditor::setMainSource(int source)
+{
+    return editSystem(SysData1, [source](System &s) { return assign(s.inputSource, source); });
+}
+
+void DeviceEditor::takeReportedMainVolume(int code)
+{
+    m_model->m_system->mainVol = uint16_t(code);
+}
+
+// ---- A channel's level block ----
+
+bool DeviceEditor::setChannelLevel(int channel, int gain, bool evenUnchanged)
+{
+    const bool done = editOutput(channel, OutputLevelBlock, [gain, evenUnchanged](output &r) {
+        return assign(r.gain, gain) || evenUnchanged;
+    });
+    if (done)
+        emit levelChanged(channel);
+    return done;
+}
+
+bool DeviceEditor::setChannelMute(int channel, bool muted)
+{
+    const bool done = editOutput(channel, OutputLevelBlock, [muted](output &r) {
+        // Written also when unchanged: the strip's mute always reaches the device.
+        r.mute = muted ? 0 : 1;
+        return true;
+    });
+    if (done)
+        emit levelChanged(channel);
+    return done;
+}
+
+bool DeviceEditor::setChannelPolarity(int channel, bool inverted)
+{
+    const bool done =
+        editOutput(channel, OutputLevelBlock, [inverted](output &r) { return assign(r.polar, inverted ? 1 : 0); });
+    if (done)
+        emit levelChanged(channel);
+    return done;
+}
+
+bool DeviceEditor::setChannelDelay(int channel, int code)
+{
+    const bool done = editOutput(channel, OutputLevelBlock, [code](output &r) { return assign(r.delay, code); });
+    if (done)
+        emit levelChanged(channel);
+    return done;
+}
+
+bool DeviceEditor::setSpeakerType(int channel, int type)
+{
+    if (!validChannel(channel))
+        return false;
+    const bool done =
+        editSystem(SysData2, [channel, type](System &s) { return assign(s.spkType(channel + 1), type); });
+    if (done)
+        emit systemChanged(SysData2);
+    return done;
+}
+
+// ---- EQ ----
+
+bool DeviceEditor::setBand(int channel, int band, const EqBand &value)
+{
+    if (band < 0 || band >= OutputBands)
+        return false;
+    const EqBand written = boundedBand(value);
+    const bool done = editOutput(channel, band, [&](output &r) {
+        if (sameBand(r.EQ[band], written))
+            return false;
+        r.EQ[band] = written;
+        return true;
+    });
+    if (done)
+        emit eqChanged(channel, band);
+    return done;
+}
+
+bool DeviceEditor::setBands(int channel, const std::array<EqBand, 31> &bands)
+{
+    if (!liveOutput(channel) || isOutputUnknown(channel))
+        return editOutput(channel, 0, [](output &) { return false; });
+    for (int band = 0; band < OutputBands; ++band) {
+        const EqBand written = boundedBand(bands[size_t(band)]);
+        editOutput(channel, band, [&](output &r) {
+            r.EQ[band] = written;
+            return true;
+        });
+    }
+    emit eqChanged(channel, -1);
+    return true;
+}
+
+// ---- Crossover ----
+
+bool DeviceEditor::setCrossoverFrequency(int channel, Filter filter, int hz)
+{
+    const bool done = editOutput(channel, OutputCrossoverBlock, [filter, hz](output &r) {
+        return filter == Filter::HighPass ? assign(r.hFreq, hz) : assign(r.lFreq, hz);
+    });
+    if (done)
+        emit crossoverChanged(channel, -1);
+    return done;
+}
+
+bool DeviceEditor::setCrossoverType(int channel, Filter filter, int type)
+{
+    const bool done = editOutput(channel, OutputCrossoverBlock, [filter, type](output &r) {
+        return filter == Filter::HighPass ? assign(r.hFilter, type) : assign(r.lFilter, type);
+    });
+    if (done)
+        emit crossoverChanged(channel, -1);
+    return done;
+}
+
+bool DeviceEditor::setCrossoverSlope(int channel, Filter filter, int slope)
+{
+    const bool done = editOutput(channel, OutputCrossoverBlock, [filter, slope](output &r) {
+        return filter == Filter::HighPass ? assign(r.hLevel, slope) : assign(r.lLevel, slope);
+    });
+    if (done)
+        emit crossoverChanged(channel, -1);
+    return done;
+}
+
+bool DeviceEditor::applyCrossoverPreset(int channel, int highHz, int lowHz, int highSlope, int lowSlope,
+                                        int currentIndex)
+{
+    if (!liveOutput(channel))
+        return false;
+    if (isOutputUnknown(channel)) {
+        qCWarning(lcWindow) << "edit refused: output record unknown" << channel;
+        return false;
+    }
+    // The model announces the preset itself (forwarded as crossoverChanged).
+    m_model->SetOutputCrossover(uint8_t(channel), uint16_t(highHz), uint16_t(lowHz), uint8_t(highSlope),
+                                uint8_t(lowSlope), currentIndex);
+    return true;
+}
+
+// ---- Mix levels and all-pass ----
+
+bool DeviceEditor::setMixLevel(int channel, int column, int level)
+{
+    if (column < 1 || column > MixColumns)
+        return false;
+    const bool done =
+        editOutput(channel, mixBlock(column), [column, level](output &r) { return assign(r.inVol(column), level); });
+    if (done)
+        emit mixChanged(channel);
+    return done;
+}
+
+bool DeviceEditor::applyMixPreset(int channel, const uint8_t *levels14)
+{
+    output *record = liveOutput(channel);
+    if (!record || !levels14)
+        return false;
+    if (isOutputUnknown(channel)) {
+        qCWarning(lcWindow) << "edit refused: output record unknown" << channel;
+        return false;
+    }
+    std::memcpy(&record->IN1VOL, levels14, MixPresetColumns);
+    for (DataID block : {OutputMixBlock1, OutputMixBlock2, OutputMixAllPassBlock})
+        writeOutputBlock(channel, block);
+    emit mixChanged(channel);
+    return true;
+}
+
+bool DeviceEditor::setAllPass(int channel, int type, int q, int hz)
+{
+    const bool done = editOutput(channel, OutputMixAllPassBlock, [type, q, hz](output &r) {
+        const bool typeChanged = assign(r.AllPassType, type);
+        const bool qChanged = assign(r.AllPassQ, q);
+        const bool hzChanged = assign(r.AllPassHz, hz);
+        return typeChanged || qChanged || hzChanged;
+    });
+    if (done)
+        emit mixChanged(channel);
+    return done;
+}
+
+// ---- Inputs ----
+
+bool DeviceEditor::setInputBand(int channel, int band, const EqBand &value)
+{
+    if (band < 0 || band >= InputBands)
+        return false;
+    const EqBand written = boundedBand(value);
+    const bool done = editInput(channel, band, [&](input &r) {
+        if (sameBand(r.EQ[band], written))
+            return false;
+        r.EQ[band] = written;
+        return true;
+    });
+    if (done)
+        emit inputChanged(channel);
+    return done;
+}
+
+bool DeviceEditor::setInputPolarity(int channel, bool inverted)
+{
+    const bool done = editInput(channel, InputBlock7, [inverted](input &r) {
+        r.polar = inverted ? 1 : 0;
+        return true;
+    });
+    if (done)
+        emit inputChanged(channel);
+    return done;
+}
+
+bool DeviceEditor::setInputDelay(int channel, int code)
+{
+    const bool done = editInput(channel, InputBlock7, [code](input &r) {
+        r.delay = uint16_t(code);
+        return true;
+    });
+    if (done)
+        emit inputChanged(channel);
+    return done;
+}
+
+bool DeviceEditor::setInputSensitivity(int index)
+{
+    return editSystem(SysData3, [index](System &s) { return assign(s.Spectrum, index); });
+}
+
+// ---- The small system dialogs ----
+
+bool DeviceEditor::setSourceVolume(SourceVolume source, int level)
+{
+    static constexpr uint8_t System::*fields[] = {&System::HighVOL, &System::AUXVOL, &System::BTVOL,
+                                                   &System::CoaxialVOL, &System::PlayerVOL, &System::USBVOL};
+    uint8_t System::*field = fields[int(source)];
+    return editSystem(SysData3, [field, level](System &s) { return assign(s.*field, level); });
+}
+
+bool DeviceEditor::setNoiseGate(int code)
+{
+    return editSystem(SysData1, [code](System &s) { return assign(s.noisegateT, code); });
+}
+
+bool DeviceEditor::setRemoteDelay(int seconds)
+{
+    return editSystem(SysData1, [seconds](System &s) { return assign(s.Remoutdelay, seconds); });
+}
+
+bool DeviceEditor::setPowerOnSource(int source)
+{
+    return editSystem(SysData5, [source](System &s) { return assign(s.Bootsource, source); });
+}
+
+bool DeviceEditor::setCustomSources(int sourceBits)
+{
+    return editSystem(SysData5, [sourceBits](System &s) { return assign(s.Sourbit, sourceBits); });
+}
+
+bool DeviceEditor::setLockCode(uint32_t code)
+{
+    // Written also when unchanged: the window stores the code each time its lock state is set.
+    return editSystem(SysData5, [code](System &s) {
+        s.Pawss = code;
+        return true;
+    });
+}
+
+// ---- What the device holds ----
+
+void DeviceEditor::forwardModelSignals()
+{
+    connect(m_model, &MessageModel::sig_OutputData1ValueChange, this,
+            [this](uint8_t channel, const output *, bool received) {
+                if (!received)
+                    return;
+                rememberOutput(channel);
+                emit outputReplaced(channel);
+            });
+    connect(m_model, &MessageModel::sig_OutputData3ValueChange, this,
+            [this](uint8_t channel, const output *, int currentIndex) { emit crossoverChanged(channel, currentIndex); });
+    connect(m_model, &MessageModel::sig_InPutDataValueChange, this,
+            [this](uint8_t channel, const input *, bool received) {
+                if (!received)
+                    return;
+                rememberInput(channel);
+                emit inputReplaced(channel);
+            });
+    for (auto change : {std::make_pair(&MessageModel::sig_SystemData1ValueChange, SysData1),
+                        std::make_pair(&MessageModel::sig_SystemData2ValueChange, SysData2),
+                        std::make_pair(&MessageModel::sig_SystemData5ValueChange, SysData5)}) {
+        const ChannelId block = change.second;
+        connect(m_model, change.first, this, [this, block] {
+            rememberSystem(block);
+            emit systemReplaced(block);
+        });
+    }
+    connect(m_model, &MessageModel::Sig_LightDataValueChange, this, [this](const LightData *status) {
+        if (status)
+            emit statusReported(*status);
+    });
+    connect(m_model, &MessageModel::sig_RecordUnreadable, this, [this](DataType dataType, uint8_t id) {
+        if (dataType == OutputData)
+            emit outputUnknown(id);
+        else if (dataType == InputData)
+            emit inputUnknown(id);
+        else if (dataType == SystemData)
+            emit systemUnknown(ChannelId(id));
+    });
+    connect(m_model, &MessageModel::sig_CorrectResponse, this, &DeviceEditor::takeAcknowledged);
+    connect(m_model, &MessageModel::sig_SendTimeout, this, &DeviceEditor::restoreAcknowledged);
 }

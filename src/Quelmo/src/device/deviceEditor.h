@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -31,7 +33,76 @@ public:
 
     MessageModel *model() const { return m_model; }
 
+    // ---- What the tool holds of the device, for display ----
+
+    // Null for a channel the model holds no record of.
+    const output *outputRecord(int channel) const;
+    const input *inputRecord(int channel) const;
+    const System &system() const;
+    // A record the device could not be read for: shown as unknown, and
+    // every edit of it is refused until a read succeeds.
+    bool isOutputUnknown(int channel) const;
+    bool isInputUnknown(int channel) const;
+    bool isSystemUnknown(ChannelId block) const;
+
     // ---- Single edits (deviceEditor.cpp) ----
+    // Each returns false when it was refused (no record, or an unknown one)
+    // and true otherwise, also when the value was already held and nothing
+    // was sent.
+
+    // Main controls, system block 144.
+    bool setMainVolume(int code);
+    bool setMainMute(bool muted);
+    bool setMainSource(int source);
+    // The status poll's main volume, kept in the record without a write.
+    void takeReportedMainVolume(int code);
+
+    // A channel's level block 31.
+    // evenUnchanged: written also when the level stays, as for a linked
+    // partner, which follows every edit of its channel.
+    bool setChannelLevel(int channel, int gain, bool evenUnchanged = false);
+    bool setChannelMute(int channel, bool muted);
+    bool setChannelPolarity(int channel, bool inverted);
+    bool setChannelDelay(int channel, int code);
+    // Speaker types of all channels live in system block 145.
+    bool setSpeakerType(int channel, int type);
+
+    // EQ band 0..30 of a channel, written bounded to the device's ranges.
+    bool setBand(int channel, int band, const EqBand &value);
+    // Every band of a channel, written band after band.
+    bool setBands(int channel, const std::array<EqBand, 31> &bands);
+
+    // Crossover, block 32.
+    enum class Filter { HighPass, LowPass };
+    bool setCrossoverFrequency(int channel, Filter filter, int hz);
+    bool setCrossoverType(int channel, Filter filter, int type);
+    bool setCrossoverSlope(int channel, Filter filter, int slope);
+    // A speaker type's crossover: both filters Butterworth, announced as a
+    // preset (currentIndex as MessageModel::SetOutputCrossover takes it).
+    bool applyCrossoverPreset(int channel, int highHz, int lowHz, int highSlope, int lowSlope, int currentIndex);
+
+    // Mix level of input column 1..20 (blocks 33..35) and a mix preset of
+    // the first 14 columns.
+    bool setMixLevel(int channel, int column, int level);
+    bool applyMixPreset(int channel, const uint8_t *levels14);
+    // All-pass filter, block 35.
+    bool setAllPass(int channel, int type, int q, int hz);
+
+    // Input EQ band 0..6, and the input's polarity and delay (block 7).
+    bool setInputBand(int channel, int band, const EqBand &value);
+    bool setInputPolarity(int channel, bool inverted);
+    bool setInputDelay(int channel, int code);
+    // Input sensitivity, system block 146.
+    bool setInputSensitivity(int index);
+
+    // The small system dialogs.
+    enum class SourceVolume { High, Aux, Bluetooth, Coaxial, Player, Usb };
+    bool setSourceVolume(SourceVolume source, int level); // block 146
+    bool setNoiseGate(int code);                          // block 144
+    bool setRemoteDelay(int seconds);                     // block 144
+    bool setPowerOnSource(int source);                    // block 151
+    bool setCustomSources(int sourceBits);                // block 151
+    bool setLockCode(uint32_t code);                      // block 151
 
     // ---- Operations of many frames, each one batch (deviceEditorBatches.cpp) ----
     // Each ends with sig_BatchEnded; one that fails says which operation
@@ -72,6 +143,25 @@ public:
 
 signals:
     // ---- Changes of what the device holds ----
+    // A record as a whole is new: read from the device, recalled, or put
+    // back to what the device last acknowledged after it stopped answering.
+    void outputReplaced(int channel);
+    void inputReplaced(int channel);
+    // A system block 144, 145 or 151 was read or replaced.
+    void systemReplaced(ChannelId block);
+    // Edits made through this editor.
+    void levelChanged(int channel);
+    void eqChanged(int channel, int band); // band -1: all bands
+    void crossoverChanged(int channel, int currentIndex);
+    void mixChanged(int channel);
+    void inputChanged(int channel);
+    void systemChanged(ChannelId block);
+    // A record stayed unreadable; its controls show it as unknown.
+    void outputUnknown(int channel);
+    void inputUnknown(int channel);
+    void systemUnknown(ChannelId block);
+    // The status poll's answer.
+    void statusReported(const LightData &status);
 
     // ---- Batches ----
     void sig_BatchStarted(int total);
@@ -82,6 +172,23 @@ signals:
     void sig_DeviceNotAnswering(const QString &message);
 
 private:
+    output *liveOutput(int channel) const;
+    input *liveInput(int channel) const;
+    bool editOutput(int channel, int block, const std::function<bool(output &)> &change);
+    bool editInput(int channel, int block, const std::function<bool(input &)> &change);
+    bool editSystem(ChannelId block, const std::function<bool(System &)> &change);
+    void writeOutputBlock(int channel, int block);
+    void writeInputBlock(int channel, int block);
+    void writeSystemBlock(ChannelId block);
+
+    void forwardModelSignals();
+    // What the device last acknowledged: reads and accepted writes.
+    void takeAcknowledged();
+    void restoreAcknowledged();
+    void rememberOutput(int channel);
+    void rememberInput(int channel);
+    void rememberSystem(ChannelId block);
+
     MessageModel *const m_model;
 
     // Batches (deviceEditorBatches.cpp).
@@ -99,4 +206,11 @@ private:
     std::optional<uint8_t> m_muteToRestore;
     // Channels a group save left out: the tool could not read them.
     QStringList m_storedWithout;
+
+    std::array<output, Records::OutputChannels> m_knownOutputs {};
+    std::array<input, Records::OutputChannels> m_knownInputs {};
+    std::array<bool, Records::OutputChannels> m_outputKnown {};
+    std::array<bool, Records::OutputChannels> m_inputKnown {};
+    System m_knownSystem {};
+    QSet<int> m_knownSystemBlocks;
 };

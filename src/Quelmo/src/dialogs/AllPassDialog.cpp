@@ -1,6 +1,6 @@
 #include "AllPassDialog.h"
 
-#include "messageModel.h"
+#include "deviceEditor.h"
 
 #include <QSignalBlocker>
 
@@ -8,9 +8,9 @@ namespace {
 constexpr int SecondOrder = 2;
 }
 
-AllPassDialog::AllPassDialog(QFont titleFont, QFont, MessageModel *model, uchar *channel, QWidget *parent)
+AllPassDialog::AllPassDialog(QFont titleFont, QFont, DeviceEditor *editor, uchar *channel, QWidget *parent)
     : QDialog(parent)
-    , m_model(model)
+    , m_editor(editor)
     , m_channel(channel)
 {
     ui.setupUi(this);
@@ -49,9 +49,14 @@ AllPassDialog::AllPassDialog(QFont titleFont, QFont, MessageModel *model, uchar 
     connect(q, &qvalue_doubleSpinBox_control::editingFinished, this, &AllPassDialog::onQEdited);
 }
 
-output *AllPassDialog::record() const
+const output *AllPassDialog::record() const
 {
-    return m_model->m_outputMap.value(*m_channel, nullptr);
+    return m_editor->outputRecord(*m_channel);
+}
+
+bool AllPassDialog::store(int type, int q, int hz)
+{
+    return m_editor->setAllPass(*m_channel, type, q, hz);
 }
 
 void AllPassDialog::UpdateData()
@@ -76,22 +81,20 @@ void AllPassDialog::UpdateData()
 void AllPassDialog::slot_TypeComboBoxCurrentIndexChanged(int index)
 {
     ui.QValueLabel->setEnabled(index == SecondOrder);
-    output *r = record();
+    const output *r = record();
     if (!r || index < 0 || index == r->AllPassType)
         return;
-    r->AllPassType = uint8_t(index);
-    m_model->WriteOutputBlock35(*m_channel, false);
+    store(index, r->AllPassQ, r->AllPassHz);
 }
 
 void AllPassDialog::onFrequencyEdited(int value)
 {
     ui.HzSpinBox->setValue(value);
     ui.HzSpinBox->m_lastValue = value;
-    output *r = record();
+    const output *r = record();
     if (!r || value == r->AllPassHz)
         return;
-    r->AllPassHz = uint16_t(ui.HzSpinBox->value());
-    m_model->WriteOutputBlock35(*m_channel, false);
+    store(r->AllPassType, r->AllPassQ, ui.HzSpinBox->value());
 }
 
 void AllPassDialog::onQEdited(double value)
@@ -99,9 +102,8 @@ void AllPassDialog::onQEdited(double value)
     const int code = int(value);
     ui.QValueLabel->setValue(code);
     ui.QValueLabel->m_lastValue = code;
-    output *r = record();
+    const output *r = record();
     if (!r || int(ui.QValueLabel->value()) == r->AllPassQ)
         return;
-    r->AllPassQ = uint8_t(ui.QValueLabel->value());
-    m_model->WriteOutputBlock35(*m_channel, false);
+    store(r->AllPassType, int(ui.QValueLabel->value()), r->AllPassHz);
 }

@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QStringList>
 
-class MessageModel;
+class DeviceEditor;
 struct output;
 
 // The all-pass filter of one output channel: type, frequency and Q, each
@@ -17,7 +17,7 @@ class AllPassDialog : public QDialog
 
 public:
     // channel points at the caller's channel index 0..9, read at every edit.
-    AllPassDialog(QFont titleFont, QFont textFont, MessageModel *model, uchar *channel,
+    AllPassDialog(QFont titleFont, QFont textFont, DeviceEditor *editor, uchar *channel,
                   QWidget *parent = nullptr);
 
     // Shows the channel's stored filter; sends nothing.
@@ -29,11 +29,12 @@ public slots:
     void slot_TypeComboBoxCurrentIndexChanged(int index);
 
 private:
-    output *record() const;
+    const output *record() const;
+    bool store(int type, int q, int hz);
     void onFrequencyEdited(int value);
     void onQEdited(double value);
 
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
     uchar *m_channel;
     QStringList m_typeNames;
 };

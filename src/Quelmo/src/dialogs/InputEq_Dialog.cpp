@@ -46,9 +46,9 @@ QSpacerItem *rowSpacer()
 
 }
 
-InputEq_Dialog::InputEq_Dialog(int mainSource, MessageModel *model, QFont *iconFont, QWidget *parent)
+InputEq_Dialog::InputEq_Dialog(int mainSource, DeviceEditor *editor, QFont *iconFont, QWidget *parent)
     : QDialog(parent)
-    , m_model(model)
+    , m_editor(editor)
     , m_mainSource(mainSource)
     , m_iconFont(iconFont)
 {
@@ -122,7 +122,7 @@ void InputEq_Dialog::InitializePlot()
 {
     for (int i = 0; i < Inputs; ++i)
         m_curves.append(new CurveEq);
-    m_eqChannels = std::make_unique<InputEqChannels>(m_model, m_curves, m_currentInput, m_linkButtons);
+    m_eqChannels = std::make_unique<InputEqChannels>(m_editor, m_curves, m_currentInput, m_linkButtons);
     m_plot = new ResponsePlot(ui.CurvePlot, m_eqChannels.get(), Inputs, Bands, false, this);
     m_eqPanel = new EqBandPanel(m_eqChannels.get(), Bands, this, font(), this);
     m_eqPanel->setSyncChangedOnly(true);

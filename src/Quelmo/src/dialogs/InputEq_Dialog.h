@@ -12,7 +12,7 @@ class ChTypeButton;
 class CurveEq;
 class EqBandPanel;
 class InputEqChannels;
-class MessageModel;
+class DeviceEditor;
 class QButtonGroup;
 class QComboBox;
 class QGridLayout;
@@ -32,7 +32,7 @@ class InputEq_Dialog : public QDialog
     Q_OBJECT
 
 public:
-    InputEq_Dialog(int mainSource, MessageModel *model, QFont *iconFont, QWidget *parent = nullptr);
+    InputEq_Dialog(int mainSource, DeviceEditor *editor, QFont *iconFont, QWidget *parent = nullptr);
     ~InputEq_Dialog() override;
 
     // Shows the model's records and follows its refreshes; selects input 0.
@@ -46,7 +46,7 @@ public:
 
     Ui_InputEq_Dialog ui;
 
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
     // The main window's source; the inputs are named the same whatever it is.
     const int m_mainSource;
     QFont *m_iconFont;
@@ -98,7 +98,6 @@ private:
     void onLineButtonToggled(int channel, bool shown);
     void setLinkGroup(int channel, int group);
     void showPolarity(int channel, bool inverted);
-    void writeBlock7(int channel);
 
     std::unique_ptr<InputEqChannels> m_eqChannels;
 };

@@ -11,7 +11,7 @@
 #include "eqBandPanel.h"
 #include "eqBandValues.h"
 #include "globaltables.h"
-#include "messageModel.h"
+#include "deviceEditor.h"
 #include "quelmoConstants.h"
 #include "responsePlot.h"
 
@@ -42,19 +42,17 @@ void InputEq_Dialog::ControlDataReception()
         // A code the list does not hold shows no choice: only the user's
         // choice is ever written.
         const QSignalBlocker blocker(m_sensitivityBox);
-        const int spectrum = m_model->m_system->Spectrum;
+        const int spectrum = m_editor->system().Spectrum;
         m_sensitivityBox->setCurrentIndex(spectrum < m_sensitivityBox->count() ? spectrum : -1);
     }
     for (int j = 0; j < Inputs; ++j) {
-        const input *record = m_model->m_inputMap.value(uint8_t(j), nullptr);
+        const input *record = m_editor->inputRecord(j);
         if (!record)
             continue;
         m_delayBoxes[j]->setValue(record->delay);
         m_delayBoxes[j]->m_lastValue = m_delayBoxes[j]->value();
         showPolarity(j, record->polar != 0);
     }
-    connect(m_model, &MessageModel::sig_InPutDataValueChange, this, &InputEq_Dialog::slot_InPutDataSetValue,
-            Qt::UniqueConnection);
     m_inputButtons[0]->setChecked(true);
 }
 
@@ -83,8 +81,8 @@ void InputEq_Dialog::SwitchInputChannel()
     const int s = m_currentInput;
     const int p = m_previousInput;
     CurveEq *curve = m_curves[s];
-    if (m_model->m_inputMap.value(uint8_t(s), nullptr)) {
-        m_model->RefreshInputData(uint8_t(s));
+    if (const input *record = m_editor->inputRecord(s)) {
+        slot_InPutDataSetValue(uint8_t(s), record, false);
     } else {
         // An input the device has not reported has only its curve: the
         // controls show that, not the input shown before.
@@ -140,11 +138,7 @@ void InputEq_Dialog::showPolarity(int channel, bool inverted)
 void InputEq_Dialog::onPolarityToggled(int channel, bool checked)
 {
     m_polarityButtons[channel]->setText(checked ? QStringLiteral("180°") : QStringLiteral("0°"));
-    input *record = m_model->m_inputMap.value(uint8_t(channel), nullptr);
-    if (!record)
-        return;
-    record->polar = checked ? 1 : 0;
-    writeBlock7(channel);
+    m_editor->setInputPolarity(channel, checked);
 }
 
 void InputEq_Dialog::onDelayEdited(int channel, double value)
@@ -154,18 +148,7 @@ void InputEq_Dialog::onDelayEdited(int channel, double value)
     // The record takes the code the box shows, within its range.
     const auto code = uint16_t(box->value());
     box->m_lastValue = code;
-    input *record = m_model->m_inputMap.value(uint8_t(channel), nullptr);
-    if (!record)
-        return;
-    record->delay = code;
-    writeBlock7(channel);
-}
-
-void InputEq_Dialog::writeBlock7(int channel)
-{
-    const input *record = m_model->m_inputMap.value(uint8_t(channel));
-    m_model->m_queue.InputRemoveDuplicates(uint8_t(channel), InputBlock7);
-    m_model->WriteInputBlock(uint8_t(channel), InputBlock7, record->block(InputBlock7), Records::BlockSize);
+    m_editor->setInputDelay(channel, code);
 }
 
 void InputEq_Dialog::onUnitClicked(int unit)
@@ -178,11 +161,8 @@ void InputEq_Dialog::onUnitClicked(int unit)
 
 void InputEq_Dialog::onSensitivityChanged(int index)
 {
-    System *system = m_model->m_system;
-    if (index < 0 || system->Spectrum == index)
-        return;
-    system->Spectrum = uint8_t(index);
-    m_model->WriteSystemBlock146();
+    if (index >= 0)
+        m_editor->setInputSensitivity(index);
 }
 
 void InputEq_Dialog::onLinkLabelClicked(int index, int colorIndex)

@@ -1,12 +1,12 @@
 #include "advanced_dialog.h"
 
-#include "messageModel.h"
+#include "deviceEditor.h"
 #include "ui_advanced_dialog.h"
 
-advanced_dialog::advanced_dialog(QFont &titleFont, QFont &textFont, MessageModel *model, QWidget *parent)
+advanced_dialog::advanced_dialog(QFont &titleFont, QFont &textFont, DeviceEditor *editor, QWidget *parent)
     : QDialog(parent)
     , m_ui(new Ui::advanced_dialog)
-    , m_model(model)
+    , m_editor(editor)
     , m_titleFont(titleFont)
     , m_textFont(textFont)
 {
@@ -25,7 +25,7 @@ advanced_dialog::advanced_dialog(QFont &titleFont, QFont &textFont, MessageModel
     for (int level = 1; level <= 7; ++level)
         combo->addItem(tr("等级%1").arg(level));
 
-    if (const System *system = m_model->m_system) {
+    if (const System *system = &m_editor->system()) {
         // A level above 7 leaves no item current.
         if (combo->currentIndex() != system->noisegateT)
             combo->setCurrentIndex(system->noisegateT);
@@ -40,9 +40,6 @@ advanced_dialog::~advanced_dialog()
 
 void advanced_dialog::storeLevel(int index)
 {
-    System *system = m_model->m_system;
-    if (!system || index < 0 || index == system->noisegateT)
-        return;
-    system->noisegateT = uint8_t(index);
-    m_model->WriteSystemBlock144();
+    if (index >= 0)
+        m_editor->setNoiseGate(index);
 }

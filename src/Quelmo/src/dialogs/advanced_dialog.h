@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QFont>
 
-class MessageModel;
+class DeviceEditor;
 
 namespace Ui {
 class advanced_dialog;
@@ -16,14 +16,14 @@ class advanced_dialog : public QDialog
     Q_OBJECT
 
 public:
-    advanced_dialog(QFont &titleFont, QFont &textFont, MessageModel *model, QWidget *parent = nullptr);
+    advanced_dialog(QFont &titleFont, QFont &textFont, DeviceEditor *editor, QWidget *parent = nullptr);
     ~advanced_dialog() override;
 
 private:
     void storeLevel(int index);
 
     Ui::advanced_dialog *m_ui;
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
     QFont &m_titleFont;
     QFont &m_textFont;
 };

@@ -1,7 +1,7 @@
 #include "audio_source_volume_dialog.h"
 
 #include "formDialog.h"
-#include "messageModel.h"
+#include "deviceEditor.h"
 #include "ui_audio_source_volume_dialog.h"
 
 namespace {
@@ -9,11 +9,11 @@ constexpr uint8_t System::*VolumeFields[] = {&System::HighVOL,    &System::AUXVO
                                              &System::CoaxialVOL, &System::PlayerVOL, &System::USBVOL};
 }
 
-audio_source_volume_dialog::audio_source_volume_dialog(QFont &titleFont, MessageModel *model,
+audio_source_volume_dialog::audio_source_volume_dialog(QFont &titleFont, DeviceEditor *editor,
                                                        QWidget *parent)
     : QDialog(parent)
     , m_ui(new Ui::audio_source_volume_dialog)
-    , m_model(model)
+    , m_editor(editor)
     , m_titleFont(titleFont)
 {
     m_ui->setupUi(this);
@@ -38,7 +38,7 @@ audio_source_volume_dialog::audio_source_volume_dialog(QFont &titleFont, Message
         m_boxes[row]->setFont(m_titleFont);
         // Filled before the row is connected: a stored value above 100 is
         // shown clamped but not written back, only a change is.
-        if (const System *system = m_model->m_system) {
+        if (const System *system = &m_editor->system()) {
             m_boxes[row]->setValue(system->*VolumeFields[row]);
             sliders[row]->setValue(m_boxes[row]->value());
         }
@@ -54,10 +54,8 @@ audio_source_volume_dialog::~audio_source_volume_dialog()
 
 void audio_source_volume_dialog::storeVolume(int row, int value)
 {
-    System *system = m_model->m_system;
-    if (!system || system->*VolumeFields[row] == value)
+    if (m_editor->system().*VolumeFields[row] == value)
         return;
-    system->*VolumeFields[row] = uint8_t(value);
     m_boxes[row]->setValue(value);
-    m_model->WriteSystemBlock146();
+    m_editor->setSourceVolume(DeviceEditor::SourceVolume(row), value);
 }

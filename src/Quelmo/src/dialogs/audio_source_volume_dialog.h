@@ -5,7 +5,7 @@
 
 #include <array>
 
-class MessageModel;
+class DeviceEditor;
 class QSpinBox;
 
 namespace Ui {
@@ -18,7 +18,7 @@ class audio_source_volume_dialog : public QDialog
     Q_OBJECT
 
 public:
-    audio_source_volume_dialog(QFont &titleFont, MessageModel *model, QWidget *parent = nullptr);
+    audio_source_volume_dialog(QFont &titleFont, DeviceEditor *editor, QWidget *parent = nullptr);
     ~audio_source_volume_dialog() override;
 
 private:
@@ -28,7 +28,7 @@ private:
     void storeVolume(int row, int value);
 
     Ui::audio_source_volume_dialog *m_ui;
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
     QFont &m_titleFont;
     std::array<QSpinBox *, Rows> m_boxes;
 };

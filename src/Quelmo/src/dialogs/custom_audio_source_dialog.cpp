@@ -1,14 +1,14 @@
 #include "custom_audio_source_dialog.h"
 
 #include "formDialog.h"
-#include "messageModel.h"
+#include "deviceEditor.h"
 #include "ui_custom_audio_source_dialog.h"
 
-custom_audio_source_dialog::custom_audio_source_dialog(QFont &textFont, MessageModel *model,
+custom_audio_source_dialog::custom_audio_source_dialog(QFont &textFont, DeviceEditor *editor,
                                                        QWidget *parent)
     : QDialog(parent)
     , m_ui(new Ui::custom_audio_source_dialog)
-    , m_model(model)
+    , m_editor(editor)
     , m_textFont(textFont)
 {
     m_ui->setupUi(this);
@@ -26,7 +26,7 @@ custom_audio_source_dialog::custom_audio_source_dialog(QFont &textFont, MessageM
                    {m_ui->checkBox_4, 3}, {m_ui->checkBox_6, 5}, {m_ui->checkBox_7, 6}};
     for (const auto &entry : offered) {
         connect(entry.box, &QCheckBox::clicked, this, [this, bit = entry.bit](bool checked) { storeBit(bit, checked); });
-        if (const System *system = m_model->m_system)
+        if (const System *system = &m_editor->system())
             entry.box->setChecked(system->Sourbit & (1u << entry.bit));
     }
 }
@@ -38,9 +38,6 @@ custom_audio_source_dialog::~custom_audio_source_dialog()
 
 void custom_audio_source_dialog::storeBit(int bit, bool checked)
 {
-    System *system = m_model->m_system;
-    if (!system || bool(system->Sourbit & (1u << bit)) == checked)
-        return;
-    system->Sourbit = uint8_t(checked ? system->Sourbit | (1u << bit) : system->Sourbit & ~(1u << bit));
-    m_model->WriteSystemBlock151();
+    const unsigned bits = m_editor->system().Sourbit;
+    m_editor->setCustomSources(int(checked ? bits | (1u << bit) : bits & ~(1u << bit)));
 }

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QFont>
 
-class MessageModel;
+class DeviceEditor;
 
 namespace Ui {
 class custom_audio_source_dialog;
@@ -16,13 +16,13 @@ class custom_audio_source_dialog : public QDialog
     Q_OBJECT
 
 public:
-    custom_audio_source_dialog(QFont &textFont, MessageModel *model, QWidget *parent = nullptr);
+    custom_audio_source_dialog(QFont &textFont, DeviceEditor *editor, QWidget *parent = nullptr);
     ~custom_audio_source_dialog() override;
 
 private:
     void storeBit(int bit, bool checked);
 
     Ui::custom_audio_source_dialog *m_ui;
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
     QFont &m_textFont;
 };

@@ -1,14 +1,14 @@
 #include "default_audio_source_dialog.h"
 
 #include "formDialog.h"
-#include "messageModel.h"
+#include "deviceEditor.h"
 #include "ui_default_audio_source_dialog.h"
 
-default_audio_source_dialog::default_audio_source_dialog(QFont &textFont, MessageModel *model,
+default_audio_source_dialog::default_audio_source_dialog(QFont &textFont, DeviceEditor *editor,
                                                          QWidget *parent)
     : QDialog(parent)
     , m_ui(new Ui::default_audio_source_dialog)
-    , m_model(model)
+    , m_editor(editor)
     , m_textFont(textFont)
 {
     m_ui->setupUi(this);
@@ -24,7 +24,7 @@ default_audio_source_dialog::default_audio_source_dialog(QFont &textFont, Messag
     combo->addItem(tr("OTG PLAY"));
     combo->addItem(tr("关闭"));
     combo->setCurrentOriginalIndex(0);
-    if (const System *system = m_model->m_system) {
+    if (const System *system = &m_editor->system()) {
         // A code without an item leaves the first one shown.
         combo->setCurrentOriginalIndex(system->Bootsource);
         connect(combo, &CustomComboBox::currentIndexChanged, this,
@@ -39,9 +39,5 @@ default_audio_source_dialog::~default_audio_source_dialog()
 
 void default_audio_source_dialog::onComboBoxCurrentIndexChanged(int index)
 {
-    System *system = m_model->m_system;
-    if (!system || index == system->Bootsource)
-        return;
-    system->Bootsource = uint8_t(index);
-    m_model->WriteSystemBlock151();
+    m_editor->setPowerOnSource(index);
 }

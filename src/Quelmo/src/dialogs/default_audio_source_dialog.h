@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QFont>
 
-class MessageModel;
+class DeviceEditor;
 
 namespace Ui {
 class default_audio_source_dialog;
@@ -16,7 +16,7 @@ class default_audio_source_dialog : public QDialog
     Q_OBJECT
 
 public:
-    default_audio_source_dialog(QFont &textFont, MessageModel *model, QWidget *parent = nullptr);
+    default_audio_source_dialog(QFont &textFont, DeviceEditor *editor, QWidget *parent = nullptr);
     ~default_audio_source_dialog() override;
 
 public slots:
@@ -24,6 +24,6 @@ public slots:
 
 private:
     Ui::default_audio_source_dialog *m_ui;
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
     QFont &m_textFont;
 };

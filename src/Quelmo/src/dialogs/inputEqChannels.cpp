@@ -1,13 +1,15 @@
 #include "inputEqChannels.h"
 
 #include "ChTypeButton.h"
+#include "deviceEditor.h"
 #include "deviceRecords.h"
-#include "messageModel.h"
 #include "quelmoConstants.h"
 
-InputEqChannels::InputEqChannels(MessageModel *model, const QList<CurveEq *> &curves, const uint8_t &currentInput,
+#include <QVariant>
+
+InputEqChannels::InputEqChannels(DeviceEditor *editor, const QList<CurveEq *> &curves, const uint8_t &currentInput,
                                  const QList<ChTypeButton *> &linkButtons)
-    : m_model(model), m_curves(curves), m_currentInput(currentInput), m_linkButtons(linkButtons)
+    : m_editor(editor), m_curves(curves), m_currentInput(currentInput), m_linkButtons(linkButtons)
 {
 }
 
@@ -21,26 +23,20 @@ CurveEq *InputEqChannels::curve(int channel) const
     return m_curves.value(channel, nullptr);
 }
 
-input *InputEqChannels::record(int channel) const
+const EqBand *InputEqChannels::band(int channel, int band) const
 {
-    if (channel < 0 || channel >= Quelmo::InputChannelCount)
-        return nullptr;
-    return m_model->m_inputMap.value(uint8_t(channel), nullptr);
-}
-
-EqBand *InputEqChannels::band(int channel, int band) const
-{
-    input *owner = record(channel);
+    const input *owner = m_editor->inputRecord(channel);
     return owner && band >= 0 && band < Quelmo::InputBandCount ? &owner->EQ[band] : nullptr;
 }
 
-void InputEqChannels::writeBand(int channel, int band)
+bool InputEqChannels::setBand(int channel, int band, const EqBand &value)
 {
-    if (const EqBand *written = this->band(channel, band)) {
-        m_model->m_queue.InputRemoveDuplicates(uint8_t(channel), uint8_t(band));
-        m_model->WriteInputBlock(uint8_t(channel), DataID(band), reinterpret_cast<const uint8_t *>(written),
-                                 Records::BlockSize);
-    }
+    return m_editor->setInputBand(channel, band, value);
+}
+
+bool InputEqChannels::isUnknown(int channel) const
+{
+    return m_editor->isInputUnknown(channel);
 }
 
 int InputEqChannels::linkGroup(int channel) const

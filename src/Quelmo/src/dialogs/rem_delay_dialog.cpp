@@ -1,13 +1,13 @@
 #include "rem_delay_dialog.h"
 
 #include "formDialog.h"
-#include "messageModel.h"
+#include "deviceEditor.h"
 #include "ui_rem_delay_dialog.h"
 
-rem_delay_dialog::rem_delay_dialog(QFont &textFont, MessageModel *model, QWidget *parent)
+rem_delay_dialog::rem_delay_dialog(QFont &textFont, DeviceEditor *editor, QWidget *parent)
     : QDialog(parent)
     , m_ui(new Ui::rem_delay_dialog)
-    , m_model(model)
+    , m_editor(editor)
     , m_textFont(textFont)
 {
     m_ui->setupUi(this);
@@ -16,7 +16,7 @@ rem_delay_dialog::rem_delay_dialog(QFont &textFont, MessageModel *model, QWidget
 
     // Filled before the controls are connected: a stored value outside
     // 10..60 is shown clamped but not written back, only a change is.
-    if (const System *system = m_model->m_system) {
+    if (const System *system = &m_editor->system()) {
         m_ui->spinBox->setValue(system->Remoutdelay);
         m_ui->horizontalSlider->setValue(m_ui->spinBox->value());
     }
@@ -33,10 +33,8 @@ rem_delay_dialog::~rem_delay_dialog()
 
 void rem_delay_dialog::onSliderValueChanged(int value)
 {
-    System *system = m_model->m_system;
-    if (!system || value == system->Remoutdelay)
+    if (value == m_editor->system().Remoutdelay)
         return;
-    system->Remoutdelay = uint8_t(value);
     m_ui->spinBox->setValue(value);
-    m_model->WriteSystemBlock144();
+    m_editor->setRemoteDelay(value);
 }

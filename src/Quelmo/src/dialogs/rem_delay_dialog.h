@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QFont>
 
-class MessageModel;
+class DeviceEditor;
 
 namespace Ui {
 class rem_delay_dialog;
@@ -16,13 +16,13 @@ class rem_delay_dialog : public QDialog
     Q_OBJECT
 
 public:
-    rem_delay_dialog(QFont &textFont, MessageModel *model, QWidget *parent = nullptr);
+    rem_delay_dialog(QFont &textFont, DeviceEditor *editor, QWidget *parent = nullptr);
     ~rem_delay_dialog() override;
 
 private:
     void onSliderValueChanged(int value);
 
     Ui::rem_delay_dialog *m_ui;
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
     QFont &m_textFont;
 };

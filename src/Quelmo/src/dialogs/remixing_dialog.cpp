@@ -3,7 +3,7 @@
 #include "deviceRecords.h"
 #include "globaltables.h"
 #include "m_slider_control.h"
-#include "messageModel.h"
+#include "deviceEditor.h"
 
 #include <QColor>
 #include <QHeaderView>
@@ -14,9 +14,9 @@ constexpr int OutputChannels = Records::OutputChannels;
 constexpr int MixColumns = 20;
 }
 
-remixing_dialog::remixing_dialog(MessageModel *model, QWidget *parent)
+remixing_dialog::remixing_dialog(DeviceEditor *editor, QWidget *parent)
     : QDialog(parent)
-    , m_model(model)
+    , m_editor(editor)
 {
     ui.setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -73,10 +73,8 @@ void remixing_dialog::setUpTable()
 
 void remixing_dialog::UpdateData()
 {
-    if (m_model->m_outputMap.isEmpty())
-        return;
     for (int o = 0; o < OutputChannels; ++o) {
-        const output *record = m_model->m_outputMap.value(uint8_t(o), nullptr);
+        const output *record = m_editor->outputRecord(o);
         if (!record)
             continue;
         for (int k = 0; k < m_sliders[o].size(); ++k) {
@@ -90,11 +88,6 @@ void remixing_dialog::UpdateData()
 
 void remixing_dialog::applyMixLevel(int o, int k, int v)
 {
-    output *record = m_model->m_outputMap.value(uint8_t(o), nullptr);
-    if (!record || k < 0 || k >= MixColumns)
-        return;
-    record->inVol(k + 1) = uint8_t(v);
-    const DataID block = k <= 7 ? OutputMixBlock1 : k <= 15 ? OutputMixBlock2 : OutputMixAllPassBlock;
-    m_model->m_queue.OutputRemoveDuplicates(uint8_t(o), block);
-    m_model->WriteOutputBlock(uint8_t(o), block, record->block(block), Records::BlockSize);
+    if (k >= 0 && k < MixColumns)
+        m_editor->setMixLevel(o, k + 1, v);
 }

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QMap>
 
-class MessageModel;
+class DeviceEditor;
 class QTableWidget;
 class m_slider_control;
 
@@ -17,7 +17,7 @@ class remixing_dialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit remixing_dialog(MessageModel *model, QWidget *parent = nullptr);
+    explicit remixing_dialog(DeviceEditor *editor, QWidget *parent = nullptr);
 
     // Shows the records' mix levels; sends nothing.
     void UpdateData();
@@ -33,5 +33,5 @@ public:
 private:
     void setUpTable();
 
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
 };

@@ -188,7 +188,7 @@ public:
     void SyncEqControls(int band);
 
     // ---- Panels, data display, lock and window events ----
-    // (m_widget_panels.cpp, m_widget_display.cpp, m_widget_lock.cpp,
+    // (m_widget_panels.cpp, m_widget_lock.cpp,
     // m_widget_events.cpp)
 public:
     void RefreshChannelView();
@@ -222,15 +222,11 @@ private:
     void connectPresetMenu();
     void InitializePlot();
     void InitializationEqLayout();
-    void showEqBands(int channel, const output &record);
 
-    output *outputRecord(int channel) const;
     void buildLineButtons();
     void onLineButtonToggled(bool shown);
 
-    void loadCurve(int channel, const output &record);
     QCPGraph *channelGraph(int channel) const;
-    void showChannelData(uint8_t channelId, const output *data, bool type);
     void showLockState(const System *system);
 
     void setLockedView(bool locked);

@@ -55,6 +55,10 @@ public slots:
     void onUpdateButtonClicked();
     void onTimeout();
 
+signals:
+    // Back was pressed on the folder list: whoever shows the browser hides it.
+    void sig_backFromFolders();
+
 private:
     void appendItem(const QString &text, FileData data);
     void setProgress(int numerator, int denominator);

@@ -3,7 +3,7 @@
 #include "appLog.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "m_widget_form.h"
-#include "messageModel.h"
+#include "deviceEditor.h"
 
 #include <QButtonGroup>
 #include <QPushButton>
@@ -23,8 +23,8 @@ bool hasChannel(const QObject *widget)
 
 }
 
-CarPicture::CarPicture(Ui::MainWindow *ui, MessageModel *model, const QFont &boxFont, QObject *parent)
-    : QObject(parent), m_buttons(ui->delayButtons), m_boxes(ui->delaySpinBoxes), m_model(model)
+CarPicture::CarPicture(Ui::MainWindow *ui, DeviceEditor *editor, const QFont &boxFont, QObject *parent)
+    : QObject(parent), m_buttons(ui->delayButtons), m_boxes(ui->delaySpinBoxes), m_editor(editor)
 {
     int n = 0;
     for (QPushButton *button : qAsConst(m_buttons)) {
@@ -51,6 +51,7 @@ CarPicture::CarPicture(Ui::MainWindow *ui, MessageModel *model, const QFont &box
         connect(box, &delay_DoubleSpinBox_control::editingFinished, this, &CarPicture::onDelayEdited);
     }
     buildUnitButtons(ui);
+    connect(m_editor, &DeviceEditor::outputUnknown, this, &CarPicture::showUnknown);
 }
 
 void CarPicture::buildUnitButtons(Ui::MainWindow *ui)
@@ -79,11 +80,17 @@ void CarPicture::setUnit(int unit)
     }
 }
 
-output *CarPicture::outputRecord(int channel) const
+const output *CarPicture::outputRecord(int channel) const
 {
-    if (channel < 0)
-        return nullptr;
-    return m_model->m_outputMap.value(static_cast<uint8_t>(channel), nullptr);
+    return m_editor->outputRecord(channel);
+}
+
+void CarPicture::showUnknown(int channel)
+{
+    for (int position = 1; position <= m_boxes.size(); ++position) {
+        if (channelAt(position) == channel)
+            m_boxes[position - 1]->showUnknown(true);
+    }
 }
 
 void CarPicture::hideAll()
@@ -131,9 +138,11 @@ void CarPicture::setShownDelay(delay_DoubleSpinBox_control *box, const output &r
     // Codes above the box's range are shown at its end; the box's value is
     // what a later focus-out reports, and only a change of it is written.
     const int v = shownDelay(record.delay);
+    const int channel = box->property("chId").toInt();
     if (box->value() != v)
         box->setValue(v);
     box->m_lastValue = box->value();
+    box->showUnknown(m_editor->isOutputUnknown(channel));
 }
 
 void CarPicture::SetDelayData(int positionIndex, int channel)
@@ -165,14 +174,12 @@ int CarPicture::channelDelay(int channel) const
 
 void CarPicture::setChannelDelay(int channel, int code)
 {
-    output *record = outputRecord(channel);
+    const output *record = outputRecord(channel);
     if (!record)
         return;
     const int d = shownDelay(code);
-    if (shownDelay(record->delay) != d) {
-        record->delay = static_cast<uint16_t>(d);
-        m_model->WriteOutputBlock31(static_cast<uint8_t>(channel));
-    }
+    if (shownDelay(record->delay) != d)
+        m_editor->setChannelDelay(channel, d);
     for (int position = 1; position <= m_boxes.size(); ++position)
         showDelay(position, channel, *record);
 }
@@ -217,9 +224,9 @@ void CarPicture::onDelayEdited(double value)
     box->m_lastValue = d;
     if (!hasChannel(box))
         return;
-    output *record = outputRecord(box->property("chId").toInt());
+    const int channel = box->property("chId").toInt();
+    const output *record = outputRecord(channel);
     if (!record || shownDelay(record->delay) == d)
         return;
-    record->delay = static_cast<uint16_t>(d);
-    m_model->WriteOutputBlock31(static_cast<uint8_t>(box->property("chId").toInt()));
+    m_editor->setChannelDelay(channel, d);
 }

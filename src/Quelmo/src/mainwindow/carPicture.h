@@ -7,7 +7,7 @@
 
 class QFont;
 class QPushButton;
-class MessageModel;
+class DeviceEditor;
 class delay_DoubleSpinBox_control;
 struct output;
 
@@ -27,7 +27,7 @@ class CarPicture : public QObject
 public:
     static constexpr int PositionCount = 22;
 
-    CarPicture(Ui::MainWindow *ui, MessageModel *model, const QFont &boxFont, QObject *parent);
+    CarPicture(Ui::MainWindow *ui, DeviceEditor *editor, const QFont &boxFont, QObject *parent);
 
     // Entry p is position p + 1.
     const QList<QPushButton *> &buttons() const { return m_buttons; }
@@ -71,9 +71,11 @@ private:
     void onBoxClicked();
     void onDelayEdited(double value);
     void setShownDelay(delay_DoubleSpinBox_control *box, const output &record);
-    output *outputRecord(int channel) const;
+    const output *outputRecord(int channel) const;
+    // The boxes of a channel whose record is unknown show nothing.
+    void showUnknown(int channel);
 
     QList<QPushButton *> m_buttons;
     QList<delay_DoubleSpinBox_control *> m_boxes;
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
 };

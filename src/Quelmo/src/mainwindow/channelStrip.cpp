@@ -6,7 +6,7 @@
 #include "globaltables.h"
 #include "linkPartners.h"
 #include "lookHelpers.h"
-#include "messageModel.h"
+#include "deviceEditor.h"
 #include "quelmoConstants.h"
 
 #include <QAction>
@@ -35,9 +35,9 @@ QString polarityText(bool inverted)
 
 }
 
-ChannelStrip::ChannelStrip(QWidget *channelWidget, MessageModel *model, const QFont &iconFont,
+ChannelStrip::ChannelStrip(QWidget *channelWidget, DeviceEditor *editor, const QFont &iconFont,
                            const QFont &textFont, const QList<QPair<int, int>> &linkPairs, QWidget *window)
-    : QObject(window), m_model(model), m_linkPairs(linkPairs)
+    : QObject(window), m_editor(editor), m_linkPairs(linkPairs)
 {
     buildColumns(channelWidget, iconFont, textFont);
     for (int c = 0; c < Quelmo::ChannelCount; ++c) {
@@ -46,20 +46,14 @@ ChannelStrip::ChannelStrip(QWidget *channelWidget, MessageModel *model, const QF
         connect(m_muteButtons[c], &QPushButton::toggled, this, &ChannelStrip::onMuteToggled);
         connect(m_polarityButtons[c], &QPushButton::toggled, this, &ChannelStrip::onPolarityToggled);
     }
-    connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &ChannelStrip::showLevels);
+    connect(m_editor, &DeviceEditor::outputReplaced, this, &ChannelStrip::showLevels);
+    connect(m_editor, &DeviceEditor::outputUnknown, this, [this](int channel) { showUnknown(channel, true); });
     createMuteKeys(window);
 }
 
-output *ChannelStrip::outputRecord(int channel) const
+const output *ChannelStrip::outputRecord(int channel) const
 {
-    if (channel < 0 || channel >= Quelmo::ChannelCount)
-        return nullptr;
-    return m_model->m_outputMap.value(static_cast<uint8_t>(channel), nullptr);
-}
-
-void ChannelStrip::writeLevelBlock(int channel)
-{
-    m_model->WriteOutputBlock31(static_cast<uint8_t>(channel), false);
+    return m_editor->outputRecord(channel);
 }
 
 void ChannelStrip::buildColumns(QWidget *channelWidget, const QFont &iconFont, const QFont &textFont)
@@ -272,8 +266,8 @@ void ChannelStrip::onVolumeEdited(double value)
         m_volSliders[c]->setValue(v);
     }
     for (int p : distinctPartners(m_linkPairs, c)) {
-        output *partner = outputRecord(p);
-        if (!partner)
+        const output *partner = outputRecord(p);
+        if (!partner || m_editor->isOutputUnknown(p))
             continue;
         const int d = std::abs(v - prev);
         const int f = partner->gain;
@@ -285,14 +279,9 @@ void ChannelStrip::onVolumeEdited(double value)
             const QSignalBlocker blocker(m_volSliders[p]);
             m_volSliders[p]->setValue(moved);
         }
-        partner->gain = static_cast<uint16_t>(moved);
-        writeLevelBlock(p);
+        m_editor->setChannelLevel(p, moved, true);
     }
-    output *record = outputRecord(c);
-    if (record && record->gain != v) {
-        record->gain = static_cast<uint16_t>(v);
-        writeLevelBlock(c);
-    }
+    m_editor->setChannelLevel(c, v);
 }
 
 void ChannelStrip::onMuteToggled(bool checked)
@@ -301,11 +290,7 @@ void ChannelStrip::onMuteToggled(bool checked)
     if (!button)
         return;
     button->setText(Look::muteGlyph(checked));
-    const int c = indexOf(button);
-    if (output *record = outputRecord(c)) {
-        record->mute = checked ? 0 : 1;
-        writeLevelBlock(c);
-    }
+    m_editor->setChannelMute(indexOf(button), checked);
 }
 
 void ChannelStrip::onPolarityToggled(bool checked)
@@ -314,12 +299,7 @@ void ChannelStrip::onPolarityToggled(bool checked)
     if (!button)
         return;
     button->setText(polarityText(checked));
-    const int c = indexOf(button);
-    output *record = outputRecord(c);
-    if (record && record->polar != (checked ? 1 : 0)) {
-        record->polar = checked ? 1 : 0;
-        writeLevelBlock(c);
-    }
+    m_editor->setChannelPolarity(indexOf(button), checked);
 }
 
 void ChannelStrip::setChannelMuteSilently(int channel, bool muted)
@@ -350,28 +330,29 @@ void ChannelStrip::onSoloToggled(bool checked)
         }
     }
     for (int i : qAsConst(changed)) {
+        // A channel not read from the device keeps showing no level.
+        if (m_editor->isOutputUnknown(i))
+            continue;
         const bool muted = checked ? !m_soloChannels.contains(i) : !m_soloChannels.isEmpty();
         setChannelMuteSilently(i, muted);
-        if (output *record = outputRecord(i)) {
-            record->mute = muted ? 0 : 1;
-            writeLevelBlock(i);
-        }
+        m_editor->setChannelMute(i, muted);
     }
 }
 
 void ChannelStrip::toggleChannelMute(int channel)
 {
-    if (channel < 0 || channel >= m_muteButtons.size())
+    // A key does not edit what a click could not.
+    if (channel < 0 || channel >= m_muteButtons.size() || !m_muteButtons[channel]->isEnabled())
         return;
     m_muteButtons[channel]->setChecked(!m_muteButtons[channel]->isChecked());
 }
 
-void ChannelStrip::showLevels(uint8_t channelId, const output *data, bool type)
+void ChannelStrip::showLevels(int c)
 {
-    const int c = channelId;
     const output *record = outputRecord(c);
-    if (!record || !data || !type)
+    if (!record || c >= m_volSpinBoxes.size())
         return;
+    showUnknown(c, false);
     setChannelMuteSilently(c, record->mute == 0);
 
     channel_volume_DoubleSpinBox_control *box = m_volSpinBoxes[c];
@@ -389,4 +370,17 @@ void ChannelStrip::showLevels(uint8_t channelId, const output *data, bool type)
     const QSignalBlocker blocker(polarity);
     polarity->setChecked(record->polar != 0);
     polarity->setText(polarityText(record->polar != 0));
+}
+
+void ChannelStrip::showUnknown(int c, bool unknown)
+{
+    if (c < 0 || c >= m_volSpinBoxes.size())
+        return;
+    m_volSpinBoxes[c]->showUnknown(unknown);
+    for (QWidget *control : std::initializer_list<QWidget *>{m_volSliders[c], m_muteButtons[c], m_polarityButtons[c]})
+        control->setEnabled(!unknown);
+    if (unknown) {
+        m_polarityButtons[c]->setText(QString());
+        m_muteButtons[c]->setText(QString());
+    }
 }

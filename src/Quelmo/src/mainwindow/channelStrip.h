@@ -12,19 +12,20 @@
 class QAction;
 class QFont;
 class QWidget;
-class MessageModel;
+class DeviceEditor;
 struct output;
 
 // The channel strip: ten columns of select button, volume slider and box,
 // mute, polarity, solo and type buttons, the mute keys 1..9 and Shift+0, and
-// the display of the levels the device reports.
+// the display of the levels the device reports. A channel whose record the
+// device could not be read for shows no level and takes no edit.
 class ChannelStrip : public QObject, public ChannelColumns
 {
     Q_OBJECT
 
 public:
     // linkPairs: the window's linked channel pairs, read on every volume edit.
-    ChannelStrip(QWidget *channelWidget, MessageModel *model, const QFont &iconFont, const QFont &textFont,
+    ChannelStrip(QWidget *channelWidget, DeviceEditor *editor, const QFont &iconFont, const QFont &textFont,
                  const QList<QPair<int, int>> &linkPairs, QWidget *window);
 
     // Select buttons look "focus" for the current channel, "Link" for its
@@ -49,16 +50,16 @@ protected:
 private:
     void buildColumns(QWidget *channelWidget, const QFont &iconFont, const QFont &textFont);
     void createMuteKeys(QWidget *window);
-    output *outputRecord(int channel) const;
-    void writeLevelBlock(int channel);
+    const output *outputRecord(int channel) const;
 
     void onChannelSelected(bool checked);
     void onVolumeEdited(double value);
     void onMuteToggled(bool checked);
     void onPolarityToggled(bool checked);
     void onSoloToggled(bool checked);
-    void showLevels(uint8_t channelId, const output *data, bool type);
+    void showLevels(int channel);
+    void showUnknown(int channel, bool unknown);
 
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
     const QList<QPair<int, int>> &m_linkPairs;
 };

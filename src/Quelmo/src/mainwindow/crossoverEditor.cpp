@@ -5,7 +5,7 @@
 #include "globaltables.h"
 #include "linkPartners.h"
 #include "m_widget_form.h"
-#include "messageModel.h"
+#include "deviceEditor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -47,6 +47,16 @@ QList<ComboField> comboFields(Ui::MainWindow *ui)
     };
 }
 
+void setComboField(DeviceEditor *editor, const ComboField &field, int channel, int index)
+{
+    const bool high = field.point == CrossoverEditor::HighPassPoint;
+    const DeviceEditor::Filter which = high ? DeviceEditor::Filter::HighPass : DeviceEditor::Filter::LowPass;
+    if (field.recordField == &output::hFilter || field.recordField == &output::lFilter)
+        editor->setCrossoverType(channel, which, index);
+    else
+        editor->setCrossoverSlope(channel, which, index);
+}
+
 void loadCrossover(CurveEq *curve, const output &record)
 {
     if (!curve)
@@ -57,9 +67,9 @@ void loadCrossover(CurveEq *curve, const output &record)
 
 }
 
-CrossoverEditor::CrossoverEditor(Ui::MainWindow *ui, MessageModel *model, const QList<CurveEq *> &curves,
+CrossoverEditor::CrossoverEditor(Ui::MainWindow *ui, DeviceEditor *editor, const QList<CurveEq *> &curves,
                                  const QList<QPair<int, int>> &linkPairs, const QFont &textFont, QObject *parent)
-    : QObject(parent), m_ui(ui), m_model(model), m_curves(curves), m_linkPairs(linkPairs)
+    : QObject(parent), m_ui(ui), m_editor(editor), m_curves(curves), m_linkPairs(linkPairs)
 {
     // Filled before any handler is connected, so filling writes nothing.
     fill(textFont);
@@ -78,8 +88,12 @@ CrossoverEditor::CrossoverEditor(Ui::MainWindow *ui, MessageModel *model, const 
                 [this, combo](int index) { onIndexChosen(combo, index); });
     }
 
-    connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &CrossoverEditor::showRedisplay);
-    connect(m_model, &MessageModel::sig_OutputData3ValueChange, this, &CrossoverEditor::showPreset);
+    connect(m_editor, &DeviceEditor::outputReplaced, this, &CrossoverEditor::showReceived);
+    connect(m_editor, &DeviceEditor::crossoverChanged, this, &CrossoverEditor::showPreset);
+    connect(m_editor, &DeviceEditor::outputUnknown, this, [this](int channel) {
+        if (channel == g_currentChannel)
+            showUnknown(true);
+    });
 }
 
 void CrossoverEditor::fill(const QFont &textFont)
@@ -101,11 +115,9 @@ void CrossoverEditor::fill(const QFont &textFont)
     m_ui->Slope_label->setText(tr("斜率"));
 }
 
-output *CrossoverEditor::outputRecord(int channel) const
+const output *CrossoverEditor::outputRecord(int channel) const
 {
-    if (channel < 0)
-        return nullptr;
-    return m_model->m_outputMap.value(static_cast<uint8_t>(channel), nullptr);
+    return m_editor->outputRecord(channel);
 }
 
 CurveEq *CrossoverEditor::curve(int channel) const
@@ -163,25 +175,51 @@ void CrossoverEditor::loadIntoCurve(CurveEq &curve, const output &record)
     curve.m_lpSlope = record.lLevel;
 }
 
-void CrossoverEditor::showRedisplay(uint8_t channel, const output *data, bool received)
+void CrossoverEditor::showChannel(int channel)
 {
     const output *record = outputRecord(channel);
-    if (received || !data || !record)
+    if (!record)
         return;
-    loadCrossover(curve(g_currentChannel), *record);
+    if (m_editor->isOutputUnknown(channel)) {
+        showUnknown(true);
+        return;
+    }
+    showUnknown(false);
+    loadCrossover(curve(channel), *record);
     showRecord(*record);
 }
 
-void CrossoverEditor::showPreset(uint8_t channel, const output *data, int currentIndex)
+void CrossoverEditor::showReceived(int channel)
+{
+    if (const output *record = outputRecord(channel))
+        loadCrossover(curve(channel), *record);
+    if (channel == g_currentChannel)
+        showChannel(channel);
+}
+
+// Announced by a speaker type's preset (currentIndex as the model gives it)
+// and by this editor's own edits (-1), whose boxes already show the value.
+void CrossoverEditor::showPreset(int channel, int currentIndex)
 {
     const output *record = outputRecord(channel);
-    if (!data || !record)
+    if (!record || currentIndex == -1)
         return;
     loadCrossover(curve(channel), *record);
-    if (currentIndex == -1)
-        return;
     showRecord(*record);
     emit sig_redrawCurrentCurve(LowPassPoint);
+}
+
+void CrossoverEditor::showUnknown(bool unknown)
+{
+    m_ui->HPF_Hz_spinBox->showUnknown(unknown);
+    m_ui->LPF_Hz_spinBox->showUnknown(unknown);
+    for (const ComboField &field : comboFields(m_ui)) {
+        field.combo->setEnabled(!unknown);
+        if (unknown) {
+            const QSignalBlocker blocker(field.combo);
+            field.combo->setCurrentIndex(-1);
+        }
+    }
 }
 
 void CrossoverEditor::onFrequencyEdited(Filter filter, int value)
@@ -203,14 +241,15 @@ void CrossoverEditor::onFrequencyEdited(Filter filter, int value)
     }
     emit sig_redrawCurrentCurve(filter == HighPass ? HighPassPoint : LowPassPoint);
 
-    output *record = outputRecord(c);
+    const output *record = outputRecord(c);
     if (!record || shownFrequency(record->*recordField) == f)
         return;
+    const DeviceEditor::Filter which = filter == HighPass ? DeviceEditor::Filter::HighPass : DeviceEditor::Filter::LowPass;
     const int d = std::abs(f - prev);
     const bool rising = prev < f;
     for (int p : distinctPartners(m_linkPairs, c)) {
-        output *partner = outputRecord(p);
-        if (!partner)
+        const output *partner = outputRecord(p);
+        if (!partner || m_editor->isOutputUnknown(p))
             continue;
         const int from = partner->*recordField;
         int moved;
@@ -223,11 +262,9 @@ void CrossoverEditor::onFrequencyEdited(Filter filter, int value)
             partnerCurve->Recalculate();
         }
         emit sig_partnerCurveChanged(p);
-        partner->*recordField = static_cast<uint16_t>(moved);
-        m_model->WriteOutputBlock32(static_cast<uint8_t>(p));
+        m_editor->setCrossoverFrequency(p, which, moved);
     }
-    record->*recordField = static_cast<uint16_t>(f);
-    m_model->WriteOutputBlock32(static_cast<uint8_t>(c));
+    m_editor->setCrossoverFrequency(c, which, f);
 }
 
 void CrossoverEditor::onIndexChosen(QComboBox *combo, int index)
@@ -243,23 +280,21 @@ void CrossoverEditor::onIndexChosen(QComboBox *combo, int index)
             own->Recalculate();
         }
         emit sig_redrawCurrentCurve(field.point);
-        output *record = outputRecord(c);
+        const output *record = outputRecord(c);
         if (!record || record->*field.recordField == index)
             return;
         for (int p : distinctPartners(m_linkPairs, c)) {
-            output *partner = outputRecord(p);
-            if (!partner)
+            const output *partner = outputRecord(p);
+            if (!partner || m_editor->isOutputUnknown(p))
                 continue;
             if (CurveEq *partnerCurve = curve(p)) {
                 partnerCurve->*field.curveField = index;
                 partnerCurve->Recalculate();
             }
             emit sig_partnerCurveChanged(p);
-            partner->*field.recordField = static_cast<uint8_t>(index);
-            m_model->WriteOutputBlock32(static_cast<uint8_t>(p));
+            setComboField(m_editor, field, p, index);
         }
-        record->*field.recordField = static_cast<uint8_t>(index);
-        m_model->WriteOutputBlock32(static_cast<uint8_t>(c));
+        setComboField(m_editor, field, c, index);
         return;
     }
 }

@@ -8,7 +8,7 @@ class QComboBox;
 class QFont;
 class CurveEq;
 class InputSpinBox;
-class MessageModel;
+class DeviceEditor;
 struct output;
 
 namespace Ui {
@@ -30,11 +30,13 @@ public:
     static constexpr int LowPassPoint = 32;
 
     // curves and linkPairs are the window's; they outlive the editor.
-    CrossoverEditor(Ui::MainWindow *ui, MessageModel *model, const QList<CurveEq *> &curves,
+    CrossoverEditor(Ui::MainWindow *ui, DeviceEditor *editor, const QList<CurveEq *> &curves,
                     const QList<QPair<int, int>> &linkPairs, const QFont &textFont, QObject *parent);
 
     // Opens both frequency boxes to the full range.
     void openLimits();
+    // The selected channel's filters, or no values while its record is unknown.
+    void showChannel(int channel);
     // Shows a record without running any edit handler: both limits open,
     // both values set, then the coupling applied, so neither box clamps
     // the other's value away from what the record holds.
@@ -56,13 +58,14 @@ private:
     void applyCoupling();
     void onFrequencyEdited(Filter filter, int value);
     void onIndexChosen(QComboBox *combo, int index);
-    void showRedisplay(uint8_t channel, const output *data, bool received);
-    void showPreset(uint8_t channel, const output *data, int currentIndex);
-    output *outputRecord(int channel) const;
+    void showReceived(int channel);
+    void showPreset(int channel, int currentIndex);
+    void showUnknown(bool unknown);
+    const output *outputRecord(int channel) const;
     CurveEq *curve(int channel) const;
 
     Ui::MainWindow *m_ui;
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
     const QList<CurveEq *> &m_curves;
     const QList<QPair<int, int>> &m_linkPairs;
 };

@@ -69,6 +69,14 @@ EqBandPanel::EqBandPanel(EqChannels *channels, int bandCount, QWidget *controlPa
                          QObject *parent)
     : QObject(parent), m_channels(channels), m_bandCount(bandCount), m_controlParent(controlParent), m_font(font)
 {
+    connect(m_channels, &EqChannels::bandsReplaced, this, [this](int channel) {
+        if (channel == m_channels->current())
+            showChannel(channel);
+    });
+    connect(m_channels, &EqChannels::bandsUnknown, this, [this](int channel) {
+        if (channel == m_channels->current())
+            showUnknown(true);
+    });
 }
 
 void EqBandPanel::setPlot(ResponsePlot *plot)
@@ -184,6 +192,7 @@ QWidget *EqBandPanel::spinBox(int row, int band) const
 
 void EqBandPanel::setFrequencyAndQEnabled(bool enabled)
 {
+    m_frequencyAndQEnabled = enabled;
     for (int k = 0; k < m_bandCount; ++k) {
         m_freqSpinBoxes[k]->setEnabled(enabled);
         m_qSpinBoxes[k]->setEnabled(enabled);
@@ -242,8 +251,38 @@ bool EqBandPanel::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+void EqBandPanel::showChannel(int channel)
+{
+    const EqBand *bands = m_channels->band(channel, 0);
+    if (!bands || m_freqSpinBoxes.size() < m_bandCount)
+        return;
+    if (m_channels->isUnknown(channel)) {
+        showUnknown(true);
+        return;
+    }
+    showUnknown(false);
+    showBands(channel, bands);
+    if (m_plot)
+        m_plot->RedrawCurrentCurve(0);
+}
+
+void EqBandPanel::showUnknown(bool unknown)
+{
+    for (int k = 0; k < m_freqSpinBoxes.size(); ++k) {
+        m_freqSpinBoxes[k]->showUnknown(unknown);
+        m_qSpinBoxes[k]->showUnknown(unknown);
+        // Graphic mode keeps frequency and Q fixed.
+        m_freqSpinBoxes[k]->setEnabled(!unknown && m_frequencyAndQEnabled);
+        m_qSpinBoxes[k]->setEnabled(!unknown && m_frequencyAndQEnabled);
+        m_gainSpinBoxes[k]->showUnknown(unknown);
+        m_gainSliders[k]->setEnabled(!unknown);
+        m_bypassButtons[k]->setEnabled(!unknown);
+    }
+}
+
 void EqBandPanel::showBands(int channel, const EqBand *bands)
 {
+    ++m_fillCount;
     CurveEq *curve = m_channels->curve(channel);
     for (int k = 0; k < m_bandCount; ++k) {
         const int freq = shown(Frequency, bands[k]);
@@ -325,29 +364,29 @@ void EqBandPanel::commit(Field field, int band, int value)
             m_backupGain[c][band] = v;
     }
 
-    EqBand *record = m_channels->band(c, band);
+    const EqBand *record = m_channels->band(c, band);
     if (!record || v == shown(field, *record))
         return;
     const int d = std::abs(v - prev);
     for (int p : m_channels->partners(c)) {
-        EqBand *partner = m_channels->band(p, band);
+        const EqBand *partner = m_channels->band(p, band);
         CurveEq *partnerCurve = m_channels->curve(p);
-        if (!partner || !partnerCurve)
+        if (!partner || !partnerCurve || m_channels->isUnknown(p))
             continue;
         const int f = shown(field, *partner);
         const int n = bounded(field, prev < v ? f + d : f - d);
         storeInCurve(*partnerCurve, field, band, n);
         if (m_plot)
             m_plot->RefreshGraph(p);
-        store(field, *partner, n);
-        bound(*partner);
+        EqBand moved = *partner;
+        store(field, moved, n);
         if (field == Gain && n != GainZero)
             m_backupGain[p][band] = n;
-        m_channels->writeBand(p, band);
+        m_channels->setBand(p, band, moved);
     }
-    store(field, *record, v);
-    bound(*record);
-    m_channels->writeBand(c, band);
+    EqBand edited = *record;
+    store(field, edited, v);
+    m_channels->setBand(c, band, edited);
 }
 
 void EqBandPanel::onGainSliderMoved(int band, int value)

@@ -44,6 +44,11 @@ public:
     // Shows the record's bands of the shown channel in the controls and its
     // curve, bounded, without running the edit path: nothing is written.
     void showBands(int channel, const EqBand *bands);
+    // Shows the channel's record and redraws its curve; a channel whose
+    // record is unknown shows no values and takes no edit.
+    void showChannel(int channel);
+    // How often the controls were filled from a record.
+    int fillCount() const { return m_fillCount; }
 
     // Pushes band b of the shown channel's curve through the band's boxes,
     // as an edit of each value; b = -1 does so for every band.
@@ -89,6 +94,7 @@ private:
     void onBypassClicked(int band, bool checked);
     void onBoxClicked(int row, int band);
     void redraw(int band);
+    void showUnknown(bool unknown);
 
     EqChannels *m_channels;
     ResponsePlot *m_plot = nullptr;
@@ -97,4 +103,6 @@ private:
     QFont m_font;
     bool m_syncChangedOnly = false;
     bool m_keyboardMoves = false;
+    bool m_frequencyAndQEnabled = true;
+    int m_fillCount = 0;
 };

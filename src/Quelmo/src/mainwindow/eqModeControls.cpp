@@ -7,8 +7,9 @@
 #include "eqChannels.h"
 #include "globaltables.h"
 #include "m_PushButton.h"
-#include "messageModel.h"
+#include "deviceEditor.h"
 #include "modalbox.h"
+#include "quelmoConstants.h"
 #include "responsePlot.h"
 
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <array>
 #include <cmath>
 
 using namespace EqBandValues;
@@ -35,9 +37,9 @@ bool confirm(QWidget *parent, const QString &title, const QString &text, const Q
 
 }
 
-EqModeControls::EqModeControls(EqChannels *channels, MessageModel *model, EqBandPanel *panel, ResponsePlot *plot,
+EqModeControls::EqModeControls(EqChannels *channels, DeviceEditor *editor, EqBandPanel *panel, ResponsePlot *plot,
                                QWidget *boxParent, QObject *parent)
-    : QObject(parent), m_channels(channels), m_model(model), m_panel(panel), m_plot(plot), m_boxParent(boxParent)
+    : QObject(parent), m_channels(channels), m_editor(editor), m_panel(panel), m_plot(plot), m_boxParent(boxParent)
 {
     connect(m_panel, &EqBandPanel::sig_gainsChanged, this, &EqModeControls::updateRestoreButton);
 }
@@ -101,32 +103,33 @@ void EqModeControls::convertMode(QRadioButton *button, bool on)
     }
     m_eqModeButton = button;
     const int c = m_channels->current();
-    if (resetBands(c))
-        m_model->WriteOutputEq(uint8_t(c));
+    resetBands(c);
     m_bypassedGains.remove(c);
-    m_model->RefreshOutputData(uint8_t(c));
+    m_panel->showChannel(c);
     m_panel->setFrequencyAndQEnabled(!graphic);
     m_plot->setKeepFrequency(graphic);
 }
 
 bool EqModeControls::resetBands(int channel)
 {
-    if (!m_channels->band(channel, 0))
+    if (!m_channels->band(channel, 0) || m_channels->isUnknown(channel))
         return false;
     CurveEq *curve = m_channels->curve(channel);
-    for (int k = 0; k < m_panel->bandCount(); ++k) {
-        EqBand *band = m_channels->band(channel, k);
+    std::array<EqBand, Quelmo::BandCount> bands {};
+    for (int k = 0; k < Quelmo::BandCount; ++k) {
+        EqBand &band = bands[size_t(k)];
+        band = *m_channels->band(channel, k);
         const int freq = int(g_isoBandFreqs[k]);
-        band->level = GainZero;
-        band->freq = uint16_t(freq);
-        band->bw = QDefault;
+        band.level = GainZero;
+        band.freq = uint16_t(freq);
+        band.bw = QDefault;
         if (curve) {
             curve->m_freq[k] = freq;
             curve->m_q[k] = QDefault;
             curve->m_gain[k] = 0;
         }
     }
-    return true;
+    return m_editor->setBands(channel, bands);
 }
 
 void EqModeControls::onRestoreClicked(bool checked)
@@ -167,12 +170,10 @@ void EqModeControls::onResetClicked()
         if (!resetBands(p))
             continue;
         m_plot->RefreshGraph(p);
-        m_model->WriteOutputEq(uint8_t(p));
         m_bypassedGains.remove(p);
     }
     if (!resetBands(c))
         return;
-    m_model->WriteOutputEq(uint8_t(c));
     m_bypassedGains.remove(c);
-    m_model->RefreshOutputData(uint8_t(c));
+    m_panel->showChannel(c);
 }

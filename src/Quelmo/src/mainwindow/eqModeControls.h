@@ -6,7 +6,7 @@
 
 class EqBandPanel;
 class EqChannels;
-class MessageModel;
+class DeviceEditor;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -21,7 +21,7 @@ class EqModeControls : public QObject
     Q_OBJECT
 
 public:
-    EqModeControls(EqChannels *channels, MessageModel *model, EqBandPanel *panel, ResponsePlot *plot,
+    EqModeControls(EqChannels *channels, DeviceEditor *editor, EqBandPanel *panel, ResponsePlot *plot,
                    QWidget *boxParent, QObject *parent = nullptr);
 
     // Texts of the mode buttons; parametric mode checked, then connected.
@@ -44,7 +44,7 @@ private:
     bool resetBands(int channel);
 
     EqChannels *m_channels;
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
     EqBandPanel *m_panel;
     ResponsePlot *m_plot;
     QWidget *m_boxParent;

@@ -1,18 +1,22 @@
 #include "outputEqChannels.h"
 
-#include "deviceRecords.h"
+#include "crossoverEditor.h"
+#include "curveeq.h"
+#include "deviceEditor.h"
+#include "eqBandValues.h"
 #include "globaltables.h"
 #include "linkPartners.h"
-#include "messageModel.h"
+#include "quelmoConstants.h"
 
-namespace {
-constexpr int BandCount = 31;
-}
-
-OutputEqChannels::OutputEqChannels(MessageModel *model, const QList<CurveEq *> &curves,
-                                   const QList<QPair<int, int>> &linkPairs)
-    : m_model(model), m_curves(curves), m_linkPairs(linkPairs)
+OutputEqChannels::OutputEqChannels(DeviceEditor *editor, const QList<CurveEq *> &curves,
+                                   const QList<QPair<int, int>> &linkPairs, QObject *parent)
+    : EqChannels(parent), m_editor(editor), m_curves(curves), m_linkPairs(linkPairs)
 {
+    connect(m_editor, &DeviceEditor::outputReplaced, this, [this](int channel) {
+        loadCurve(channel);
+        emit bandsReplaced(channel);
+    });
+    connect(m_editor, &DeviceEditor::outputUnknown, this, &EqChannels::bandsUnknown);
 }
 
 int OutputEqChannels::current() const
@@ -25,24 +29,39 @@ CurveEq *OutputEqChannels::curve(int channel) const
     return m_curves.value(channel, nullptr);
 }
 
-EqBand *OutputEqChannels::band(int channel, int band) const
+const EqBand *OutputEqChannels::band(int channel, int band) const
 {
-    if (channel < 0 || channel > 9 || band < 0 || band >= BandCount)
+    if (band < 0 || band >= Quelmo::BandCount)
         return nullptr;
-    output *record = m_model->m_outputMap.value(uint8_t(channel), nullptr);
+    const output *record = m_editor->outputRecord(channel);
     return record ? &record->EQ[band] : nullptr;
 }
 
-void OutputEqChannels::writeBand(int channel, int band)
+bool OutputEqChannels::setBand(int channel, int band, const EqBand &value)
 {
-    if (!this->band(channel, band))
-        return;
-    const output *record = m_model->m_outputMap.value(uint8_t(channel));
-    m_model->m_queue.OutputRemoveDuplicates(uint8_t(channel), uint8_t(band));
-    m_model->WriteOutputBlock(uint8_t(channel), DataID(band), record->block(band), Records::BlockSize);
+    return m_editor->setBand(channel, band, value);
 }
 
 QList<int> OutputEqChannels::partners(int channel) const
 {
     return distinctPartners(m_linkPairs, channel);
+}
+
+bool OutputEqChannels::isUnknown(int channel) const
+{
+    return m_editor->isOutputUnknown(channel);
+}
+
+// A channel's curve is drawn whenever its line button shows it, so every
+// received record reaches its curve, not only the selected channel's.
+void OutputEqChannels::loadCurve(int channel)
+{
+    CurveEq *curve = this->curve(channel);
+    const output *record = m_editor->outputRecord(channel);
+    if (!curve || !record)
+        return;
+    for (int k = 0; k < Quelmo::BandCount; ++k)
+        EqBandValues::loadIntoCurve(*curve, k, record->EQ[k]);
+    CrossoverEditor::loadIntoCurve(*curve, *record);
+    curve->Recalculate();
 }

@@ -5,25 +5,32 @@
 #include <QList>
 #include <QPair>
 
-class MessageModel;
+class DeviceEditor;
 
 // The main window's output channels for the EQ band panel and the response
 // plot: the shown channel is the selected one, bands are output blocks 0..30,
-// and edits follow the channel copy's left/right pairs.
+// and edits follow the channel copy's left/right pairs. A received record
+// is loaded into its channel's curve here, for every channel.
 class OutputEqChannels : public EqChannels
 {
+    Q_OBJECT
+
 public:
     // The lists are the window's own, read as they are at each call.
-    OutputEqChannels(MessageModel *model, const QList<CurveEq *> &curves, const QList<QPair<int, int>> &linkPairs);
+    OutputEqChannels(DeviceEditor *editor, const QList<CurveEq *> &curves, const QList<QPair<int, int>> &linkPairs,
+                     QObject *parent = nullptr);
 
     int current() const override;
     CurveEq *curve(int channel) const override;
-    EqBand *band(int channel, int band) const override;
-    void writeBand(int channel, int band) override;
+    const EqBand *band(int channel, int band) const override;
+    bool setBand(int channel, int band, const EqBand &value) override;
     QList<int> partners(int channel) const override;
+    bool isUnknown(int channel) const override;
 
 private:
-    MessageModel *m_model;
+    void loadCurve(int channel);
+
+    DeviceEditor *m_editor;
     const QList<CurveEq *> &m_curves;
     const QList<QPair<int, int>> &m_linkPairs;
 };

@@ -5,13 +5,13 @@
 #include "carPicture.h"
 #include "deviceEditor.h"
 #include "globaltables.h"
+#include "deviceEditor.h"
 #include "messageModel.h"
 #include "quelmoConstants.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include <cstring>
 
 namespace {
 
@@ -36,13 +36,15 @@ QString typeName(int type)
 
 }
 
-SpeakerTypes::SpeakerTypes(QWidget *window, MessageModel *model, QMap<int, int> &channelTypes, CarPicture *car,
-                           DeviceEditor *editor)
-    : QObject(window), m_model(model), m_channelTypes(channelTypes), m_car(car), m_editor(editor)
+SpeakerTypes::SpeakerTypes(QWidget *window, DeviceEditor *editor, QMap<int, int> &channelTypes, CarPicture *car)
+    : QObject(window), m_editor(editor), m_channelTypes(channelTypes), m_car(car)
 {
     buildMenu(window);
-    connect(m_model, &MessageModel::sig_SystemData2ValueChange, this, &SpeakerTypes::showTypes);
-    connect(m_model, &MessageModel::sig_OutputData1ValueChange, this, &SpeakerTypes::showDelay);
+    connect(m_editor, &DeviceEditor::systemReplaced, this, [this](ChannelId block) {
+        if (block == SysData2)
+            showTypes();
+    });
+    connect(m_editor, &DeviceEditor::outputReplaced, this, &SpeakerTypes::showDelay);
 }
 
 void SpeakerTypes::buildMenu(QWidget *window)
@@ -142,18 +144,13 @@ void SpeakerTypes::applyPresets(uint8_t channel, int type, int currentIndex)
     if (crossoverRow < 0 || crossoverRow >= int(g_crossoverPresets.size()))
         return;
     const CrossoverPreset &preset = g_crossoverPresets[size_t(crossoverRow)];
-    m_model->SetOutputCrossover(channel, preset.hpfFreq, preset.lpfFreq, preset.hpfSlope, preset.lpfSlope,
-                                currentIndex);
+    m_editor->applyCrossoverPreset(channel, preset.hpfFreq, preset.lpfFreq, preset.hpfSlope, preset.lpfSlope,
+                                   currentIndex);
 }
 
 void SpeakerTypes::ApplyMixPreset(uint8_t channel, const uint8_t *mixRow)
 {
-    output *record = m_model->m_outputMap.value(channel, nullptr);
-    if (!record)
-        return;
-    std::memcpy(&record->IN1VOL, mixRow, 14);
-    for (DataID block : {OutputMixBlock1, OutputMixBlock2, OutputMixAllPassBlock})
-        m_model->WriteOutputBlock(channel, block, record->block(block), 8);
+    m_editor->applyMixPreset(channel, mixRow);
 }
 
 void SpeakerTypes::applyPresetsOfTypes()
@@ -192,11 +189,8 @@ void SpeakerTypes::assignType(int channel, int type, bool writeDevice)
     if (channel < m_typeButtons.size())
         m_typeButtons[channel]->setText(typeName(type));
 
-    System *system = m_model->m_system;
-    if (!writeDevice || !system || system->spkType(channel + 1) == type)
-        return;
-    system->spkType(channel + 1) = static_cast<uint8_t>(type);
-    m_model->WriteSystemBlock(SysData2, &system->out1SpkType, 24);
+    if (writeDevice)
+        m_editor->setSpeakerType(channel, type);
 }
 
 int SpeakerTypes::otherHolder(int channel, int position, int type) const
@@ -267,18 +261,16 @@ void SpeakerTypes::slot_clearChannelType()
     resetTypes(none, "slot_clearChannelType");
 }
 
-void SpeakerTypes::showTypes(const System *system)
+void SpeakerTypes::showTypes()
 {
-    if (!system)
-        return;
     for (int c = 0; c < ChannelCount; ++c)
-        assignType(c, system->spkType(c + 1), false);
+        assignType(c, m_editor->system().spkType(c + 1), false);
 }
 
-void SpeakerTypes::showDelay(uint8_t channel, const output *record, bool received)
+void SpeakerTypes::showDelay(int channel)
 {
-    const output *held = m_model->m_outputMap.value(channel, nullptr);
-    if (!received || !record || !held)
+    const output *held = m_editor->outputRecord(channel);
+    if (!held)
         return;
     const int position = channelPosition(channel);
     if (position >= 1)

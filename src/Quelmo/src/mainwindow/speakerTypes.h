@@ -12,7 +12,6 @@ class QWidget;
 class CarPicture;
 class ChTypeButton;
 class DeviceEditor;
-class MessageModel;
 struct System;
 struct output;
 
@@ -26,8 +25,7 @@ class SpeakerTypes : public QObject
 
 public:
     // channelTypes: the window's map of channel 0..9 to type, kept here.
-    SpeakerTypes(QWidget *window, MessageModel *model, QMap<int, int> &channelTypes, CarPicture *car,
-                 DeviceEditor *editor);
+    SpeakerTypes(QWidget *window, DeviceEditor *editor, QMap<int, int> &channelTypes, CarPicture *car);
 
     QMenu *menu() const { return m_speakerMenu; }
     // Entry t - 1 is the action of type t = 1..28.
@@ -62,13 +60,12 @@ private:
     void releaseType(int channel, int type);
     int otherHolder(int channel, int position, int type) const;
     void resetTypes(const int (&types)[10], const char *logText);
-    void showTypes(const System *system);
-    void showDelay(uint8_t channel, const output *record, bool received);
+    void showTypes();
+    void showDelay(int channel);
 
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
     QMap<int, int> &m_channelTypes;
     CarPicture *m_car;
-    DeviceEditor *m_editor;
     QMenu *m_speakerMenu = nullptr;
     QList<QAction *> m_typeActions;
     QList<ChTypeButton *> m_typeButtons;

@@ -6,6 +6,7 @@
 #include "lookHelpers.h"
 #include "m_widget_form.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
+#include "deviceEditor.h"
 #include "messageModel.h"
 
 #include <QAction>
@@ -15,9 +16,9 @@
 #include <QPushButton>
 #include <QSlider>
 
-TitleBar::TitleBar(Ui::MainWindow *form, MessageModel *model, const QFont &iconFont, const QFont &textFont,
+TitleBar::TitleBar(Ui::MainWindow *form, DeviceEditor *editor, const QFont &iconFont, const QFont &textFont,
                    const QFont &titleFont, int language, QWidget *window)
-    : QObject(window), ui(form), m_model(model)
+    : QObject(window), ui(form), m_editor(editor)
 {
     m_statusTimer.setSingleShot(true);
     connect(&m_statusTimer, &QTimer::timeout, this, &TitleBar::onTimeout);
@@ -138,13 +139,20 @@ void TitleBar::connectControls(QWidget *window)
     connect(ui->Main_Vol_Slider, &QSlider::valueChanged, this, &TitleBar::onMainVolumeChanged);
     connect(ui->MainMuteButton, &QPushButton::toggled, this, &TitleBar::onMainMuteToggled);
 
-    connect(m_model, &MessageModel::sig_SystemData1ValueChange, this, &TitleBar::showMainControls);
-    connect(m_model, &MessageModel::Sig_LightDataValueChange, this, &TitleBar::showStatus);
+    connect(m_editor, &DeviceEditor::systemReplaced, this, [this](ChannelId block) {
+        if (block == SysData1)
+            showMainControls();
+    });
+    connect(m_editor, &DeviceEditor::systemUnknown, this, [this](ChannelId block) {
+        if (block == SysData1)
+            showMainControlsUnknown(true);
+    });
+    connect(m_editor, &DeviceEditor::statusReported, this, &TitleBar::showStatus);
     // The status display waits for the connected device's own block 144;
     // the link may reopen a different device without a new version answer.
     const auto forgetSystemBlock = [this] { m_systemBlockReceived = false; };
-    connect(m_model, &MessageModel::sig_UsbConnect, this, forgetSystemBlock);
-    connect(m_model, &MessageModel::sig_UsbDisconnect, this, forgetSystemBlock);
+    connect(m_editor->model(), &MessageModel::sig_UsbConnect, this, forgetSystemBlock);
+    connect(m_editor->model(), &MessageModel::sig_UsbDisconnect, this, forgetSystemBlock);
 
     connect(ui->MinButton, &QPushButton::clicked, window, &QWidget::showMinimized);
     connect(ui->MaxButton, &QPushButton::clicked, window, [window] {
@@ -191,40 +199,45 @@ void TitleBar::onTimeout()
 
 void TitleBar::onMainSourceChanged(int originalIndex)
 {
-    System *system = m_model->m_system;
-    if (originalIndex == system->inputSource)
+    if (originalIndex == m_editor->system().inputSource)
         return;
     holdStatusDisplay();
-    system->inputSource = static_cast<uint8_t>(originalIndex);
-    m_model->WriteSystemBlock144();
+    m_editor->setMainSource(originalIndex);
 }
 
 void TitleBar::onMainVolumeChanged(int value)
 {
-    System *system = m_model->m_system;
-    if (value == system->mainVol)
+    if (value == m_editor->system().mainVol)
         return;
     holdStatusDisplay();
-    system->mainVol = static_cast<uint16_t>(value);
-    m_model->WriteSystemBlock144();
+    m_editor->setMainVolume(value);
 }
 
 void TitleBar::onMainMuteToggled(bool checked)
 {
     ui->MainMuteButton->setText(Look::muteGlyph(checked));
     holdStatusDisplay();
-    System *system = m_model->m_system;
-    const uint8_t flag = checked ? 0 : 1;
-    if (system->MainvolMuteFlg == flag)
-        return;
-    system->MainvolMuteFlg = flag;
-    m_model->WriteSystemBlock144();
+    m_editor->setMainMute(checked);
 }
 
-void TitleBar::showMainControls(const System *system)
+void TitleBar::showMainControlsUnknown(bool unknown)
 {
-    if (!system)
-        return;
+    ui->Main_Vol_SpinBox->showUnknown(unknown);
+    for (QWidget *control : std::initializer_list<QWidget *>{ui->Main_Vol_Slider, ui->MainMuteButton, ui->Main_Sour_comboBox})
+        control->setEnabled(!unknown);
+    if (unknown) {
+        m_systemBlockReceived = false;
+        ui->MainMuteButton->setText(QString());
+        const QSignalBlocker blocker(ui->Main_Sour_comboBox);
+        ui->Main_Sour_comboBox->setCurrentIndex(-1);
+    }
+}
+
+void TitleBar::showMainControls()
+{
+    const System &s = m_editor->system();
+    const System *system = &s;
+    showMainControlsUnknown(false);
     m_systemBlockReceived = true;
     showMainVolumeSilently(system->mainVol);
     {
@@ -239,21 +252,21 @@ void TitleBar::showMainControls(const System *system)
     }
 }
 
-void TitleBar::showStatus(const LightData *status)
+void TitleBar::showStatus(const LightData &status)
 {
     // Before the device's block 144 the System record still holds built-in
     // defaults, which the title-bar handlers would write back with the status.
-    if (!status || !m_statusDisplayEnabled || !m_systemBlockReceived)
+    if (!m_statusDisplayEnabled || !m_systemBlockReceived)
         return;
-    ui->Main_Sour_comboBox->setCurrentOriginalIndex(status->inputSource);
-    ui->MainMuteButton->setChecked(status->MainvolMuteFlg != 1);
-    if (status->mainVol > ui->Main_Vol_Slider->maximum()) {
+    ui->Main_Sour_comboBox->setCurrentOriginalIndex(status.inputSource);
+    ui->MainMuteButton->setChecked(status.MainvolMuteFlg != 1);
+    if (status.mainVol > ui->Main_Vol_Slider->maximum()) {
         // The device's own value stays in the record; the slider's end is not written back.
-        m_model->m_system->mainVol = status->mainVol;
-        showMainVolumeSilently(status->mainVol);
+        m_editor->takeReportedMainVolume(status.mainVol);
+        showMainVolumeSilently(status.mainVol);
         return;
     }
-    ui->Main_Vol_Slider->setValue(status->mainVol);
+    ui->Main_Vol_Slider->setValue(status.mainVol);
 }
 
 // Set silently: the slider's range ends below some device values (the

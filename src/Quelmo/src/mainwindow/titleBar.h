@@ -8,7 +8,7 @@ class QAction;
 class QFont;
 class QMenu;
 class QWidget;
-class MessageModel;
+class DeviceEditor;
 struct LightData;
 struct System;
 
@@ -28,7 +28,7 @@ class TitleBar : public QObject
 
 public:
     // language: 1 Simplified Chinese, 2 Traditional Chinese, 3 English.
-    TitleBar(Ui::MainWindow *ui, MessageModel *model, const QFont &iconFont, const QFont &textFont,
+    TitleBar(Ui::MainWindow *ui, DeviceEditor *editor, const QFont &iconFont, const QFont &textFont,
              const QFont &titleFont, int language, QWidget *window);
     // Takes its settings actions out of g_settingsActions.
     ~TitleBar() override;
@@ -66,11 +66,13 @@ private:
     void onMainSourceChanged(int originalIndex);
     void onMainVolumeChanged(int value);
     void onMainMuteToggled(bool checked);
-    void showMainControls(const System *system);
-    void showStatus(const LightData *status);
+    void showMainControls();
+    void showStatus(const LightData &status);
+    // Block 144 could not be read: its controls show nothing and take no edit.
+    void showMainControlsUnknown(bool unknown);
     void showMainVolumeSilently(int code);
 
     Ui::MainWindow *ui;
-    MessageModel *m_model;
+    DeviceEditor *m_editor;
     bool m_systemBlockReceived = false; // the device's block 144 has been shown
 };

@@ -4,12 +4,10 @@
 
 #include <QtGlobal>
 
-class CurveEq;
-struct EqBand;
-
-// The device's ranges of an EQ band's codes. Records from the device may
-// hold codes outside them (a Q code 0, a frequency 0); they are shown, drawn
-// and compared bounded, and every edit stores and sends a bounded code.
+// The device's ranges of an EQ band's codes, shared by the boxes that show
+// them and the edit layer that stores them. Records from the device may hold
+// codes outside them (a Q code 0, a frequency 0); they are shown, drawn and
+// compared bounded, and every edit stores and sends a bounded code.
 namespace EqBandValues {
 
 constexpr int FreqMin = 20;
@@ -43,16 +41,5 @@ inline double gainDb(int code)
 {
     return (code - GainZero) / 10.0;
 }
-
-// The record's code of the field, bounded.
-int shown(Field field, const EqBand &band);
-void store(Field field, EqBand &band, int code);
-// Brings every code of the band into the ranges: a band an edit writes
-// goes out as the controls show it.
-void bound(EqBand &band);
-
-// Copies the band's bounded codes into band `index` of the curve (not
-// recalculated).
-void loadIntoCurve(CurveEq &curve, int index, const EqBand &band);
 
 }

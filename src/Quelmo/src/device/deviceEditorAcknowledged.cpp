@@ -1,0 +1,125 @@
+// What the device last acknowledged of each record, so that the controls can
+// go back to it when the device stops answering: the edits still waiting, or
+// sent and never answered, may not have reached it.
+
+#include "deviceEditor.h"
+
+#include "appLog.h"
+#include "messageModel.h"
+
+#include <cstring>
+
+namespace {
+
+bool validChannel(int channel)
+{
+    return channel >= 0 && channel < Records::OutputChannels;
+}
+
+bool isGroupExportRead(const Protocol::Header &h)
+{
+    return h.userId >= UserGroup1 && h.userId <= UserGroup6 && h.dataId == ReadMark;
+}
+
+// Where a write's payload lands in its record: a whole record, or a block.
+template <typename Record>
+void applyWrite(Record &record, const Protocol::Header &h, const QByteArray &frame)
+{
+    const int offset = h.length == sizeof(Record) ? 0 : h.dataId * Records::BlockSize;
+    if (offset + h.length > int(sizeof(Record)) || Protocol::PayloadOffset + h.length > frame.size())
+        return;
+    std::memcpy(reinterpret_cast<uint8_t *>(&record) + offset, frame.constData() + Protocol::PayloadOffset,
+                h.length);
+}
+
+}
+
+void DeviceEditor::rememberOutput(int channel)
+{
+    if (const output *record = liveOutput(channel)) {
+        m_knownOutputs[size_t(channel)] = *record;
+        m_outputKnown[size_t(channel)] = true;
+    }
+}
+
+void DeviceEditor::rememberInput(int channel)
+{
+    if (const input *record = liveInput(channel)) {
+        m_knownInputs[size_t(channel)] = *record;
+        m_inputKnown[size_t(channel)] = true;
+    }
+}
+
+void DeviceEditor::rememberSystem(ChannelId block)
+{
+    const Records::SystemBlock range = Records::systemBlock(block);
+    if (range.size <= 0)
+        return;
+    std::memcpy(reinterpret_cast<uint8_t *>(&m_knownSystem) + range.offset,
+                reinterpret_cast<const uint8_t *>(m_model->m_system) + range.offset, size_t(range.size));
+    m_knownSystemBlocks.insert(block);
+}
+
+// Answers belong to the frame in flight, the head of the queue: a read has
+// decoded its record by now, a write is what the device took.
+void DeviceEditor::takeAcknowledged()
+{
+    const QByteArray frame = m_model->m_queue.head().bytes();
+    const std::optional<Protocol::Header> h = Protocol::parseHeader(frame);
+    if (!h)
+        return;
+    const bool live = h->userId == LiveUser;
+    const int channel = h->channelId;
+    if (h->frameType == ReadFrame) {
+        if (isGroupExportRead(*h))
+            return;
+        if (h->dataType == OutputData && validChannel(channel))
+            rememberOutput(channel);
+        else if (h->dataType == InputData && validChannel(channel))
+            rememberInput(channel);
+        else if (h->dataType == SystemData && live)
+            rememberSystem(ChannelId(channel));
+        return;
+    }
+    if (h->frameType != WriteFrame || !live)
+        return;
+    if (h->dataType == OutputData && validChannel(channel)) {
+        applyWrite(m_knownOutputs[size_t(channel)], *h, frame);
+    } else if (h->dataType == InputData && validChannel(channel)) {
+        applyWrite(m_knownInputs[size_t(channel)], *h, frame);
+    } else if (h->dataType == SystemData) {
+        const Records::SystemBlock range = Records::systemBlock(ChannelId(channel));
+        if (range.size == h->length && Protocol::PayloadOffset + h->length <= frame.size()) {
+            std::memcpy(reinterpret_cast<uint8_t *>(&m_knownSystem) + range.offset,
+                        frame.constData() + Protocol::PayloadOffset, size_t(h->length));
+            m_knownSystemBlocks.insert(channel);
+        }
+    }
+}
+
+// Group names stay as they are: they are not shown by the controls.
+void DeviceEditor::restoreAcknowledged()
+{
+    qCDebug(lcWindow) << "device stopped answering: controls go back to what it acknowledged";
+    for (int c = 0; c < Records::OutputChannels; ++c) {
+        if (output *record = liveOutput(c); record && m_outputKnown[size_t(c)]) {
+            *record = m_knownOutputs[size_t(c)];
+            emit outputReplaced(c);
+        }
+        if (input *record = liveInput(c); record && m_inputKnown[size_t(c)]) {
+            *record = m_knownInputs[size_t(c)];
+            emit inputReplaced(c);
+        }
+    }
+    for (ChannelId block : {SysData1, SysData2, SysData3, SysData4, SysData5}) {
+        if (!m_knownSystemBlocks.contains(block))
+            continue;
+        const Records::SystemBlock range = Records::systemBlock(block);
+        std::memcpy(reinterpret_cast<uint8_t *>(m_model->m_system) + range.offset,
+                    reinterpret_cast<const uint8_t *>(&m_knownSystem) + range.offset, size_t(range.size));
+    }
+    for (ChannelId block : {SysData1, SysData2, SysData5}) {
+        if (m_knownSystemBlocks.contains(block))
+            emit systemReplaced(block);
+    }
+}
