@@ -120,7 +120,7 @@ private slots:
 
     void mixerCellsShareOneBackground()
     {
-        remixing_dialog mixer(w->m_model, w.get());
+        remixing_dialog mixer(w->m_editor, w.get());
         mixer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mixer));
         for (int o = 0; o < 10; ++o) {

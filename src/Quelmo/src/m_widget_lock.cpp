@@ -6,6 +6,7 @@
 #include "masklayer.h"
 #include "masterUnlockCode.h"
 #include "deviceEditor.h"
+#include "messageModel.h"
 #include "modalbox.h"
 
 #include <QAction>

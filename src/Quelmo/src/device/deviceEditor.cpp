@@ -489,7 +489,10 @@ void DeviceEditor::forwardModelSignals()
         if (status)
             emit statusReported(*status);
     });
-    connect(m_model, &MessageModel::sig_RecordUnreadable, this, [this](DataType dataType, uint8_t id) {
+    connect(m_model, &MessageModel::sig_RecordUnreadable, this, [this](DataType dataType, uint8_t id, uint8_t user) {
+        // A stored group's record is not what the controls show.
+        if (user != LiveUser)
+            return;
         if (dataType == OutputData)
             emit outputUnknown(id);
         else if (dataType == InputData)
