@@ -138,7 +138,6 @@ int main(int argc, char *argv[])
             QTest::qWait(20);
         return done();
     };
-    DeviceEditor editor(model.get());
     auto *dialog = new firmware_update_dialog(&editor, &autoConnect);
     behind = dialog;
     dialog->setWindowTitle(windowTitle("设备固件更新"));
