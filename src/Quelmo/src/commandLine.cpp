@@ -41,7 +41,10 @@ int CommandLine::handle(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral(
         "Configures a ten-output car-audio signal processor attached over USB.\n"
         "Qt's own options (-platform, -style, ...) are taken as well."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not addHelpOption(): its --help-all would offer Qt's options, which are Qt's to document.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     for (const QtOption &qt : kQtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name), QString(),
@@ -61,7 +64,7 @@ int CommandLine::handle(int argc, char **argv)
                      qPrintable(program));
         return 2;
     }
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    if (parser.isSet(help)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }

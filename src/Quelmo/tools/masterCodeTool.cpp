@@ -64,7 +64,10 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Stores the salted hash of a six-digit master unlock code read from standard input.\n"
         "Without --file it writes the file the tool reads (run as root)."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not addHelpOption(): its --help-all would list Qt's options, which this tool takes none of.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption fileOption(QStringLiteral("file"),
                                         QStringLiteral("Write this settings file instead."),
@@ -81,7 +84,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\nTry 'quelmo-master-code --help'.\n", qPrintable(error));
         return 2;
     }
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    if (parser.isSet(help)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
