@@ -173,8 +173,20 @@ private slots:
         QCOMPARE(registrations(window->m_iconFont.family()), 1);
     }
 
+    // Qt's own -platform reaches the application object past the tool's
+    // command line, as the environment does.
+    void secondInstanceExitsWithOne_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("environment") << QStringList() << QStringLiteral("offscreen");
+        QTest::newRow("-platform") << QStringList{"-platform", "offscreen"} << QString();
+    }
+
     void secondInstanceExitsWithOne()
     {
+        QFETCH(QStringList, args);
+        QFETCH(QString, platform);
         QTemporaryDir runtime;
         QVERIFY(runtime.isValid());
         const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
@@ -184,16 +196,69 @@ private slots:
 
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        if (!platform.isEmpty())
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         second.setProcessEnvironment(env);
-        second.start(QCoreApplication::applicationDirPath() + QStringLiteral("/test_secondInstanceHelper"),
-                     QStringList());
+        second.start(QCoreApplication::applicationDirPath() + QStringLiteral("/test_secondInstanceHelper"), args);
         QVERIFY(second.waitForFinished(30000));
         qputenv("XDG_RUNTIME_DIR", previous);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);
         QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()).trimmed(),
                  QStringLiteral("错误|该应用程序已在运行。"));
+    }
+
+    // The tool's command line answers without a display: no DISPLAY and no
+    // platform are given, so a QApplication could not start.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString version = QStringLiteral("quelmo " QUELMO_VERSION "\n");
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QString();
+        QTest::newRow("Qt options, then --version")
+            << QStringList{"-platform", "xcb", "-style=fusion", "-reverse", "--version"} << 0 << version << QString();
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << QStringLiteral("-v, --version") << QString();
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << QStringLiteral("-h, --help") << QString();
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QString()
+                                        << QStringLiteral("quelmo: Unknown option 'bogus'.");
+        QTest::newRow("unknown beside --version") << QStringList{"--version", "-x"} << 2 << QString()
+                                                  << QStringLiteral("Unknown option 'x'.");
+        QTest::newRow("argument") << QStringList{"preset.dspAll"} << 2 << QString()
+                                  << QStringLiteral("Unexpected argument 'preset.dspAll'.");
+        QTest::newRow("Qt option without its value") << QStringList{"-platform"} << 2 << QString()
+                                                     << QStringLiteral("Missing value after '-platform'.");
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(QUELMO_TOOL), args);
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        const QString stdOut = QString::fromLocal8Bit(tool.readAllStandardOutput());
+        const QString stdErr = QString::fromLocal8Bit(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), exitCode);
+        if (exitCode == 0) {
+            QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
+            QVERIFY2(!stdOut.contains(QStringLiteral("platformtheme")), qPrintable(stdOut)); // Qt's own stay hidden
+        } else {
+            QVERIFY2(stdErr.contains(err) && stdErr.contains(QStringLiteral("Try 'quelmo --help'.")),
+                     qPrintable(stdErr));
+        }
     }
 
 private:

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build tree into a staging root (DESTDIR), builds the .deb from
 # the same binaries and checks that both hold the tool, its device rule and
-# its menu entry, and nothing else. Nothing is installed on this machine.
+# its menu entry, its AppStream metadata, and nothing else; that the
+# programs are built with Debian's hardening flags and answer --help and
+# --version without a display. Nothing is installed on this machine.
 # Usage: check-package.sh <source dir> <build dir> <work dir> <version>
 set -euo pipefail
 src=$1 build=$2 work=$3 version=$4
@@ -12,9 +14,11 @@ rm -rf "$work"
 mkdir -p "$work"
 
 expected_files() {
-  printf '%s\n' usr/bin/quelmo usr/bin/quelmo-master-code \
+  printf '%s\n' usr/bin/quelmo usr/sbin/quelmo-master-code \
     usr/lib/udev/rules.d/60-quelmo.rules usr/share/applications/quelmo.desktop \
-    usr/share/man/man1/quelmo.1.gz usr/share/man/man1/quelmo-master-code.1.gz \
+    usr/share/metainfo/com.verrin.quelmo.metainfo.xml \
+    usr/share/icons/hicolor/scalable/apps/quelmo.svg \
+    usr/share/man/man1/quelmo.1.gz usr/share/man/man8/quelmo-master-code.8.gz \
     usr/share/doc/quelmo/copyright usr/share/doc/quelmo/changelog.gz
   for dir in "$src"/packaging/icons/*/; do
     echo "usr/share/icons/hicolor/$(basename "$dir")/apps/quelmo.png"
@@ -46,7 +50,7 @@ check_tree() {
   local exec icon
   exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
   [ -x "$root/usr/bin/$exec" ] || bad "$what: Exec=$exec is not an installed program"
-  [ -x "$root/usr/bin/quelmo-master-code" ] || bad "$what: quelmo-master-code is not executable"
+  [ -x "$root/usr/sbin/quelmo-master-code" ] || bad "$what: quelmo-master-code is not executable"
   icon=$(sed -n 's/^Icon=//p' "$entry")
   local png size
   for png in "$root"/usr/share/icons/hicolor/*/apps/"$icon".png; do
@@ -55,9 +59,36 @@ check_tree() {
     cmp -s "$src/packaging/icons/$size/quelmo.png" "$png" || bad "$what: icon $size differs from the tree's"
   done
 
+  cmp -s "$src/resources/art/svg/logo256.svg" "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" \
+    || bad "$what: the scalable icon is not the tree's logo"
+
   local top
   top=$(gzip -dc "$root/usr/share/doc/quelmo/changelog.gz" | head -n 1)
   [[ $top == "quelmo ($version) "* ]] || bad "$what: the changelog's latest entry is not $version: $top"
+
+  # The release the changelog dates, in the manual pages and the metadata.
+  local date page metainfo=$root/usr/share/metainfo/com.verrin.quelmo.metainfo.xml
+  date=$(date -u -d "$(dpkg-parsechangelog -l "$src/packaging/debian/changelog" -S Date)" +%F)
+  for page in man1/quelmo.1.gz man8/quelmo-master-code.8.gz; do
+    gzip -dc "$root/usr/share/man/$page" | grep -q "^\.TH [^ ]* [18] \"$date\" \"Quelmo $version\"" \
+      || bad "$what: $page is not dated $date for $version"
+  done
+  gzip -dc "$root/usr/share/man/man1/quelmo.1.gz" | grep -q 'FactoryResetKey' \
+    || bad "$what: quelmo(1) does not name FactoryResetKey"
+  grep -q "<release version=\"$version\" date=\"$date\"/>" "$metainfo" \
+    || bad "$what: the metainfo's release is not $version of $date"
+  grep -q "<launchable type=\"desktop-id\">quelmo.desktop</launchable>" "$metainfo" \
+    || bad "$what: the metainfo does not launch quelmo.desktop"
+  grep -q '<modalias>usb:v0483p5750d\*</modalias>' "$metainfo" \
+    || bad "$what: the metainfo does not provide the device's modalias"
+  # The screenshots it names are the ones in the tree.
+  local shot
+  for shot in $(sed -n 's|.*>https://quelmo.invalid/screenshots/\([^<]*\)</image>.*|\1|p' "$metainfo"); do
+    [ -f "$src/packaging/screenshots/$shot" ] || bad "$what: no screenshot $shot in packaging/screenshots"
+  done
+  out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) \
+    || bad "$what: appstreamcli validate fails: $out"
+  ! grep -E '^[EWIP]: ' <<<"$out" >&2 || bad "$what: appstreamcli validate --pedantic complains"
 }
 
 echo "== staged install"
@@ -82,16 +113,20 @@ while read -r mode owner _ _ _ path _; do
   [ "$owner" = root/root ] || bad "$path belongs to $owner"
   case $mode in
     d*) want=drwxr-xr-x ;;
-    *) [[ $path == usr/bin/* ]] && want=-rwxr-xr-x || want=-rw-r--r-- ;;
+    *) [[ $path == usr/bin/* || $path == usr/sbin/* ]] && want=-rwxr-xr-x || want=-rw-r--r-- ;;
   esac
   [ "$mode" = "$want" ] || bad "$path has mode $mode, not $want"
 done <"$work/contents"
 dpkg-deb -x "$deb" "$work/unpacked"
 check_tree "$work/unpacked" package
 
-# The packed, stripped programs still load and run.
-printf '123456\n' | "$work/unpacked/usr/bin/quelmo-master-code" --file "$work/master.conf" 2>/dev/null \
+# The packed, stripped programs still load and run, and answer without a display.
+printf '123456\n' | "$work/unpacked/usr/sbin/quelmo-master-code" --file "$work/master.conf" 2>/dev/null \
   && grep -q '^MasterCodeHash=' "$work/master.conf" || bad "the packed quelmo-master-code does not run"
+for program in usr/bin/quelmo usr/sbin/quelmo-master-code; do
+  answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/unpacked/$program" --version 2>&1) \
+    && [ "$answer" = "$(basename "$program") $version" ] || bad "$program --version says: $answer"
+done
 
 dpkg-deb -f "$deb" Package Version Architecture Depends Recommends | tee "$work/fields"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || bad "package version is not $version"
@@ -124,6 +159,8 @@ for fake_status in 0 1; do
 done
 
 echo "== lintian"
-lintian --fail-on error "$deb" || bad "lintian reports errors"
+lintian --fail-on error --display-info "$deb" | tee "$work/lintian.log" || bad "lintian reports errors"
+# Stack protector, fortify, relro and bind-now: lintian tells each one missing.
+! grep -E ' hardening-' "$work/lintian.log" >&2 || bad "lintian finds hardening flags missing"
 
 exit $status

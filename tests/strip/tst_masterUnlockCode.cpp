@@ -6,6 +6,37 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QStringList& args, const QByteArray& input = {},
+                const QString& program = QStringLiteral(QUELMO_MASTER_CODE_TOOL))
+{
+    QProcess tool;
+    tool.start(program, args);
+    ToolRun run;
+    if (!tool.waitForStarted())
+        return run;
+    tool.write(input);
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = tool.exitCode();
+    run.out = QString::fromLocal8Bit(tool.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(tool.readAllStandardError());
+    return run;
+}
+
+}
+
 class TestMasterUnlockCode : public QObject
 {
     Q_OBJECT
@@ -82,27 +113,99 @@ private slots:
     void toolProvisionsTheFile()
     {
         QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("Verrin"));
         const QString file = dir.filePath("Verrin/Quelmo.conf");
         MasterUnlockCode::overrideFilePath(file);
 
-        QProcess tool;
-        tool.start(QStringLiteral(QUELMO_MASTER_CODE_TOOL), {"--file", file});
-        QVERIFY(tool.waitForStarted());
-        tool.write("123456\n");
-        tool.closeWriteChannel();
-        QVERIFY(tool.waitForFinished(30000));
-        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(runTool({"--file", file}, "123456\n").exitCode, 0);
         QVERIFY(MasterUnlockCode::matches("123456"));
         QVERIFY(!MasterUnlockCode::matches("654321"));
 
-        QProcess bad;
-        bad.start(QStringLiteral(QUELMO_MASTER_CODE_TOOL), {"--file", file});
-        QVERIFY(bad.waitForStarted());
-        bad.write("12345\n");
-        bad.closeWriteChannel();
-        QVERIFY(bad.waitForFinished(30000));
-        QVERIFY(bad.exitCode() != 0);
+        QCOMPARE(runTool({"--file", file}, "12345\n").exitCode, 2);
         QVERIFY(MasterUnlockCode::matches("123456"));
+
+        QCOMPARE(runTool({"--clear", "--file", file}).exitCode, 0);
+        QVERIFY(!MasterUnlockCode::matches("123456"));
+    }
+
+    // The exit codes of the manual page: 0 done, 1 the file cannot be
+    // written, 2 a wrong command line or code.
+    void toolCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("--version") << QStringList{"--version"} << 0
+                                   << QStringLiteral("quelmo-master-code " QUELMO_VERSION "\n");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << QStringLiteral("--clear");
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QStringLiteral("Unknown option 'bogus'");
+        QTest::newRow("argument") << QStringList{"123456"} << 2 << QStringLiteral("Unexpected argument");
+        QTest::newRow("--file without path") << QStringList{"--file"} << 2 << QStringLiteral("Missing value");
+        QTest::newRow("missing folder") << QStringList{"--file", "@/no/such/Quelmo.conf"} << 1
+                                        << QStringLiteral("No folder");
+        QTest::newRow("clear, missing folder") << QStringList{"--clear", "--file", "@/no/Quelmo.conf"} << 1
+                                               << QStringLiteral("No folder");
+    }
+
+    void toolCommandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        args.replaceInStrings(QStringLiteral("@"), dir.path());
+        const ToolRun run = runTool(args, "123456\n");
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2((run.out + run.err).contains(says), qPrintable(run.out + run.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A user who may not write the file is told so and the tool fails, also
+    // for a clear that finds nothing to remove. Run as root, the tool is
+    // started as nobody, since root may write anywhere.
+    void toolFailsWhereItCannotWrite_data()
+    {
+        QTest::addColumn<bool>("provisioned");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("clear a code") << true << QStringList{"--clear"};
+        QTest::newRow("clear, no file") << false << QStringList{"--clear"};
+        QTest::newRow("store, no file") << false << QStringList{};
+    }
+
+    void toolFailsWhereItCannotWrite()
+    {
+        QFETCH(bool, provisioned);
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Quelmo.conf");
+        if (provisioned) {
+            QSettings settings(file, QSettings::IniFormat);
+            MasterUnlockCode::provision(settings, "123456");
+        }
+        const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther;
+        QString program = QStringLiteral(QUELMO_MASTER_CODE_TOOL);
+        args << "--file" << file;
+        if (geteuid() == 0) {
+            // A copy where nobody may run it; the folder stays root's own.
+            QVERIFY(QFile::setPermissions(dir.path(), readable | QFile::WriteOwner));
+            const QString copy = dir.filePath("quelmo-master-code");
+            QVERIFY(QFile::copy(program, copy));
+            args.prepend(copy);
+            args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + args;
+            program = QStringLiteral("setpriv");
+        } else {
+            QVERIFY(QFile::setPermissions(dir.path(), readable));
+        }
+        const ToolRun run = runTool(args, "123456\n", program);
+        QFile::setPermissions(dir.path(), readable | QFile::WriteOwner);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("Cannot write ") + file), qPrintable(run.err));
+        QCOMPARE(QFile::exists(file), provisioned);
+        if (provisioned) {
+            QSettings settings(file, QSettings::IniFormat);
+            QVERIFY(MasterUnlockCode::matches(settings, "123456"));
+        }
     }
 };
 

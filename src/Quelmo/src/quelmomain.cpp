@@ -1,6 +1,7 @@
 #include "quelmomain.h"
 
 #include "appLog.h"
+#include "commandLine.h"
 #include "mainwindowmanager.h"
 #include "screenconstrainfilter.h"
 #include "singletonapplication.h"
@@ -50,6 +51,10 @@ void skipUnusedOpenGl()
 
 int quelmoMain(int argc, char **argv)
 {
+    const int answered = CommandLine::handle(argc, argv);
+    if (answered >= 0)
+        return answered;
+
     skipUnusedOpenGl();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);

@@ -6,6 +6,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTextStream>
 
@@ -13,7 +15,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -37,16 +38,37 @@ QString readHidden(const char* prompt)
     return line;
 }
 
+// Why the file cannot be written, or empty when it can. Checked first, as a
+// clear that finds nothing to remove writes nothing and would look like
+// success. QSettings writes a lock file and a new file beside the old one,
+// and would make a missing folder itself.
+QString writeProblem(const QString& path)
+{
+    const QFileInfo file(path);
+    const QByteArray folder = QFile::encodeName(file.absolutePath());
+    if (!file.absoluteDir().exists())
+        return QStringLiteral("No folder %1; create it first.").arg(file.absolutePath());
+    if (access(folder.constData(), W_OK | X_OK) != 0
+        || (file.exists() && access(QFile::encodeName(path).constData(), W_OK) != 0))
+        return QStringLiteral("Cannot write %1 (run as root).").arg(path);
+    return QString();
+}
+
 }
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUELMO_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Stores the salted hash of a six-digit master unlock code read from standard input.\n"
         "Without --file it writes the file the tool reads (run as root)."));
-    parser.addHelpOption();
+    // Not addHelpOption(): its --help-all would list Qt's options, which this tool takes none of.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption fileOption(QStringLiteral("file"),
                                         QStringLiteral("Write this settings file instead."),
                                         QStringLiteral("path"));
@@ -54,14 +76,35 @@ int main(int argc, char* argv[])
                                          QStringLiteral("Remove the master code."));
     parser.addOption(fileOption);
     parser.addOption(clearOption);
-    parser.process(app);
+    // A wrong command line is a usage error (2), never "cannot write" (1).
+    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+        const QString error = parser.errorText().isEmpty()
+            ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst())
+            : parser.errorText();
+        std::fprintf(stderr, "%s\nTry 'quelmo-master-code --help'.\n", qPrintable(error));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("quelmo-master-code %s\n", QUELMO_VERSION);
+        return 0;
+    }
 
-    std::unique_ptr<QSettings> file;
-    if (parser.isSet(fileOption))
-        file = std::make_unique<QSettings>(parser.value(fileOption), QSettings::IniFormat);
-    else
-        file = std::make_unique<QSettings>(MasterUnlockCode::filePath(), QSettings::IniFormat);
-    QSettings& settings = *file;
+    // The installation's own folder is made when missing; one named with
+    // --file must exist.
+    const bool own = !parser.isSet(fileOption);
+    const QString path = own ? MasterUnlockCode::filePath() : parser.value(fileOption);
+    const QString problem = own && !QDir().mkpath(QFileInfo(path).absolutePath())
+        ? QStringLiteral("Cannot write %1 (run as root).").arg(path)
+        : writeProblem(path);
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return 1;
+    }
+    QSettings settings(path, QSettings::IniFormat);
 
     if (parser.isSet(clearOption)) {
         settings.remove(QString::fromLatin1(MasterUnlockCode::kSaltKey));
