@@ -11,7 +11,7 @@ PACKAGES=(
   libhidapi-dev libudev-dev
   libbenchmark-dev libxcb1-dev
   clang libclang-rt-14-dev
-  xvfb xauth fonts-wqy-microhei
+  xvfb xauth fonts-wqy-microhei qttranslations5-l10n
   dpkg-dev desktop-file-utils lintian
 )
 
