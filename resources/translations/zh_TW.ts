@@ -254,8 +254,28 @@
         <translation>輸入靈敏度</translation>
     </message>
     <message>
-        <source>%1</source>
-        <translation type="unfinished"></translation>
+        <source>厘米</source>
+        <translation>公分</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>毫秒</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>英寸</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>頻率</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q值</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>增益</translation>
     </message>
 </context>
 <context>
@@ -773,7 +793,7 @@
     <name>UserGroupNameDialog</name>
     <message>
         <source>UserGroupNameDialog</source>
-        <translation type="unfinished"></translation>
+        <translation>使用者組名</translation>
     </message>
     <message>
         <source>用户组名:</source>
