@@ -1102,6 +1102,10 @@
         <source>固件文件大于 16 MB,不是固件,未进行更新!</source>
         <translation>The file is larger than 16 MB and is no firmware; nothing was updated!</translation>
     </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select file</translation>
+    </message>
 </context>
 <context>
     <name>m_PushButton</name>

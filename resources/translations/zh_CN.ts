@@ -1100,6 +1100,10 @@
         <source>固件文件大于 16 MB,不是固件,未进行更新!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>m_PushButton</name>

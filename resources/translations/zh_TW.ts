@@ -1102,6 +1102,10 @@
         <source>固件文件大于 16 MB,不是固件,未进行更新!</source>
         <translation>韌體檔案大於 16 MB,不是韌體,未進行更新!</translation>
     </message>
+    <message>
+        <source>选择文件</source>
+        <translation>選擇檔案</translation>
+    </message>
 </context>
 <context>
     <name>m_PushButton</name>
