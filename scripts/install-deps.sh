@@ -18,6 +18,7 @@ RUN_PACKAGES=(
   libhidapi-dev
   libudev-dev
   fonts-wqy-microhei
+  qttranslations5-l10n
 )
 TEST_PACKAGES=(
   libbenchmark-dev

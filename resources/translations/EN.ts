@@ -196,18 +196,18 @@
     </message>
     <message>
         <source>恢复均衡</source>
-        <translation>Restroe EQ</translation>
+        <translation>Restore EQ</translation>
     </message>
     <message>
         <source>确定参量均衡转为图示均衡？
 （所有设置将会丢失）</source>
-        <translation>Are you sure you want to convert parametric equilibrium to graphic equilibrium?
+        <translation>Are you sure you want to switch from Parametric EQ to Graphic EQ?
 (All settings will be lost)</translation>
     </message>
     <message>
         <source>确定图示均衡转为参量均衡？
 （所有设置将会丢失）</source>
-        <translation>Are you sure you want to switch from Graphic EQ to Parametric EQ? 
+        <translation>Are you sure you want to switch from Graphic EQ to Parametric EQ?
 (All settings will be lost)</translation>
     </message>
     <message>
@@ -224,7 +224,7 @@
     </message>
     <message>
         <source>是否恢复所有EQ的初始值？</source>
-        <translation>Whether the reset all EQ?</translation>
+        <translation>Reset all EQ to their initial values?</translation>
     </message>
     <message>
         <source>是</source>
@@ -254,8 +254,28 @@
         <translation>Input sensitivity</translation>
     </message>
     <message>
-        <source>%1</source>
-        <translation type="unfinished"></translation>
+        <source>厘米</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>inch</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>dB</translation>
     </message>
 </context>
 <context>
@@ -266,7 +286,7 @@
     </message>
     <message>
         <source>选择复制通道基准</source>
-        <translation>Select replication channel benchmark</translation>
+        <translation>Select the channel to copy from</translation>
     </message>
     <message>
         <source>从左复制到右</source>
@@ -381,7 +401,7 @@
     </message>
     <message>
         <source>恢复均衡</source>
-        <translation>Restroe EQ</translation>
+        <translation>Restore EQ</translation>
     </message>
 </context>
 <context>
@@ -773,11 +793,11 @@
     <name>UserGroupNameDialog</name>
     <message>
         <source>UserGroupNameDialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Group name</translation>
     </message>
     <message>
         <source>用户组名:</source>
-        <translation>Source Name:</translation>
+        <translation>Group name:</translation>
     </message>
     <message>
         <source>取消</source>
@@ -1024,7 +1044,7 @@
     </message>
     <message>
         <source>是否确定恢复出厂设置?</source>
-        <translation>Determine whetherto restore factory settings?</translation>
+        <translation>Restore the factory settings?</translation>
     </message>
     <message>
         <source>更新超时请重试!</source>
@@ -1082,6 +1102,10 @@
         <source>固件文件大于 16 MB,不是固件,未进行更新!</source>
         <translation>The file is larger than 16 MB and is no firmware; nothing was updated!</translation>
     </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select file</translation>
+    </message>
 </context>
 <context>
     <name>m_PushButton</name>
@@ -1091,11 +1115,11 @@
     </message>
     <message>
         <source>是否直通所有均衡?</source>
-        <translation>Whether ByPass All EQ?</translation>
+        <translation>Bypass all EQ?</translation>
     </message>
     <message>
         <source>是否恢复所有均衡?</source>
-        <translation>Whether Restore All EQ?</translation>
+        <translation>Restore all EQ?</translation>
     </message>
     <message>
         <source>是</source>
@@ -1107,7 +1131,7 @@
     </message>
     <message>
         <source>恢复均衡</source>
-        <translation>Restroe EQ</translation>
+        <translation>Restore EQ</translation>
     </message>
     <message>
         <source>直通均衡</source>
@@ -1139,11 +1163,11 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     </message>
     <message>
         <source>恢复均衡</source>
-        <translation>Restroe EQ</translation>
+        <translation>Restore EQ</translation>
     </message>
     <message>
         <source>解密</source>
-        <translation>UnLock</translation>
+        <translation>Unlock</translation>
     </message>
     <message>
         <source>加密</source>

@@ -252,7 +252,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1</source>
+        <source>厘米</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增益</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -771,7 +791,7 @@
     <name>UserGroupNameDialog</name>
     <message>
         <source>UserGroupNameDialog</source>
-        <translation type="unfinished"></translation>
+        <translation>用户组名</translation>
     </message>
     <message>
         <source>用户组名:</source>
@@ -1078,6 +1098,10 @@
     </message>
     <message>
         <source>固件文件大于 16 MB,不是固件,未进行更新!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

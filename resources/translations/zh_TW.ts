@@ -254,8 +254,28 @@
         <translation>輸入靈敏度</translation>
     </message>
     <message>
-        <source>%1</source>
-        <translation type="unfinished"></translation>
+        <source>厘米</source>
+        <translation>公分</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>毫秒</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>英寸</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>頻率</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q值</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>增益</translation>
     </message>
 </context>
 <context>
@@ -773,7 +793,7 @@
     <name>UserGroupNameDialog</name>
     <message>
         <source>UserGroupNameDialog</source>
-        <translation type="unfinished"></translation>
+        <translation>使用者組名</translation>
     </message>
     <message>
         <source>用户组名:</source>
@@ -1081,6 +1101,10 @@
     <message>
         <source>固件文件大于 16 MB,不是固件,未进行更新!</source>
         <translation>韌體檔案大於 16 MB,不是韌體,未進行更新!</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>選擇檔案</translation>
     </message>
 </context>
 <context>

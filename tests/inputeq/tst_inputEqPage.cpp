@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 using namespace InputEqTest;
 
@@ -87,26 +88,43 @@ private slots:
         QCOMPARE(page->m_linkButtons[4]->text(), QString(QChar(0xE6BC)));
         QCOMPARE(page->m_linkButtons[4]->font().family(), w->m_iconFont.family());
         QVERIFY(page->m_unitButtons[1]->isChecked());
+    }
 
-        // In English the delay labels and line buttons are translated; the
-        // input buttons, row heads and units keep their own words.
-        QTranslator english;
-        QVERIFY(english.load(QStringLiteral(":/translations/EN.qm")));
-        QCoreApplication::installTranslator(&english);
-        auto* translated = new InputEq_Dialog(0, w->m_editor, &w->m_iconFont, w.get());
-        QCoreApplication::removeTranslator(&english);
-        QCOMPARE(translated->m_lineButtons[2]->text(), QString("High Level3"));
+    // Every word of the page is translated: line and input buttons, delay
+    // labels, units and row heads.
+    void pageTextsInEachLanguage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("heads");
+        QTest::newRow("EN") << "EN" << "High Level3" << "cm" << QStringList {"Hz", "Q", "dB"};
+        QTest::newRow("zh_TW") << "zh_TW" << "高電平3" << "公分" << QStringList {"頻率", "Q值", "增益"};
+    }
+
+    void pageTextsInEachLanguage()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, input);
+        QFETCH(QString, unit);
+        QFETCH(QStringList, heads);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/translations/%1.qm").arg(file)));
+        QCoreApplication::installTranslator(&translator);
+        std::unique_ptr<InputEq_Dialog> translated(new InputEq_Dialog(0, w->m_editor, &w->m_iconFont, w.get()));
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(translated->m_lineButtons[2]->text(), input);
+        QCOMPARE(translated->m_inputButtons[2]->text(), input);
         QStringList labels;
         for (QLabel* label : translated->ui.delayWidget2->findChildren<QLabel*>())
             labels.append(label->text());
-        QVERIFY(labels.contains("High Level10"));
-        QCOMPARE(translated->m_inputButtons[2]->text(), QString("高电平3"));
-        QCOMPARE(translated->m_unitButtons[0]->text(), QString("厘米"));
-        QStringList heads;
+        QVERIFY(labels.contains(input));
+        QCOMPARE(translated->m_unitButtons[0]->text(), unit);
+        QStringList shown;
         for (QLabel* label : translated->ui.EqWidget->findChildren<QLabel*>())
-            heads.append(label->text());
-        QVERIFY(heads.contains("频率") && heads.contains("增益"));
-        delete translated;
+            shown.append(label->text());
+        for (const QString& head : heads)
+            QVERIFY2(shown.contains(head), qPrintable(shown.join(' ')));
     }
 
     // The page shows the records; the opening sends nothing, also for the

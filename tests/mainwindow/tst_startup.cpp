@@ -8,6 +8,9 @@
 
 #include <QAction>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -16,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QScreen>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -126,6 +131,44 @@ private slots:
         QFETCH(QString, checked);
         m_widget window(language);
         QCOMPARE(checkedLanguage(&window), checked);
+    }
+
+    // Qt's own texts (message-box buttons, edit menus, file dialogs) come
+    // from the system's Qt translations and change with the language.
+    void qtTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("ok");
+        QTest::addColumn<QString>("selectAll");
+        QTest::newRow("zh_CN") << 1 << QStringLiteral("确定") << QStringLiteral("全选");
+        QTest::newRow("zh_TW") << 2 << QStringLiteral("確定") << QStringLiteral("全部選擇");
+        QTest::newRow("EN") << 3 << QStringLiteral("OK") << QStringLiteral("Select All");
+    }
+
+    void qtTextsFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, ok);
+        QFETCH(QString, selectAll);
+        const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+        for (const char *locale : {"zh_CN", "zh_TW"}) {
+            const QString file = QDir(folder).filePath(QStringLiteral("qtbase_%1.qm").arg(QLatin1String(locale)));
+            QVERIFY2(QFile::exists(file), qPrintable(file + QStringLiteral(" is missing: install qttranslations5-l10n "
+                                                                          "(bash scripts/install-deps.sh)")));
+        }
+        storeLanguage(language == 1 ? 2 : 1);
+        MainWindowManager manager;
+        manager.switchLanguage(language, true);
+
+        QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("t"),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), ok);
+        QLineEdit edit;
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList entries;
+        for (QAction *action : menu->actions())
+            entries << action->text().section(QLatin1Char('\t'), 0, 0);
+        QVERIFY2(entries.contains(selectAll), qPrintable(entries.join(QLatin1String(", "))));
     }
 
     void showConnectsAndCentres()

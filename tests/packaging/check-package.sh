@@ -134,6 +134,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libhidapi-hidraw0 libudev1 libqt5widgets5 libqcustomplot; do
   [[ $depends == *"$lib"* ]] || bad "Depends lacks $lib (computed from the binaries): $depends"
 done
+[[ $depends == *qttranslations5-l10n* ]] || bad "Depends lacks qttranslations5-l10n (Qt's own texts): $depends"
 [[ $depends != *libhidapi-libusb* ]] || bad "Depends names the libusb hidapi backend: $depends"
 
 # The post-install step runs only where udev does, and never fails the install.

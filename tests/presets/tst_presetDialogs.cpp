@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -151,7 +152,8 @@ private slots:
     void initTestCase()
     {
         QuelmoTest::installWarningGuard();
-        qputenv("USERPROFILE", m_dir.path().toUtf8());
+        // The file dialogs remember their folder in the settings.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
     }
 
     void init()

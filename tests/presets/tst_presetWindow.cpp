@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QMenu>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -52,7 +53,12 @@ class TestPresetWindow : public QObject
     QStringList m_boxes;
 
 private slots:
-    void initTestCase() { QuelmoTest::installWarningGuard(); }
+    void initTestCase()
+    {
+        QuelmoTest::installWarningGuard();
+        // The file dialogs remember their folder in the settings.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
+    }
 
     void init()
     {

@@ -49,6 +49,7 @@ class TestLockAndKeys : public QObject
     {
         QCOMPARE(w->m_locked, locked);
         QCOMPARE(w->ui->LockButton->text(), locked ? QString("解密") : QString("加密"));
+        QCOMPARE(w->m_encryptionDialog->windowTitle(), w->ui->LockButton->text());
         QCOMPARE(w->ui->FileButton->isHidden(), locked);
         QCOMPARE(w->ui->ResetButton->isHidden(), locked);
         QCOMPARE(w->ui->MixerButton->isHidden(), locked);

@@ -363,29 +363,33 @@ private slots:
         QTRY_VERIFY(dialog.isNull());
     }
 
+    // The file dialog offers firmware files and opens in the folder of the
+    // last one chosen, else (none yet, or its folder gone) in the home folder.
     void fileChooserOffersFirmwareFiles()
     {
+        QSettings settings(QStringLiteral("Verrin"), QStringLiteral("VOSTA"));
+        settings.remove("FirmwareFilePath");
         const QString path = m_files.filePath("chosen.contr");
         QFile chosen(path);
         QVERIFY(chosen.open(QIODevice::WriteOnly));
         chosen.write("x");
         chosen.close();
-        QStringList filters;
-        QTimer::singleShot(0, this, [&] {
-            auto *fileDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            QVERIFY(fileDialog);
-            filters = fileDialog->nameFilters();
-            fileDialog->selectFile(path);
-            QMetaObject::invokeMethod(fileDialog, "accept");
-        });
-        QTest::mousePress(m_dialog->fileButton, Qt::LeftButton);
-        QCOMPARE(filters, QStringList{QStringLiteral("(*.contr *.dsp)")});
-        QCOMPARE(m_dialog->lineEdit->text(), path);
-        QCOMPARE(QSettings(QStringLiteral("Verrin"), QStringLiteral("VOSTA")).value("FirmwareFilePath").toString(), path);
 
-        // The next dialog starts with the stored path.
+        FileDialogSeen seen = chooseFile(m_dialog, path);
+        QCOMPARE(seen.filters, QStringList{QStringLiteral("(*.contr *.dsp)")});
+        QCOMPARE(seen.folder, QDir::homePath());
+        QCOMPARE(m_dialog->lineEdit->text(), path);
+        settings.sync();
+        QCOMPARE(settings.value("FirmwareFilePath").toString(), path);
+
+        // The next dialog starts with the stored path, and browses beside it.
         firmware_update_dialog next(m_editor.get(), &m_autoConnect, nullptr);
         QCOMPARE(next.lineEdit->text(), path);
+        QCOMPARE(chooseFile(&next, QString()).folder, m_files.path());
+
+        settings.setValue("FirmwareFilePath", m_files.filePath("gone/image.dsp"));
+        settings.sync();
+        QCOMPARE(chooseFile(&next, QString()).folder, QDir::homePath());
     }
 
     // The factory reset runs only when it can, says why not otherwise, and
@@ -431,6 +435,34 @@ private slots:
     }
 
 private:
+    struct FileDialogSeen {
+        QString folder;
+        QStringList filters;
+    };
+
+    // Presses the dialog's browse button and answers the file dialog with
+    // `path`, or cancels it when `path` is empty.
+    static FileDialogSeen chooseFile(firmware_update_dialog *dialog, const QString &path)
+    {
+        FileDialogSeen seen;
+        QTimer::singleShot(0, [&] {
+            auto *fileDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!fileDialog)
+                return;
+            seen.folder = fileDialog->directory().absolutePath();
+            seen.filters = fileDialog->nameFilters();
+            if (path.isEmpty()) {
+                fileDialog->reject();
+                return;
+            }
+            fileDialog->selectFile(path);
+            QMetaObject::invokeMethod(fileDialog, "accept");
+        });
+        QTest::mousePress(dialog->fileButton, Qt::LeftButton);
+        QTest::mouseRelease(dialog->fileButton, Qt::LeftButton);
+        return seen;
+    }
+
     // Writes the file and presses "更新".
     void startWith(const QByteArray &file, const QString &suffix)
     {

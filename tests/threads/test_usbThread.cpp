@@ -204,9 +204,13 @@ private slots:
         QCOMPARE(received, sent);
     }
 
-    // The reader polls every millisecond from a write until the whole answer
-    // (as its first report announces it) has come, and otherwise wakes only
-    // for the periodic check for a lost device.
+    // From a write until the whole answer (as its first report announces it)
+    // has come the reader keeps polling; otherwise it wakes only for the
+    // periodic check for a lost device. The answer is held back twice, before
+    // its first report and after it: a resting reader reads a few times in
+    // such a second, a polling one hundreds, so the counts tell the two apart
+    // however loaded the machine is. How fast it polls is measured in
+    // bench/link.
     void readerPollsOnlyWhileAnAnswerIsDue()
     {
         UsbThread usb;
@@ -221,25 +225,37 @@ private slots:
         QTest::qWait(1200);
         QVERIFY2(reads().size() <= 6, qPrintable(QString("%1 reads while idle").arg(reads().size())));
 
-        simhid::Fault spaced;
-        spaced.kind = simhid::FaultKind::SpaceReports;
-        spaced.frame.dataType = OutputData;
-        spaced.ms = 60;
-        simhid::addFault(spaced);
+        constexpr int HoldMs = 1000;
+        simhid::Fault delayed;
+        delayed.kind = simhid::FaultKind::Delay;
+        delayed.frame.dataType = OutputData;
+        delayed.ms = HoldMs;
+        simhid::addFault(delayed);
+        simhid::Fault stalled;
+        stalled.kind = simhid::FaultKind::StallReport;
+        stalled.frame.dataType = OutputData;
+        stalled.index = 1;
+        stalled.ms = HoldMs;
+        simhid::addFault(stalled);
         const QByteArray read = Protocol::buildFrame(ReadFrame, LiveUser, OutputData, ChannelId(3), ReadMark,
                                                      nullptr, 0);
         clearReads();
         const Clock::time_point written = Clock::now();
         QVERIFY(sendFrame(usb, read));
-        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 5, 5000);
-        // Reports 60 ms apart: a reader that fell into a slow pace between
-        // them would read a few dozen times, one polling fast some hundreds.
-        const Clock::time_point last = received.last().at;
-        const std::vector<Clock::time_point> answerTimes = reads();
-        const long answerReads = std::count_if(answerTimes.begin(), answerTimes.end(),
-                                               [&](const Clock::time_point &at) { return at <= last; });
-        QVERIFY2(answerReads >= 100, qPrintable(QString("%1 reads while the answer came").arg(answerReads)));
-        QVERIFY(last - written >= std::chrono::milliseconds(230));
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 5, 10000);
+        const std::vector<Clock::time_point> answerReads = reads();
+        auto readsBetween = [&](Clock::time_point from, Clock::time_point to) {
+            return std::count_if(answerReads.begin(), answerReads.end(),
+                                 [&](const Clock::time_point &at) { return at > from && at < to; });
+        };
+        const Clock::time_point first = received.first().at;
+        const Clock::time_point second = received.at(1).at;
+        QVERIFY(first - written >= std::chrono::milliseconds(HoldMs));
+        QVERIFY(second - written >= std::chrono::milliseconds(2 * HoldMs));
+        const long beforeFirst = readsBetween(written, first);
+        const long afterFirst = readsBetween(first, second);
+        QVERIFY2(beforeFirst >= 40, qPrintable(QString("%1 reads before the answer came").arg(beforeFirst)));
+        QVERIFY2(afterFirst >= 40, qPrintable(QString("%1 reads between its reports").arg(afterFirst)));
 
         clearReads();
         QTest::qWait(1200);

@@ -1,10 +1,20 @@
 #include "filechooser.h"
 
+#include "quelmoConstants.h"
+
 #include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
+#include <QFileInfo>
+#include <QSettings>
 
 namespace {
+
+const char kPresetFolderKey[] = "PresetFolder";
+
+QSettings appSettings()
+{
+    return QSettings(QLatin1String(Quelmo::SettingsOrganization), QLatin1String(Quelmo::SettingsApplication));
+}
 
 FileChooser::Hook &hook()
 {
@@ -17,17 +27,19 @@ FileChooser::Hook &hook()
 QString FileChooser::openFileName(QWidget *parent, const QString &caption, const QString &directory,
                                   const QString &filter)
 {
+    const QString start = existingFolder(directory);
     if (hook())
-        return hook()({false, caption, directory, filter});
-    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+        return hook()({false, caption, start, filter});
+    return QFileDialog::getOpenFileName(parent, caption, start, filter);
 }
 
 QString FileChooser::saveFileName(QWidget *parent, const QString &caption, const QString &directory,
                                   const QString &filter, const QString &defaultSuffix)
 {
+    const QString start = existingFolder(directory);
     if (hook())
-        return hook()({true, caption, directory, filter});
-    QFileDialog dialog(parent, caption, directory, filter);
+        return hook()({true, caption, start, filter});
+    QFileDialog dialog(parent, caption, start, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -35,12 +47,21 @@ QString FileChooser::saveFileName(QWidget *parent, const QString &caption, const
     return dialog.selectedFiles().first();
 }
 
-QString FileChooser::desktopFolder()
+QString FileChooser::presetFolder()
 {
-    const QString profile = qEnvironmentVariable("USERPROFILE");
-    if (!profile.isEmpty())
-        return QString(profile).replace(QLatin1Char('\\'), QLatin1Char('/')) + QStringLiteral("/Desktop");
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return appSettings().value(QLatin1String(kPresetFolderKey)).toString();
+}
+
+void FileChooser::rememberPresetFolder(const QString &chosenFile)
+{
+    appSettings().setValue(QLatin1String(kPresetFolderKey), QFileInfo(chosenFile).absolutePath());
+}
+
+QString FileChooser::existingFolder(const QString &folder)
+{
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    return QDir::homePath();
 }
 
 void FileChooser::setHook(Hook h)

@@ -3,6 +3,7 @@
 #include "m_widget.h"
 #include "m_widget_form.h"
 
+#include "encryption_dialog.h"
 #include "masklayer.h"
 #include "masterUnlockCode.h"
 #include "deviceEditor.h"
@@ -15,6 +16,9 @@
 void m_widget::setLockedView(bool locked)
 {
     ui->LockButton->setText(locked ? tr("解密") : tr("加密"));
+    // The code dialog is titled for what the button does now.
+    if (m_encryptionDialog)
+        m_encryptionDialog->setWindowTitle(ui->LockButton->text());
     ui->FileButton->setVisible(!locked);
     ui->MixerButton->setVisible(!locked);
     ui->ResetButton->setVisible(!locked);

@@ -5,6 +5,7 @@
 #include "quelmoConstants.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QSettings>
 #include <QSplashScreen>
@@ -19,13 +20,26 @@ const char kLanguageKey[] = "Language";
 struct Translation {
     const char *file;
     const char *name;
+    const char *qtLocale; // Qt's own texts; none for English, their source language
 };
 
 const Translation kTranslations[] = {
-    {":translations/zh_CN.qm", "zh_CN"},
-    {":translations/zh_TW.qm", "zh_TW"},
-    {":translations/EN.qm", "EN"},
+    {":translations/zh_CN.qm", "zh_CN", "zh_CN"},
+    {":translations/zh_TW.qm", "zh_TW", "zh_TW"},
+    {":translations/EN.qm", "EN", nullptr},
 };
+
+// Qt's dialogs, message-box buttons and edit menus, from the system's Qt
+// translations (Debian: qttranslations5-l10n).
+void loadQtTranslation(QTranslator *translator, const char *locale)
+{
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    const QString file = QStringLiteral("qtbase_") + QLatin1String(locale);
+    if (translator->load(file, folder))
+        QCoreApplication::installTranslator(translator);
+    else
+        qCWarning(lcApp) << "Qt's own translation" << file << "is not installed in" << folder;
+}
 
 }
 
@@ -33,6 +47,7 @@ MainWindowManager::MainWindowManager(QObject *parent) : QObject(parent)
 {
     const int index = storedLanguage();
     m_translator = new QTranslator;
+    m_qtTranslator = new QTranslator;
     switchLanguage(index, true);
 
     // The window is built while the splash holds, so the splash is on
@@ -50,6 +65,7 @@ MainWindowManager::~MainWindowManager()
 {
     delete m_splash;
     delete m_translator;
+    delete m_qtTranslator;
     delete m_mainWindow;
     qCDebug(lcApp) << " MainWindowManager::~MainWindowManager()";
 }
@@ -69,14 +85,19 @@ void MainWindowManager::switchLanguage(int index)
 void MainWindowManager::switchLanguage(int index, bool state)
 {
     QCoreApplication::removeTranslator(m_translator);
+    QCoreApplication::removeTranslator(m_qtTranslator);
     delete m_translator;
+    delete m_qtTranslator;
     m_translator = new QTranslator;
+    m_qtTranslator = new QTranslator;
     if (index >= 1 && index <= 3) {
         const Translation &t = kTranslations[index - 1];
         if (m_translator->load(QString::fromLatin1(t.file)))
             QCoreApplication::installTranslator(m_translator);
         else
             qCDebug(lcApp) << "Failed to load translation file for" << t.name;
+        if (t.qtLocale)
+            loadQtTranslation(m_qtTranslator, t.qtLocale);
     }
     QSettings(QLatin1String(Quelmo::SettingsOrganization), QLatin1String(Quelmo::SettingsApplication))
         .setValue(QLatin1String(kLanguageKey), index);

@@ -34,11 +34,6 @@ constexpr int Bands = Quelmo::InputBandCount;
 
 const char *const HoverBorder = "QLabel:hover { border:1px solid rgb(93, 93, 93); }";
 
-QString inputName(int n)
-{
-    return QStringLiteral("高电平%1").arg(n);
-}
-
 QSpacerItem *rowSpacer()
 {
     return new QSpacerItem(0, 10, QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -186,9 +181,9 @@ void InputEq_Dialog::InitializeDelayGrid()
     units->setSpacing(10);
     auto *unitGroup = new QButtonGroup(this);
     unitGroup->setExclusive(true);
-    const QStringList unitNames {QStringLiteral("厘米"), QStringLiteral("毫秒"), QStringLiteral("英寸")};
+    const QStringList unitNames {tr("厘米"), tr("毫秒"), tr("英寸")};
     for (int u = 0; u < unitNames.size(); ++u) {
-        auto *button = new QRadioButton(tr("%1").arg(unitNames[u]), ui.delayWidget2);
+        auto *button = new QRadioButton(unitNames[u], ui.delayWidget2);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         button->setProperty("index", u);
         button->setChecked(u == DelayUnitMs);
@@ -258,7 +253,7 @@ void InputEq_Dialog::InitializeInputColumns()
         grid->setObjectName(QStringLiteral("inputchGridLayout%1").arg(j));
         grid->setContentsMargins(6, 6, 6, 6);
 
-        auto *select = new QPushButton(tr("%1").arg(inputName(j + 1)), column);
+        auto *select = new QPushButton(tr("高电平%1").arg(j + 1), column);
         select->setObjectName(QStringLiteral("inputchhighLevel%1").arg(j));
         select->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         select->setMinimumSize(82, 29);
@@ -320,9 +315,9 @@ void InputEq_Dialog::InitializationEqLayout()
     m_eqLayout->setContentsMargins(6, 6, 6, 6);
     m_eqLayout->setHorizontalSpacing(6);
     m_eqLayout->setVerticalSpacing(6);
-    const QStringList heads {QString(), QStringLiteral("频率"), QStringLiteral("Q值"), QStringLiteral("增益"), QString()};
+    const QStringList heads {QString(), tr("频率"), tr("Q值"), tr("增益"), QString()};
     for (int row = 0; row < heads.size(); ++row) {
-        auto *head = new QLabel(tr("%1").arg(heads[row]), host);
+        auto *head = new QLabel(heads[row], host);
         head->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         head->setMinimumWidth(30);
         head->setAlignment(Qt::AlignCenter);

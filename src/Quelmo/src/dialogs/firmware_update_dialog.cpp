@@ -2,6 +2,7 @@
 
 #include "deviceEditor.h"
 #include "dialogLog.h"
+#include "filechooser.h"
 #include "firmwareMessageModel.h"
 #include "messageModel.h"
 #include "modalbox.h"
@@ -135,7 +136,10 @@ void firmware_update_dialog::chooseFile()
         ModalBox::exec(m_busyBox);
         return;
     }
-    QFileDialog dialog(this, QStringLiteral("slect file"), QString(), QStringLiteral("(*.contr *.dsp)"));
+    // Opens where the last firmware file was chosen.
+    const QString last = firmwareSettings().value(QString::fromLatin1(FilePathKey)).toString();
+    const QString start = FileChooser::existingFolder(last.isEmpty() ? QString() : QFileInfo(last).absolutePath());
+    QFileDialog dialog(this, tr("选择文件"), start, QStringLiteral("(*.contr *.dsp)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted)
         return;

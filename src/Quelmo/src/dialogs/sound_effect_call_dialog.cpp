@@ -96,10 +96,11 @@ void sound_effect_call_dialog::ClearGroupName(CustomToolButton *button)
 
 void sound_effect_call_dialog::ImportFromComputer()
 {
-    const QString path = FileChooser::openFileName(this, tr("选择文件"), FileChooser::desktopFolder(),
+    const QString path = FileChooser::openFileName(this, tr("选择文件"), FileChooser::presetFolder(),
                                                    tr("DSP 文件 (*.dspSingle *.dspAll)"));
     if (path.isEmpty())
         return;
+    FileChooser::rememberPresetFolder(path);
     const QString suffix = QFileInfo(path).suffix();
     if (suffix == PresetDocument::suffix(Kind::Single))
         importDspSingleFromFile(path);

@@ -127,10 +127,11 @@ void sound_effect_save_dialog::SaveToComputer()
     if (kind == Kind::All && !PresetGroupButtons::requireDevice(m_model))
         return;
     const QString suffix = PresetDocument::suffix(kind);
-    QString path = FileChooser::saveFileName(this, tr("选择文件"), FileChooser::desktopFolder(),
+    QString path = FileChooser::saveFileName(this, tr("选择文件"), FileChooser::presetFolder(),
                                              QStringLiteral("*.") + suffix, suffix);
     if (path.isEmpty())
         return;
+    FileChooser::rememberPresetFolder(path);
     // Imports go by the suffix: a file saved without it could not be opened again.
     if (!path.endsWith(QLatin1Char('.') + suffix)) {
         path += QLatin1Char('.') + suffix;

@@ -19,14 +19,19 @@ public:
     // Returns the chosen path; empty for a cancelled dialog.
     using Hook = std::function<QString(const Request &request)>;
 
+    // Both open in `directory` when it exists, else in the home folder.
     static QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                                 const QString &filter);
     // defaultSuffix (without the dot) is added by the dialog to a name typed without one.
     static QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
                                 const QString &filter, const QString &defaultSuffix);
 
-    // The folder the preset dialogs open in: the user's desktop.
-    static QString desktopFolder();
+    // The folder of the preset file last chosen (empty before the first).
+    static QString presetFolder();
+    static void rememberPresetFolder(const QString &chosenFile);
+    // `folder` when it exists, else the home folder: a dialog handed a
+    // missing folder offers its name as the file name.
+    static QString existingFolder(const QString &folder);
 
     static void setHook(Hook hook);
     static void clearHook();

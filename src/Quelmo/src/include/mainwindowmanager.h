@@ -7,7 +7,7 @@ class QSplashScreen;
 class QTranslator;
 class m_widget;
 
-// Owns the main window and the installed translator; a language change
+// Owns the main window and the installed translators; a language change
 // replaces the window by one built in the new language.
 class MainWindowManager : public QObject
 {
@@ -38,4 +38,5 @@ private:
     QTranslator *m_translator = nullptr;
     QSplashScreen *m_splash = nullptr;
     QElapsedTimer m_splashClock;
+    QTranslator *m_qtTranslator = nullptr; // Qt's own texts in the same language
 };

@@ -1,5 +1,6 @@
 #include "eqBandPanel.h"
 
+#include "boxTextFit.h"
 #include "curveeq.h"
 #include "deviceRecords.h"
 #include "eqChannels.h"
@@ -33,6 +34,23 @@ void prepareBox(Box *box, int band, const QFont &font)
     box->setFont(font);
     box->setMinimumWidth(0);
     box->setContentsMargins(0, 0, 0, 0);
+}
+
+// Draws a row's numbers in one size, fitted to the widest of what its boxes
+// show at the ends of the field's device range.
+template <typename Box>
+void fitText(const QList<Box *> &row, Field field, QObject *owner)
+{
+    Box *first = row.first();
+    const QSignalBlocker blocker(first);
+    const auto shown = first->value();
+    QStringList texts;
+    for (const int code : {minimum(field), maximum(field)}) {
+        first->setValue(code);
+        texts << first->text();
+    }
+    first->setValue(shown);
+    new BoxTextFit(QList<QAbstractSpinBox *>(row.cbegin(), row.cend()), texts, owner);
 }
 
 template <typename Widget>
@@ -147,6 +165,9 @@ void EqBandPanel::InitializeEqControlGroup()
         connect(gain, &gain_doubleSpinBox_control::sig_clicked, this, [this, k] { onBoxClicked(2, k); });
         connect(onOff, &QPushButton::clicked, this, [this, k](bool checked) { onBypassClicked(k, checked); });
     }
+    fitText(m_freqSpinBoxes, Frequency, this);
+    fitText(m_qSpinBoxes, Q, this);
+    fitText(m_gainSpinBoxes, Gain, this);
 }
 
 void EqBandPanel::InitializationEqLayout(QWidget *host, const QStringList &rowHeads, int margin, int spacing)
