@@ -302,6 +302,8 @@ void ChannelStrip::onMuteToggled(bool checked)
         return;
     button->setText(Look::muteGlyph(checked));
     const int c = indexOf(button);
+    if (!m_soloChannels.isEmpty() && c >= 0 && c < m_mutedBeforeSolo.size())
+        m_mutedBeforeSolo[c] = checked;
     if (output *record = outputRecord(c)) {
         record->mute = checked ? 0 : 1;
         writeLevelBlock(c);
@@ -337,6 +339,11 @@ void ChannelStrip::onSoloToggled(bool checked)
         return;
     QList<int> changed;
     if (checked) {
+        if (m_soloChannels.isEmpty()) {
+            m_mutedBeforeSolo.clear();
+            for (QPushButton *button : qAsConst(m_muteButtons))
+                m_mutedBeforeSolo.append(button->isChecked());
+        }
         m_soloChannels.insert(c);
         for (QPushButton *button : qAsConst(m_muteButtons))
             changed.append(button->property("index").toInt());
@@ -350,7 +357,11 @@ void ChannelStrip::onSoloToggled(bool checked)
         }
     }
     for (int i : qAsConst(changed)) {
-        const bool muted = checked ? !m_soloChannels.contains(i) : !m_soloChannels.isEmpty();
+        bool muted = true;
+        if (checked)
+            muted = !m_soloChannels.contains(i);
+        else if (m_soloChannels.isEmpty())
+            muted = i < m_mutedBeforeSolo.size() && m_mutedBeforeSolo[i];
         setChannelMuteSilently(i, muted);
         if (output *record = outputRecord(i)) {
             record->mute = muted ? 0 : 1;
