@@ -155,7 +155,9 @@ void InputEq_Dialog::onDelayEdited(int channel, double value)
     const auto code = uint16_t(box->value());
     box->m_lastValue = code;
     input *record = m_model->m_inputMap.value(uint8_t(channel), nullptr);
-    if (!record)
+    // Compared with the record as the box shows it: a stored delay beyond the
+    // box's range is not written back as the range's end without an edit.
+    if (!record || code == qBound(int(box->minimum()), int(record->delay), int(box->maximum())))
         return;
     record->delay = code;
     writeBlock7(channel);
