@@ -257,6 +257,15 @@ private slots:
         QCOMPARE(int(dialog->ui.QValueLabel->value()), 100);
         QCOMPARE(dialog->ui.HzSpinBox->value(), shownHz);
 
+        // Tabbing through the boxes is no edit.
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        for (QWidget* box : {static_cast<QWidget*>(dialog->ui.HzSpinBox), static_cast<QWidget*>(dialog->ui.QValueLabel),
+                             static_cast<QWidget*>(dialog->ui.TypeComboBox)})
+            box->setFocus(Qt::TabFocusReason);
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from), QList<Write>{});
+
         // The first real choice is written.
         dialog->ui.TypeComboBox->setCurrentIndex(0);
         QVERIFY(settle());

@@ -487,6 +487,24 @@ private slots:
         QVERIFY(!w->m_model->m_inputMap.contains(8));
     }
 
+    // A stored delay beyond the box's range shows as its end; tabbing
+    // through the box writes nothing.
+    void clampedDelayIsNotWrittenBack()
+    {
+        delete page;
+        w->m_model->m_inputMap[2]->delay = 2000;
+        page = openPage(w.get());
+        QCOMPARE(int(page->m_delayBoxes[2]->value()), delay_DoubleSpinBox_control::MaxCode);
+        const int from = logSize();
+        page->activateWindow();
+        QTRY_VERIFY(page->isActiveWindow());
+        page->m_delayBoxes[2]->setFocus(Qt::TabFocusReason);
+        page->m_delayBoxes[3]->setFocus(Qt::TabFocusReason);
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from), QList<Write>{});
+        QCOMPARE(w->m_model->m_inputMap[2]->delay, uint16_t(2000));
+    }
+
     // Another input's curve stays drawn while its line button holds it; the
     // shown input's button cannot be released.
     void lineButtonsPinCurves()

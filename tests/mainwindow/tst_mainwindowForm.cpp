@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QComboBox>
+#include <QCursor>
+#include <QTranslator>
 #include <QtTest>
 
 // The window's form: the object names, classes, sizes and source-language
@@ -234,6 +236,55 @@ private slots:
         QTRY_VERIFY(m_window->isMaximized());
         max->click();
         QTRY_VERIFY(!m_window->isMaximized());
+    }
+
+    void eqModeButtonsStandApart_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("zh_CN") << 1;
+        QTest::newRow("zh_TW") << 2;
+        QTest::newRow("EN") << 3;
+    }
+
+    void eqModeButtonsStandApart()
+    {
+        QFETCH(int, language);
+        const char *files[] = {":translations/zh_CN.qm", ":translations/zh_TW.qm", ":translations/EN.qm"};
+        QTranslator translator;
+        QVERIFY(translator.load(QString::fromLatin1(files[language - 1])));
+        QCoreApplication::installTranslator(&translator);
+        m_widget window(language);
+        QCoreApplication::removeTranslator(&translator);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *graphic = window.findChild<QWidget *>(QStringLiteral("IllustrationButton"));
+        auto *parametric = window.findChild<QWidget *>(QStringLiteral("ParameterButton"));
+        QVERIFY(parametric->geometry().left() - graphic->geometry().right() > 6);
+    }
+
+    // A menu or a dialog held the mouse while the pointer left the button.
+    void titleBarHoverEndsWhenItsMenuOrDialogCloses()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        auto *setUp = m_window->findChild<QPushButton *>(QStringLiteral("SetUpButton"));
+        auto *lock = m_window->findChild<QPushButton *>(QStringLiteral("LockButton"));
+        QCursor::setPos(m_window->mapToGlobal(m_window->rect().center()));
+
+        setUp->setAttribute(Qt::WA_UnderMouse);
+        emit m_window->m_settingsMenu->aboutToHide();
+        QVERIFY(!setUp->underMouse());
+
+        lock->setAttribute(Qt::WA_UnderMouse);
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(m_window, &activate);
+        QVERIFY(!lock->underMouse());
+
+        // Where the pointer still is over the button, it keeps its look.
+        QCursor::setPos(setUp->mapToGlobal(setUp->rect().center()));
+        setUp->setAttribute(Qt::WA_UnderMouse);
+        emit m_window->m_settingsMenu->aboutToHide();
+        QVERIFY(setUp->underMouse());
     }
 
 private:

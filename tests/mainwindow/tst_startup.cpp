@@ -185,9 +185,8 @@ private slots:
         QCOMPARE(visibleSplashes(), 0);
         m_widget *window = manager.mainWindow();
         QVERIFY(window->isVisible());
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(window->pos(), QPoint((screen.left() + screen.right()) / 2 - 600,
-                                       (screen.top() + screen.bottom()) / 2 - 375));
+        // The offscreen screen (800x600) is too small for the form.
+        QTRY_VERIFY(window->isMaximized());
         QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QPushButton *>(QStringLiteral("LinkButton"))->text(),
                                   QStringLiteral("已连接"), 10000);
     }

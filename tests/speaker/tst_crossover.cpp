@@ -78,6 +78,12 @@ private slots:
         QTest::newRow("low-pass 5000")
             << Action([](m_widget* w) { typeInto(w->ui->LPF_Hz_spinBox, "5000"); })
             << Change([](output& r) { r.lFreq = 5000; }) << 4 << 100;
+        // A frequency typed beyond the other filter's ends at it, shown so.
+        QTest::newRow("low-pass typed below the high-pass")
+            << Action([](m_widget* w) { typeInto(w->ui->LPF_Hz_spinBox, "50"); })
+            << Change([](output& r) { r.lFreq = 100; }) << 4 << 100;
+        QTest::newRow("high-pass typed beyond the range")
+            << high("25000") << Change([](output& r) { r.hFreq = 20000; }) << 800 << 20000;
         QTest::newRow("high-pass slope off")
             << Action([](m_widget* w) { w->ui->HPF_Oct_comboBox->setCurrentIndex(8); })
             << Change([](output& r) { r.hLevel = 8; }) << 4 << 100;

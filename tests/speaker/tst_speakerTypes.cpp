@@ -214,6 +214,13 @@ private slots:
         QCOMPARE(shownPositions(w.get()), positions);
         QCOMPARE(w->m_channelTypes.value(channel), type);
         QCOMPARE(w->m_typeButtons[channel]->text(), typeName(type));
+        // The channel is the selected one: its new place is marked at once.
+        QList<int> marked;
+        for (int p = 0; p < w->m_delayButtons.size(); ++p) {
+            if (w->m_delayButtons[p]->isChecked())
+                marked.append(p + 1);
+        }
+        QCOMPARE(marked, type > 0 ? QList<int>{g_speakerTypes.at(type).position.toInt()} : QList<int>{});
         QVERIFY(!w->m_typeActions[old - 1]->isChecked());
         QVERIFY(w->m_typeActions[old - 1]->isEnabled());
         if (type > 0) {

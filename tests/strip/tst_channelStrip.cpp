@@ -303,22 +303,39 @@ private slots:
             }
             return list;
         };
+        // The user mutes CH2 before any solo; the device mutes every third channel.
+        QTest::mouseClick(w->m_muteButtons[1], Qt::LeftButton);
+        QVERIFY(settle());
+        QCOMPARE(muted(), (QList<int>{0, 1, 3, 6, 9}));
+
         QTest::mouseClick(w->m_soloButtons[2], Qt::LeftButton);
         QTest::mouseClick(w->m_soloButtons[5], Qt::LeftButton);
         QVERIFY(settle());
         QCOMPARE(muted(), (QList<int>{0, 1, 3, 4, 6, 7, 8, 9}));
 
+        // A mute the user changes during the solo is kept after it.
+        QTest::mouseClick(w->m_muteButtons[3], Qt::LeftButton);
+        QVERIFY(settle());
+        QCOMPARE(muted(), (QList<int>{0, 1, 4, 6, 7, 8, 9}));
+
         int from = logSize();
         QTest::mouseClick(w->m_soloButtons[2], Qt::LeftButton);
         QVERIFY(settle());
-        QCOMPARE(muted(), (QList<int>{0, 1, 2, 3, 4, 6, 7, 8, 9}));
+        QCOMPARE(muted(), (QList<int>{0, 1, 2, 4, 6, 7, 8, 9}));
         QCOMPARE(writesSince(from).size(), 1);
 
+        // The last solo's end gives every channel back its mute from before.
         from = logSize();
         QTest::mouseClick(w->m_soloButtons[5], Qt::LeftButton);
         QVERIFY(settle());
-        QCOMPARE(muted(), QList<int>{});
+        QCOMPARE(muted(), (QList<int>{0, 1, 6, 9}));
         QCOMPARE(writesSince(from).size(), 10);
+
+        // A new solo starts from the mutes as they are now.
+        QTest::mouseClick(w->m_soloButtons[7], Qt::LeftButton);
+        QTest::mouseClick(w->m_soloButtons[7], Qt::LeftButton);
+        QVERIFY(settle());
+        QCOMPARE(muted(), (QList<int>{0, 1, 6, 9}));
     }
 
     void statusPollShowsDeviceChanges()

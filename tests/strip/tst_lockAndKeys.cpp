@@ -5,6 +5,8 @@
 #include "warningguard.h"
 
 #include "encryption_dialog.h"
+#include "frequency_spinbox_control.h"
+#include "main_channel_volume_DoubleSpinBox_control.h"
 #include "masklayer.h"
 #include "masterUnlockCode.h"
 #include "modalbox.h"
@@ -12,6 +14,8 @@
 #include "m_widget_form.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLineEdit>
 #include <QActionGroup>
 #include <QPushButton>
 #include <QSettings>
@@ -23,6 +27,10 @@
 using namespace StripTest;
 
 Q_DECLARE_METATYPE(QList<StripTest::Write>)
+using BoxOf = std::function<QAbstractSpinBox*(m_widget*)>;
+using Committed = std::function<int()>;
+Q_DECLARE_METATYPE(BoxOf)
+Q_DECLARE_METATYPE(Committed)
 
 namespace {
 
@@ -335,6 +343,88 @@ private slots:
         QVERIFY(!writes144(writesSince(from)));
         QCOMPARE(w->ui->Main_Vol_Slider->value(), volume);
         QCOMPARE(simhid::systemRecord().mainVol, volume);
+    }
+
+    // A box that commits with Return gives the focus back to the window, so
+    // the next digit is a mute key again, not a new value for the box.
+    void digitAfterReturnIsAMuteKey_data()
+    {
+        QTest::addColumn<BoxOf>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Committed>("committed");
+        QTest::addColumn<int>("code");
+        QTest::newRow("strip volume") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->m_volSpinBoxes[0]; })
+                                      << "-12" << Committed([] { return int(simhid::outputRecord(0).gain); }) << 480;
+        QTest::newRow("main volume") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->ui->Main_Vol_SpinBox; })
+                                     << "-12" << Committed([] { return int(simhid::systemRecord().mainVol); }) << 96;
+        QTest::newRow("EQ frequency") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->m_freqSpinBoxes[3]; })
+                                      << "1250" << Committed([] { return int(simhid::outputRecord(0).EQ[3].freq); })
+                                      << 1250;
+        QTest::newRow("crossover") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->ui->HPF_Hz_spinBox; })
+                                   << "150" << Committed([] { return int(simhid::outputRecord(0).hFreq); }) << 150;
+    }
+
+    void digitAfterReturnIsAMuteKey()
+    {
+        QFETCH(BoxOf, box);
+        QFETCH(QString, typed);
+        QFETCH(Committed, committed);
+        QFETCH(int, code);
+        QAbstractSpinBox* edited = box(w.get());
+        QCOMPARE(int(g_currentChannel), 0);
+
+        // As a user does, types once the click has selected the text.
+        QTest::mouseClick(edited->findChild<QLineEdit*>(), Qt::LeftButton);
+        QVERIFY(edited->hasFocus());
+        QTest::qWait(20);
+        edited->findChild<QLineEdit*>()->selectAll();
+        for (const QChar key : typed)
+            QTest::keyClick(w->windowHandle(), key.toLatin1());
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        QVERIFY(settle());
+        QCOMPARE(committed(), code);
+        const QString shown = edited->text();
+        QVERIFY(!edited->hasFocus());
+
+        const bool mutedBefore = w->m_muteButtons[4]->isChecked();
+        const int from = logSize();
+        QTest::keyClick(w->windowHandle(), Qt::Key_5);
+        QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
+        QCOMPARE(edited->text(), shown);
+        w->ui->ChannelWidget->setFocus();
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from).size(), 1);
+        QCOMPARE(writesSince(from).first().channel, 4);
+        QCOMPARE(committed(), code);
+
+        // A click into the box still edits.
+        QTest::mouseClick(edited->findChild<QLineEdit*>(), Qt::LeftButton);
+        QVERIFY(edited->hasFocus());
+        QTest::keyClick(w->windowHandle(), Qt::Key_5);
+        QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
+    }
+
+    // Activation after a dialog hands the focus back to the box that had
+    // it; the box passes it on to the window.
+    void digitAfterADialogIsAMuteKey()
+    {
+        QLineEdit* edit = w->m_volSpinBoxes[0]->findChild<QLineEdit*>();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(w->m_volSpinBoxes[0]->hasFocus());
+        {
+            QDialog dialog(w.get());
+            dialog.show();
+            dialog.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        }
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(!w->m_volSpinBoxes[0]->hasFocus());
+        const QString shown = w->m_volSpinBoxes[0]->text();
+        const bool mutedBefore = w->m_muteButtons[4]->isChecked();
+        QTest::keyClick(w->windowHandle(), Qt::Key_5);
+        QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
+        QCOMPARE(w->m_volSpinBoxes[0]->text(), shown);
     }
 
     void maskFollowsTheWindow()

@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(spy.count(), 0);
     }
 
-    void typeButtonOpensMenuOnceAtPress()
+    void typeButtonOpensMenuOnceBelowItself()
     {
         QWidget window;
         auto *button = new ChTypeButton(&window);
@@ -108,7 +108,8 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(shows.count(), 1);
         QCOMPARE(opened, 1);
-        QCOMPARE(shownAt, button->mapToGlobal(press));
+        // Below the button, not over it at the pointer.
+        QCOMPARE(shownAt, button->mapToGlobal(QPoint(0, button->height())));
         QVERIFY(!button->isDown());
 
         QTest::mousePress(button, Qt::RightButton, {}, press);

@@ -305,17 +305,92 @@ private slots:
         setCode(box, kind == "gain" ? 500 : kind == "q" ? 100 : 50);
         box->setFocus();
         auto spy = finishedSpy(box);
-        QSignalSpy standard(box, SIGNAL(editingFinished()));
+        int enterReachedTheWindow = 0;
+        struct KeyCounter : QObject {
+            int *count;
+            explicit KeyCounter(int *c) : count(c) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter)
+                    ++*count;
+                return false;
+            }
+        } counter(&enterReachedTheWindow);
+        m_window->installEventFilter(&counter);
         QTest::keyClick(box, Qt::Key_Enter);
+        // One report: the focus then goes to the window without another.
         QCOMPARE(spy->count(), 1);
         QCOMPARE(spy->first().first().toDouble(), code(box));
+        QVERIFY(!box->hasFocus());
+        QVERIFY(m_window->hasFocus());
         // The delay box keeps Enter to itself; the others hand it on.
-        QCOMPARE(standard.count(), kind.startsWith("delay") ? 0 : 1);
+        QCOMPARE(enterReachedTheWindow, kind.startsWith("delay") ? 0 : 1);
 
         spy->clear();
+        box->setFocus();
         m_window->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)->setFocus();
         QCOMPARE(spy->count(), 1);
         QCOMPARE(spy->first().first().toDouble(), code(box));
+    }
+
+    // A typed number beyond the range ends at the range's end and shows so;
+    // it is not cut digit by digit into a shorter one.
+    void typedBeyondTheRange_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("frequency") << "frequency" << "25000" << 20000.0 << "20000";
+        QTest::newRow("frequency below") << "frequency" << "5" << 20.0 << "20";
+        QTest::newRow("crossover") << "input" << "25000" << 20000.0 << "20000Hz";
+        QTest::newRow("crossover below") << "input" << "0" << 20.0 << "20Hz";
+        QTest::newRow("volume") << "volume" << "-6000" << 0.0 << "-60.0dB";
+        QTest::newRow("main volume") << "main" << "-130" << 0.0 << "-60.0dB";
+        QTest::newRow("gain") << "gain" << "-25000" << 400.0 << "-20.0";
+        QTest::newRow("q") << "q" << "1000" << 4.0 << "16.052";
+        QTest::newRow("delay cm") << "delay-cm" << "1000" << 960.0 << "692";
+        QTest::newRow("delay ms") << "delay-ms" << "1000" << 960.0 << "20.000";
+    }
+
+    void typedBeyondTheRange()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(double, code);
+        QFETCH(QString, shown);
+        QAbstractSpinBox *box = shownBox(kind);
+        setCode(box, kind == "gain" ? 600 : kind == "q" ? 137 : 100);
+        box->setFocus();
+        editOf(box)->selectAll();
+        QTest::keyClicks(box, typed);
+        QCOMPARE(editOf(box)->text(), typed);
+        auto spy = finishedSpy(box);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(spy->count(), 1);
+        QCOMPARE(spy->first().first().toDouble(), code);
+        QCOMPARE(::code(box), code);
+        QCOMPARE(editOf(box)->text(), shown);
+    }
+
+    // A box whose window is activated again (a dialog closed) passes the
+    // focus Qt hands back to it on to the window, and reports nothing new.
+    void activationPassesTheFocusOn()
+    {
+        QAbstractSpinBox *box = shownBox("volume");
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        auto spy = finishedSpy(box);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &other);
+        QCOMPARE(spy->count(), 1);
+        QApplication::setActiveWindow(m_window.get());
+        QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+        QVERIFY(!box->hasFocus());
+        QVERIFY(m_window->hasFocus());
+        QCOMPARE(spy->count(), 1);
     }
 
     void clicks_data()

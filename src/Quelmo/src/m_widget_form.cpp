@@ -270,6 +270,8 @@ void MainWindow::setupUi(QMainWindow *window)
     gridLayout_2->addWidget(IllustrationButton, 1, 1);
     ParameterButton = named<QRadioButton>(Balanced_widget, "ParameterButton");
     gridLayout_2->addWidget(ParameterButton, 1, 3);
+    // Keeps the two mode buttons (and the two buttons above) apart.
+    gridLayout_2->setColumnMinimumWidth(2, 10);
     verticalLayout_6->addWidget(Balanced_widget);
 
     // Response plot with the curve-visibility buttons.

@@ -161,14 +161,32 @@ void MainWindowManager::endSplashScreen()
 
 void MainWindowManager::centerWindow()
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
+    QScreen *screen = m_mainWindow->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect geometry = screen->geometry();
-    const QPoint center((geometry.left() + geometry.right()) / 2,
-                        (geometry.top() + geometry.bottom()) / 2);
-    const QPoint position(center.x() - 600, center.y() - 375);
-    qCDebug(lcApp) << "window" << m_mainWindow->geometry() << "screen" << geometry << "center" << center
-             << "move to" << position;
-    m_mainWindow->move(position);
+    // The window's own size as shown, in logical pixels: a screen scaled by
+    // its pixel density has fewer of them than it has pixels.
+    const QSize size = m_mainWindow->frameGeometry().size();
+    const QRect available = screen->availableGeometry();
+    const QRect placed = placedGeometry(size, available);
+    qCDebug(lcApp) << "window" << m_mainWindow->frameGeometry() << "available" << available << "placed" << placed;
+    if (placed.isNull())
+        m_mainWindow->showMaximized();
+    else
+        m_mainWindow->move(placed.topLeft());
+}
+
+QRect MainWindowManager::placedGeometry(const QSize &size, const QRect &available)
+{
+    if (size.width() > available.width() || size.height() > available.height())
+        return QRect();
+    // Centred, 30 pixels above the centre where the screen leaves room.
+    const QPoint centre = available.center();
+    const int x = centre.x() - size.width() / 2;
+    const int y = centre.y() - size.height() / 2 - 30;
+    return QRect(QPoint(qBound(available.left(), x, available.right() - size.width() + 1),
+                        qBound(available.top(), y, available.bottom() - size.height() + 1)),
+                 size);
 }

@@ -19,7 +19,9 @@ void ChTypeButton::mousePressEvent(QMouseEvent *event)
         QToolButton::mousePressEvent(event);
         return;
     }
-    menu()->exec(mapToGlobal(event->localPos().toPoint()));
+    // Below the button, where a tool button's menu belongs; the menu moves
+    // itself up where the screen ends.
+    menu()->exec(mapToGlobal(QPoint(0, height())));
     // The menu took the release. Handing the press on now would let the
     // tool button's own popup open the menu a second time, and leave the
     // button drawn pressed with no release to come.

@@ -2,7 +2,7 @@
 
 #include <QToolButton>
 
-// A tool button that opens its menu where it was pressed.
+// A tool button that tells its owner before it opens its menu below itself.
 class ChTypeButton : public QToolButton
 {
     Q_OBJECT

@@ -5,15 +5,22 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QValidator>
 
 #include <type_traits>
 #include <utility>
 
 // What the device-code boxes share. A box reports an edit instead of taking
-// it: Return, Enter and losing the focus report the current value through
+// it: Return, Enter and losing the focus report the typed value through
 // reportEdit, which emits the box's own editingFinished. A left press on the
 // text starts the click timer; when it fires the line edit has placed its
 // cursor, and on_timer() selects the whole text.
+//
+// A typed number beyond the range ends at the range's end: it is never
+// refused digit by digit, which would leave a shorter, different number.
+// After Return or Enter, and when its window hands the focus back on being
+// activated again, the box gives the focus to its window, so the window's
+// keys (the mute keys) work again; a click into the box still edits.
 template <class SpinBox>
 class CodeSpinBox : public SpinBox
 {
@@ -41,6 +48,8 @@ protected:
         // No click timer: a press on the box or its text selects the text
         // as soon as the line edit has placed its cursor.
         SelectAtPress = 0x8,
+        // Return and Enter end with the box; they do not reach the dialog.
+        KeepsCommitKey = 0x10,
     };
 
     CodeSpinBox(QWidget *parent, int options)
@@ -106,13 +115,27 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (isCommitKey(event))
-            reportEdit(this->value());
-        SpinBox::keyPressEvent(event);
+        if (!isCommitKey(event)) {
+            SpinBox::keyPressEvent(event);
+            return;
+        }
+        reportTyped();
+        if (m_options & KeepsCommitKey)
+            event->accept();
+        else
+            SpinBox::keyPressEvent(event);
+        releaseFocus();
     }
 
     void focusInEvent(QFocusEvent *event) override
     {
+        // Activation hands the focus back to the box that had it; no click
+        // asked for it, and what was typed was reported when it left.
+        if (event->reason() == Qt::ActiveWindowFocusReason) {
+            SpinBox::focusInEvent(event);
+            releaseFocus();
+            return;
+        }
         if (m_options & SelectOnFocusIn)
             this->selectAll();
         SpinBox::focusInEvent(event);
@@ -120,8 +143,38 @@ protected:
 
     void focusOutEvent(QFocusEvent *event) override
     {
-        reportEdit(this->value());
+        if (!m_releasing)
+            reportTyped();
         SpinBox::focusOutEvent(event);
+    }
+
+    QValidator::State validate(QString &text, int &pos) const override
+    {
+        const QValidator::State state = SpinBox::validate(text, pos);
+        double number = 0;
+        if (state == QValidator::Invalid && typedNumber(text, &number)
+            && (number > this->maximum() || number < this->minimum()))
+            return QValidator::Acceptable;
+        return state;
+    }
+
+    // A whole number below the range (still open to more digits while typed)
+    // ends at the minimum once the edit is finished.
+    void fixup(QString &text) const override
+    {
+        double number = 0;
+        if (std::is_integral_v<Value> && typedNumber(text, &number) && number < this->minimum())
+            text = this->prefix() + QString::number(this->minimum()) + this->suffix();
+        else
+            SpinBox::fixup(text);
+    }
+
+    Value valueFromText(const QString &text) const override
+    {
+        double number = 0;
+        if (std::is_integral_v<Value> && typedNumber(text, &number))
+            return Value(qBound<double>(this->minimum(), number, this->maximum()));
+        return SpinBox::valueFromText(text);
     }
 
 private:
@@ -131,6 +184,47 @@ private:
             && static_cast<const QMouseEvent *>(event)->button() == Qt::LeftButton;
     }
 
+    // The number in the text without prefix and suffix; whole for the
+    // integer boxes.
+    bool typedNumber(const QString &text, double *number) const
+    {
+        QString core = text;
+        if (!this->prefix().isEmpty() && core.startsWith(this->prefix()))
+            core.remove(0, this->prefix().size());
+        if (!this->suffix().isEmpty() && core.endsWith(this->suffix()))
+            core.chop(this->suffix().size());
+        core = core.trimmed();
+        bool ok = false;
+        if (std::is_integral_v<Value>)
+            *number = double(this->locale().toLongLong(core, &ok));
+        else
+            *number = this->locale().toDouble(core, &ok);
+        return ok;
+    }
+
+    // Reports what the user typed as it stands, bounded, not the last value
+    // the text held while it was typed. A text nobody edited is not read
+    // back: a display may round its code (a delay in whole centimetres).
+    void reportTyped()
+    {
+        if (this->lineEdit()->isModified()) {
+            this->interpretText();
+            this->lineEdit()->setModified(false);
+        }
+        reportEdit(this->value());
+    }
+
+    void releaseFocus()
+    {
+        QWidget *window = this->window();
+        if (!this->hasFocus() || window == this)
+            return;
+        m_releasing = true;
+        window->setFocus(Qt::OtherFocusReason);
+        m_releasing = false;
+    }
+
     QTimer *m_clickTimer = nullptr;
     const int m_options;
+    bool m_releasing = false;
 };

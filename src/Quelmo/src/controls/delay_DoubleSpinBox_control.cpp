@@ -25,7 +25,7 @@ double wholeUnits(double x)
 }
 
 delay_DoubleSpinBox_control::delay_DoubleSpinBox_control(QWidget *parent)
-    : CodeSpinBox(parent, ClickClearsSuffix)
+    : CodeSpinBox(parent, ClickClearsSuffix | KeepsCommitKey)
 {
     setValue(0);
 }
@@ -44,17 +44,6 @@ void delay_DoubleSpinBox_control::on_timer()
 {
     emit sig_Clicked();
     CodeSpinBox::on_timer();
-}
-
-void delay_DoubleSpinBox_control::keyPressEvent(QKeyEvent *event)
-{
-    // Unlike the other boxes, this one keeps Return and Enter to itself.
-    if (isCommitKey(event)) {
-        reportEdit(value());
-        event->accept();
-        return;
-    }
-    QDoubleSpinBox::keyPressEvent(event);
 }
 
 void delay_DoubleSpinBox_control::stepBy(int steps)

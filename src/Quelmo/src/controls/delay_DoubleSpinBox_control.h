@@ -37,7 +37,6 @@ protected:
     void reportEdit(double code) override;
     void clicked() override;
     void on_timer() override;
-    void keyPressEvent(QKeyEvent *event) override;
     void stepBy(int steps) override;
     double valueFromText(const QString &text) const override;
     QString textFromValue(double value) const override;

@@ -89,10 +89,14 @@ void AllPassDialog::slot_TypeComboBoxCurrentIndexChanged(int index)
 
 void AllPassDialog::onFrequencyEdited(int value)
 {
-    ui.HzSpinBox->setValue(value);
-    ui.HzSpinBox->m_lastValue = value;
+    frequency_spinbox_control *hz = ui.HzSpinBox;
+    hz->setValue(value);
+    hz->m_lastValue = value;
     const output *r = record();
-    if (!r || value == r->AllPassHz)
+    // Compared with the record as the box shows it: a stored frequency
+    // outside the box's range is not written back as the range's end
+    // unless the user changes it.
+    if (!r || hz->value() == qBound(hz->minimum(), int(r->AllPassHz), hz->maximum()))
         return;
     store(r->AllPassType, r->AllPassQ, ui.HzSpinBox->value());
 }

@@ -148,6 +148,11 @@ void InputEq_Dialog::onDelayEdited(int channel, double value)
     // The record takes the code the box shows, within its range.
     const auto code = uint16_t(box->value());
     box->m_lastValue = code;
+    const input *record = m_editor->inputRecord(channel);
+    // Compared with the record as the box shows it: a stored delay beyond the
+    // box's range is not written back as the range's end without an edit.
+    if (!record || code == qBound(int(box->minimum()), int(record->delay), int(box->maximum())))
+        return;
     m_editor->setInputDelay(channel, code);
 }
 

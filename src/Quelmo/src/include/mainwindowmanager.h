@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QRect>
 
 class QSplashScreen;
 class QTranslator;
@@ -21,6 +22,11 @@ public:
 
     // Language index from the stored setting: below 1 (or none) is English.
     static int storedLanguage();
+
+    // Where a window of this size opens: centred inside the screen's
+    // available area, or a null rectangle where it does not fit (it then
+    // opens maximised).
+    static QRect placedGeometry(const QSize &size, const QRect &available);
 
 public slots:
     void showMainWindow();

@@ -290,7 +290,10 @@ void ChannelStrip::onMuteToggled(bool checked)
     if (!button)
         return;
     button->setText(Look::muteGlyph(checked));
-    m_editor->setChannelMute(indexOf(button), checked);
+    const int c = indexOf(button);
+    if (!m_soloChannels.isEmpty() && c >= 0 && c < m_mutedBeforeSolo.size())
+        m_mutedBeforeSolo[c] = checked;
+    m_editor->setChannelMute(c, checked);
 }
 
 void ChannelStrip::onPolarityToggled(bool checked)
@@ -317,6 +320,11 @@ void ChannelStrip::onSoloToggled(bool checked)
         return;
     QList<int> changed;
     if (checked) {
+        if (m_soloChannels.isEmpty()) {
+            m_mutedBeforeSolo.clear();
+            for (QPushButton *button : qAsConst(m_muteButtons))
+                m_mutedBeforeSolo.append(button->isChecked());
+        }
         m_soloChannels.insert(c);
         for (QPushButton *button : qAsConst(m_muteButtons))
             changed.append(button->property("index").toInt());
@@ -333,7 +341,11 @@ void ChannelStrip::onSoloToggled(bool checked)
         // A channel not read from the device keeps showing no level.
         if (m_editor->isOutputUnknown(i))
             continue;
-        const bool muted = checked ? !m_soloChannels.contains(i) : !m_soloChannels.isEmpty();
+        bool muted = true;
+        if (checked)
+            muted = !m_soloChannels.contains(i);
+        else if (m_soloChannels.isEmpty())
+            muted = i < m_mutedBeforeSolo.size() && m_mutedBeforeSolo[i];
         setChannelMuteSilently(i, muted);
         m_editor->setChannelMute(i, muted);
     }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPair>
 #include <QSet>
+#include <QVector>
 
 #include <cstdint>
 
@@ -62,4 +63,7 @@ private:
 
     DeviceEditor *m_editor;
     const QList<QPair<int, int>> &m_linkPairs;
+    // Each channel's mute as the first solo found it, with the user's own
+    // mute changes during the solo; the last solo's end restores it.
+    QVector<bool> m_mutedBeforeSolo;
 };

@@ -188,6 +188,9 @@ void SpeakerTypes::assignType(int channel, int type, bool writeDevice)
     m_channelTypes[channel] = type;
     if (channel < m_typeButtons.size())
         m_typeButtons[channel]->setText(typeName(type));
+    // The selected channel's place is marked at once, not at its next selection.
+    if (channel == g_currentChannel)
+        m_car->markPosition(positionOf(type));
 
     if (writeDevice)
         m_editor->setSpeakerType(channel, type);

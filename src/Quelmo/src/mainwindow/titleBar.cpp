@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCursor>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -25,6 +27,28 @@ TitleBar::TitleBar(Ui::MainWindow *form, DeviceEditor *editor, const QFont &icon
     createMenus(language, window);
     setUpControls(iconFont, textFont, titleFont);
     connectControls(window);
+    // The window is activated again when a dialog it opened closes.
+    window->installEventFilter(this);
+    for (QMenu *menu : {m_soundEffectMenu, m_settingsMenu})
+        connect(menu, &QMenu::aboutToHide, this, &TitleBar::clearStaleHover);
+}
+
+bool TitleBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        clearStaleHover();
+    return QObject::eventFilter(watched, event);
+}
+
+void TitleBar::clearStaleHover()
+{
+    const QPoint pointer = QCursor::pos();
+    for (QPushButton *button : ui->TitleBar->findChildren<QPushButton *>()) {
+        if (button->underMouse() && !button->rect().contains(button->mapFromGlobal(pointer))) {
+            button->setAttribute(Qt::WA_UnderMouse, false);
+            button->update();
+        }
+    }
 }
 
 TitleBar::~TitleBar()

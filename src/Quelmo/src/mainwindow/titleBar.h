@@ -34,6 +34,9 @@ public:
     ~TitleBar() override;
 
     void showLinkState(LinkState state);
+    // A button the pointer left while a menu or dialog held the mouse gets no
+    // leave event; its hover look ends when that menu or dialog has closed.
+    void clearStaleHover();
     void showWindowState(bool maximised);
 
     // Holds the status reports off the main controls for a second.
@@ -57,6 +60,9 @@ public:
 
     int m_statusDisplayEnabled = 1;
     QTimer m_statusTimer;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createMenus(int language, QWidget *window);
