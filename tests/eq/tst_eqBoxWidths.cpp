@@ -120,7 +120,7 @@ private slots:
         QString cut = firstCutValue(window->m_eqPanel);
         QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("main window: ") + cut));
 
-        auto *page = new InputEq_Dialog(0, window->m_model, &window->m_iconFont, window.get());
+        auto *page = new InputEq_Dialog(0, window->m_editor, &window->m_iconFont, window.get());
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page));
         cut = firstCutValue(page->m_eqPanel);
