@@ -179,6 +179,10 @@
         <source>系统块 %1</source>
         <translation>system block %1</translation>
     </message>
+    <message>
+        <source>%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。</source>
+        <translation>The settings of %1 could not be read from the device, so this change was not sent. Reconnect the device; once they have been read they can be edited.</translation>
+    </message>
 </context>
 <context>
     <name>EqModeControls</name>
@@ -1195,7 +1199,7 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     </message>
     <message>
         <source>正在处理</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing</translation>
     </message>
     <message>
         <source>联调</source>

@@ -179,6 +179,10 @@
         <source>系统块 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>EqModeControls</name>

@@ -179,6 +179,10 @@
         <source>系统块 %1</source>
         <translation>系統塊 %1</translation>
     </message>
+    <message>
+        <source>%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。</source>
+        <translation>%1 的設定未能從裝置讀取，此更改未傳送。請重新連線裝置，讀取成功後即可編輯。</translation>
+    </message>
 </context>
 <context>
     <name>EqModeControls</name>

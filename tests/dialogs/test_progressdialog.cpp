@@ -1,9 +1,11 @@
 // The shared task progress dialog: counting acknowledgements and hiding.
 #include "customprogressdialog.h"
+#include "m_widget.h"
 #include "warningguard.h"
 
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
 class TestProgressDialog : public QObject {
     Q_OBJECT
@@ -161,6 +163,29 @@ private slots:
         QCOMPARE(d.m_taskTotal, 0);
         d.slot_taskProgress(1);
         QVERIFY(d.isHidden());
+    }
+
+    // The window's dialog speaks the window's language.
+    void windowsDialogIsTranslated_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("zh_CN") << 1 << QStringLiteral("正在处理");
+        QTest::newRow("zh_TW") << 2 << QStringLiteral("正在處理");
+        QTest::newRow("EN") << 3 << QStringLiteral("Processing");
+    }
+
+    void windowsDialogIsTranslated()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, label);
+        const char *files[] = {":translations/zh_CN.qm", ":translations/zh_TW.qm", ":translations/EN.qm"};
+        QTranslator translator;
+        QVERIFY(translator.load(QString::fromLatin1(files[language - 1])));
+        QCoreApplication::installTranslator(&translator);
+        m_widget window(language);
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(window.m_progressDialog->labelText(), label);
     }
 };
 

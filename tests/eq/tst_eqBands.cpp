@@ -460,6 +460,33 @@ private slots:
         QCOMPARE(eqWritesSince(from), QList<Write>{});
     }
 
+    // A band edit the device never answered: the tool cannot know whether
+    // the device took it, so after the time-out the boxes, the slider and
+    // the curve show what the device last acknowledged.
+    void afterATimeOutTheBandShowsWhatTheDeviceAcknowledged()
+    {
+        StripTest::Told told;
+        StripTest::shortenTimeout(w.get());
+        simhid::FrameMatch band4;
+        band4.frameType = WriteFrame;
+        band4.dataType = OutputData;
+        band4.channelId = 0;
+        band4.dataId = 4;
+        simhid::dropNextAnswers(1, band4);
+        selectChannel(w.get(), 0);
+        emit w->m_gainSpinBoxes[4]->editingFinished(700);
+        emit w->m_freqSpinBoxes[4]->editingFinished(1234);
+        QCOMPARE(int(w->m_gainSpinBoxes[4]->value()), 700);
+        QTRY_COMPARE_WITH_TIMEOUT(told.texts.size(), 1, 10000);
+        const EqBand device = deviceBand(0, 4);
+        QCOMPARE(int(w->m_gainSpinBoxes[4]->value()), int(device.level));
+        QCOMPARE(w->m_gainSliders[4]->value(), int(device.level));
+        QCOMPARE(w->m_freqSpinBoxes[4]->value(), int(device.freq));
+        QCOMPARE(w->m_curves[0]->m_gain[4], EqBandValues::gainDb(device.level));
+        QCOMPARE(w->m_curves[0]->m_freq[4], double(device.freq));
+        QCOMPARE(w->m_bypassButtons[4]->isChecked(), device.level != 600);
+    }
+
     void keyboardMoves_data()
     {
         QTest::addColumn<int>("row");

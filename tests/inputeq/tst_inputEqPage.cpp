@@ -567,6 +567,58 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(writesSince(from), QList<Write>{});
     }
+
+    // The device gives up the page's edits (refused again and again): the
+    // page goes back to what the device acknowledged in every control and
+    // curve the edits moved, a linked input's included.
+    void afterTheDeviceStoppedAnsweringThePageShowsWhatItTook()
+    {
+        StripTest::Told told;
+        StripTest::shortenTimeout(w.get());
+        StripTest::refuseWrites(InputData, 0);
+        setGroup(page, 0, 1);
+        setGroup(page, 5, 1);
+        QTest::mouseClick(page->m_polarityButtons[0], Qt::LeftButton);
+        QCOMPARE(page->m_polarityButtons[0]->text(), QString("180°"));
+        emit page->m_delayBoxes[0]->editingFinished(100);
+        emit page->m_eqPanel->m_gainSpinBoxes[2]->editingFinished(700);
+        QCOMPARE(page->m_curves[5]->m_gain[2], 12.0);
+        page->m_sensitivityBox->setCurrentIndex(0);
+        QTRY_COMPARE_WITH_TIMEOUT(told.texts.size(), 1, 10000);
+
+        QVERIFY(!page->m_polarityButtons[0]->isChecked());
+        QCOMPARE(page->m_polarityButtons[0]->text(), QString("0°"));
+        QCOMPARE(int(page->m_delayBoxes[0]->value()), 0);
+        QCOMPARE(int(page->m_eqPanel->m_gainSpinBoxes[2]->value()), deviceLevel(0, 2));
+        QCOMPARE(page->m_eqPanel->m_gainSliders[2]->value(), deviceLevel(0, 2));
+        QCOMPARE(page->m_curves[0]->m_gain[2], (deviceLevel(0, 2) - 600) / 10.0);
+        QCOMPARE(page->m_curves[5]->m_gain[2], (deviceLevel(5, 2) - 600) / 10.0);
+        QCOMPARE(page->m_sensitivityBox->currentIndex(), DeviceSpectrum);
+        QCOMPARE(simhid::inputRecord(0).polar, uint8_t(0));
+    }
+
+    // While block 146 cannot be read the sensitivity shows no choice and
+    // takes none, on an open page and on one opened then; a good read shows it.
+    void unreadableSensitivityShowsNoChoiceUntilRead()
+    {
+        const int from = logSize();
+        StripTest::shortReads(SystemData, SysData3);
+        QSignalSpy unreadable(w->m_model, &MessageModel::sig_RecordUnreadable);
+        w->m_model->ReadSystemBlock(SysData3);
+        QVERIFY(unreadable.wait(10000));
+        QVERIFY(!page->m_sensitivityBox->isEnabled());
+        QCOMPARE(page->m_sensitivityBox->currentIndex(), -1);
+        delete page;
+        page = openPage(w.get());
+        QVERIFY(!page->m_sensitivityBox->isEnabled());
+        QCOMPARE(page->m_sensitivityBox->currentIndex(), -1);
+
+        w->m_model->ReadSystemBlock(SysData3);
+        QVERIFY(settle());
+        QVERIFY(page->m_sensitivityBox->isEnabled());
+        QCOMPARE(page->m_sensitivityBox->currentIndex(), DeviceSpectrum);
+        QCOMPARE(writesSince(from), QList<Write>{});
+    }
 };
 
 QTEST_MAIN(TestInputEqPage)

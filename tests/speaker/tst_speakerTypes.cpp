@@ -465,6 +465,58 @@ private slots:
         }
     }
 
+    // While block 145 cannot be read no channel shows a type: the type
+    // buttons are empty and disabled and the car shows no place; a type
+    // reset is refused and told; the next good read shows the device's types.
+    void unreadableTypesShowNothingUntilRead()
+    {
+        Told told;
+        w = connectedWindow([] { shortReads(SystemData, SysData2); });
+        QTRY_COMPARE(told.texts.size(), 1);
+        QVERIFY2(told.texts[0].contains(QStringLiteral("145")), qPrintable(told.texts[0]));
+        for (int c = 0; c < 10; ++c) {
+            QVERIFY(!w->m_typeButtons[c]->isEnabled());
+            QCOMPARE(w->m_typeButtons[c]->text(), QString());
+        }
+        QCOMPARE(shownPositions(w.get()), Positions{});
+        QCOMPARE(checkedTypes(w.get()), QList<int>{});
+
+        const int from = logSize();
+        w->slot_channelTypeDefault();
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from), QList<Write>{});
+        QTRY_COMPARE(told.texts.size(), 2);
+        QVERIFY2(told.texts[1].contains(QStringLiteral("145")), qPrintable(told.texts[1]));
+
+        w->m_model->ReadSystemBlock(SysData2);
+        QVERIFY(settle());
+        for (int c = 0; c < 10; ++c) {
+            QVERIFY(w->m_typeButtons[c]->isEnabled());
+            QCOMPARE(w->m_typeButtons[c]->text(), typeName(factoryTypes[size_t(c)]));
+        }
+        QCOMPARE(shownPositions(w.get()),
+                 (Positions{{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {11, 6}, {12, 7}, {16, 8}, {18, 9}}));
+        QCOMPARE(told.texts.size(), 2);
+    }
+
+    // A type comes with its presets: for a channel the device could not be
+    // read for, neither is sent, the button keeps its type, the user is told.
+    void aTypeForAnUnreadableChannelIsRefusedAndTold()
+    {
+        Told told;
+        w = connectedWindow([] { shortReads(OutputData, 4); });
+        QTRY_COMPARE(told.texts.size(), 1);
+        const int from = logSize();
+        chooseType(w.get(), 4, 19);
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from), QList<Write>{});
+        QTRY_COMPARE(told.texts.size(), 2);
+        QVERIFY2(told.texts[1].contains(QStringLiteral("CH5")), qPrintable(told.texts[1]));
+        QCOMPARE(w->m_typeButtons[4]->text(), typeName(factoryTypes[4]));
+        QVERIFY(!w->m_typeActions[19 - 1]->isChecked());
+        QCOMPARE(int(simhid::systemRecord().spkType(5)), factoryTypes[4]);
+    }
+
     void mixPresetKeepsTheOtherInputsAndTheAllPass()
     {
         w = connectedWindow([] {

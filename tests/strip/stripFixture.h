@@ -12,6 +12,8 @@
 #include "m_widget_form.h"
 #include "m_widget.h"
 #include "messageModel.h"
+#include "messageSendingThread.h"
+#include "modalbox.h"
 #include "simhid.h"
 
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QSlider>
 #include <QtTest>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -179,6 +182,49 @@ inline void awaitReadAll(m_widget* window, int fromLogEntry = 0)
     QApplication::setActiveWindow(window);
     if (!QTest::qWaitForWindowActive(window))
         qWarning("the window did not become active");
+}
+
+// Collects the texts of the message boxes shown while it lives; each box
+// counts as closed.
+class Told
+{
+public:
+    Told()
+    {
+        ModalBox::setHook([this](QMessageBox& box) { texts.append(box.text()); });
+    }
+    ~Told() { ModalBox::clearHook(); }
+    QStringList texts;
+};
+
+// The next `times` reads of the record are answered with too few bytes: the
+// link asks four times before it takes the record as unreadable.
+inline void shortReads(DataType type, int id, int times = 4)
+{
+    simhid::Fault fault;
+    fault.kind = simhid::FaultKind::Resize;
+    fault.size = 2;
+    fault.times = times;
+    fault.frame.frameType = ReadFrame;
+    fault.frame.dataType = type;
+    fault.frame.channelId = uint8_t(id);
+    simhid::addFault(fault);
+}
+
+// The device refuses every write of the data type's record `id`, so the link
+// gives the frame up and stops.
+inline void refuseWrites(DataType type, int id)
+{
+    simhid::FrameMatch match;
+    match.frameType = WriteFrame;
+    match.dataType = type;
+    match.channelId = uint8_t(id);
+    simhid::rejectNextFrames(1000, match);
+}
+
+inline void shortenTimeout(m_widget* window, int ms = 500)
+{
+    window->m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(ms));
 }
 
 // Builds a window and connects it; the device's settings are then shown.

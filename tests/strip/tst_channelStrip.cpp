@@ -6,6 +6,9 @@
 
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "CustomComboBox.h"
+#include "deviceEditor.h"
+#include "frequency_spinbox_control.h"
+#include "gain_doubleSpinBox_control.h"
 #include "m_widget_form.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
 #include "titleBar.h"
@@ -444,6 +447,77 @@ private slots:
         emit fresh.m_model->sig_SystemData1ValueChange(fresh.m_model->m_system);
         emit fresh.m_model->Sig_LightDataValueChange(&status);
         QCOMPARE(fresh.ui->Main_Vol_Slider->value(), 30);
+    }
+
+    // A channel the device could not be read for from the start shows no
+    // level, mute or polarity anywhere in the window (never the tool's
+    // defaults), the read-all names it, a time-out leaves it unknown, and
+    // the read after reconnecting shows it.
+    void unreadableChannelShowsUnknownUntilRead()
+    {
+        w.reset();
+        Told told;
+        w = connectedWindow([] { shortReads(OutputData, 3); });
+        QTRY_COMPARE(told.texts.size(), 1);
+        QVERIFY2(told.texts[0].contains(QStringLiteral("CH4")), qPrintable(told.texts[0]));
+        QVERIFY(w->m_editor->isOutputUnknown(3));
+        const auto verifyUnknown = [this](bool unknown) {
+            QCOMPARE(w->m_volSpinBoxes[3]->isEnabled(), !unknown);
+            QCOMPARE(w->m_volSpinBoxes[3]->text().isEmpty(), unknown);
+            for (QWidget* control : std::initializer_list<QWidget*>{w->m_volSliders[3], w->m_muteButtons[3],
+                                                                    w->m_polarityButtons[3]})
+                QCOMPARE(control->isEnabled(), !unknown);
+            QCOMPARE(w->m_polarityButtons[3]->text().isEmpty(), unknown);
+            QCOMPARE(w->m_muteButtons[3]->text().isEmpty(), unknown);
+            QCOMPARE(w->m_freqSpinBoxes[0]->isEnabled(), !unknown);
+            QCOMPARE(w->m_gainSpinBoxes[5]->text().isEmpty(), unknown);
+            QCOMPARE(w->ui->HPF_Hz_spinBox->text().isEmpty(), unknown);
+        };
+        w->m_channelButtons[3]->setChecked(true);
+        verifyUnknown(true);
+        // The other channels are shown as the device holds them.
+        QCOMPARE(int(w->m_volSpinBoxes[2]->value()), deviceGain(2));
+        QVERIFY(w->m_volSpinBoxes[2]->isEnabled());
+        for (const Write& write : writesSince(0))
+            QVERIFY2(!(write.dataType == OutputData && write.channel == 3), qPrintable(describe(write)));
+
+        shortenTimeout(w.get());
+        refuseWrites(OutputData, 0);
+        QTest::mouseClick(w->m_polarityButtons[0], Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(told.texts.size(), 2, 10000);
+        QCOMPARE(w->m_polarityButtons[0]->text(), QString("0°"));
+        verifyUnknown(true);
+
+        const int reconnected = logSize();
+        QVERIFY(w->ConnectDevice());
+        awaitReadAll(w.get(), reconnected);
+        verifyUnknown(false);
+        QCOMPARE(int(w->m_volSpinBoxes[3]->value()), deviceGain(3));
+        QCOMPARE(w->m_polarityButtons[3]->text(), QString("180°"));
+        QCOMPARE(int(w->ui->HPF_Hz_spinBox->value()), 103);
+        QCOMPARE(told.texts.size(), 2);
+    }
+
+    // The device gives up a polarity and level edit (refused again and
+    // again): the user is told, and the strip and title bar go back to
+    // what the device acknowledged, also for the edits still queued behind.
+    void afterTheDeviceStoppedAnsweringTheControlsShowWhatItTook()
+    {
+        Told told;
+        shortenTimeout(w.get());
+        refuseWrites(OutputData, 0);
+        QTest::mouseClick(w->m_polarityButtons[0], Qt::LeftButton);
+        QCOMPARE(w->m_polarityButtons[0]->text(), QString("180°"));
+        typeVolume(w.get(), 0, "-10");
+        w->ui->Main_Vol_Slider->setValue(50);
+        QTRY_COMPARE_WITH_TIMEOUT(told.texts.size(), 1, 10000);
+        QVERIFY2(told.texts[0].contains(QStringLiteral("最近的更改可能未到达设备")), qPrintable(told.texts[0]));
+        QVERIFY(!w->m_polarityButtons[0]->isChecked());
+        QCOMPARE(w->m_polarityButtons[0]->text(), QString("0°"));
+        QCOMPARE(int(w->m_volSpinBoxes[0]->value()), deviceGain(0));
+        QCOMPARE(w->m_volSliders[0]->value(), deviceGain(0));
+        QCOMPARE(w->ui->Main_Vol_Slider->value(), 80);
+        QCOMPARE(simhid::outputRecord(0).polar, uint8_t(0));
     }
 };
 

@@ -151,6 +151,66 @@ private slots:
         QCOMPARE(LinkFixture::bytes(&system, sizeof system), LinkFixture::bytes(&before, sizeof before));
     }
 
+    // While its block cannot be read a dialog shows no value and takes no
+    // edit, whether it opens so or the block turns unknown while it is open;
+    // it shows the device's value once a read succeeds.
+    void unknownBlockShowsNothingUntilRead_data()
+    {
+        QTest::addColumn<DialogFactory>("open");
+        QTest::addColumn<int>("block");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("remote delay") << DialogFactory([this](DeviceEditor *m) {
+            return new rem_delay_dialog(m_font, m, nullptr);
+        }) << int(SysData1) << "35";
+        QTest::newRow("noise gate") << DialogFactory([this](DeviceEditor *m) {
+            return new advanced_dialog(m_font, m_font, m, nullptr);
+        }) << int(SysData1) << "等级5";
+        QTest::newRow("source volumes") << DialogFactory([this](DeviceEditor *m) {
+            return new audio_source_volume_dialog(m_font, m, nullptr);
+        }) << int(SysData3) << "42";
+        QTest::newRow("power-on source") << DialogFactory([this](DeviceEditor *m) {
+            return new default_audio_source_dialog(m_font, m, nullptr);
+        }) << int(SysData5) << "OTG PLAY";
+        QTest::newRow("custom sources") << DialogFactory([this](DeviceEditor *m) {
+            return new custom_audio_source_dialog(m_font, m, nullptr);
+        }) << int(SysData5) << "1,0,1,0,0,1";
+    }
+
+    void unknownBlockShowsNothingUntilRead()
+    {
+        QFETCH(DialogFactory, open);
+        QFETCH(int, block);
+        QFETCH(QString, shown);
+        System device = simhid::systemRecord();
+        device.Remoutdelay = 35;
+        device.noisegateT = 5;
+        device.BTVOL = 42;
+        device.Bootsource = 4;
+        device.Sourbit = 0x55;
+        simhid::setSystemRecord(device);
+        QVERIFY(makeUnreadable(block));
+        const int from = LinkFixture::requestFrames().size();
+
+        std::unique_ptr<QDialog> dialog(open(m_editor.get()));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        verifyShowsUnknown(dialog.get());
+
+        m_model->ReadSystemBlock(ChannelId(block));
+        QVERIFY(LinkFixture::drain(*m_model));
+        QCOMPARE(shownValue(dialog.get()), shown);
+        for (QWidget *control : dialog->findChildren<QWidget *>()) {
+            const bool offered = qobject_cast<QAbstractSpinBox *>(control) || qobject_cast<QAbstractSlider *>(control)
+                || qobject_cast<QComboBox *>(control) || qobject_cast<QCheckBox *>(control);
+            if (offered && !control->isHidden())
+                QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        }
+
+        QVERIFY(makeUnreadable(block));
+        verifyShowsUnknown(dialog.get());
+        QCOMPARE(systemWritesSince(from).size(), 0);
+    }
+
     void remoteDelayWritesEachChange()
     {
         m_model->m_system->Remoutdelay = 80; // shown as 60
@@ -317,6 +377,48 @@ private slots:
     }
 
 private:
+    // The block's reads keep being answered short, as often as the link asks.
+    bool makeUnreadable(int block)
+    {
+        simhid::Fault fault;
+        fault.kind = simhid::FaultKind::Resize;
+        fault.size = 2;
+        fault.times = 4;
+        fault.frame.frameType = ReadFrame;
+        fault.frame.channelId = uint8_t(block);
+        simhid::addFault(fault);
+        QSignalSpy unreadable(m_model.get(), &MessageModel::sig_RecordUnreadable);
+        m_model->ReadSystemBlock(ChannelId(block));
+        return unreadable.wait(10000) && LinkFixture::drain(*m_model);
+    }
+
+    static void verifyShowsUnknown(QDialog *dialog)
+    {
+        int offered = 0;
+        for (QSpinBox *box : dialog->findChildren<QSpinBox *>()) {
+            if (box->isHidden())
+                continue;
+            ++offered;
+            QVERIFY(!box->isEnabled());
+            QCOMPARE(box->text(), QString());
+        }
+        for (QSlider *slider : dialog->findChildren<QSlider *>())
+            QVERIFY(slider->isHidden() || !slider->isEnabled());
+        for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
+            ++offered;
+            QVERIFY(!combo->isEnabled());
+            QCOMPARE(combo->currentText(), QString());
+        }
+        for (QCheckBox *box : dialog->findChildren<QCheckBox *>()) {
+            if (box->isHidden())
+                continue;
+            ++offered;
+            QVERIFY(!box->isEnabled());
+            QCOMPARE(box->checkState(), Qt::PartiallyChecked);
+        }
+        QVERIFY(offered > 0);
+    }
+
     static QString shownValue(QDialog *dialog)
     {
         if (auto *box = dialog->findChild<QSpinBox *>(QStringLiteral("spinBox")))

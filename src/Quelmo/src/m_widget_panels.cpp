@@ -10,12 +10,14 @@
 #include "channelStrip.h"
 #include "crossoverEditor.h"
 #include "curveeq.h"
+#include "deviceEditor.h"
 #include "eqBandPanel.h"
 #include "eqModeControls.h"
 #include "globaltables.h"
 #include "lineButton.h"
 #include "m_PushButton.h"
 #include "messageModel.h"
+#include "modalbox.h"
 #include "qcustomplot.h"
 #include "quelmoConstants.h"
 #include "responsePlot.h"
@@ -31,6 +33,9 @@ void m_widget::ControlDataReception()
     connect(m_model, &MessageModel::sig_MissionCompleted, this, [] { qCDebug(lcWindow) << "当前消息发送任务完成"; });
     connect(m_model, &MessageModel::sig_SystemData5ValueChange, this, &m_widget::showLockState);
     connect(m_model, &MessageModel::sig_RecordUnreadable, this, &m_widget::lockUnreadCode);
+    // Told once the refused edit's handler has returned.
+    connect(m_editor, &DeviceEditor::editRefused, this,
+            [](const QString& message) { ModalBox::warning(tr("警告"), message); }, Qt::QueuedConnection);
 
     // The device is known only between its version answer and the end of the link.
     connect(m_model, &MessageModel::sig_UsbConnect, this, [this] { m_deviceRecognised = true; });

@@ -97,15 +97,31 @@ bool DeviceEditor::isSystemUnknown(ChannelId block) const
 
 // ---- The edit road: refuse an unknown record, change, drop older writes, write ----
 
+// The controls of an unknown record show it as unknown and take no input, so
+// a refusal comes from a path that reaches the record from elsewhere (a
+// speaker type's presets, the mixer, a type reset): told once, not at every
+// step of a drag.
+bool DeviceEditor::refuseUnknown(DataType type, int id)
+{
+    if (!m_model->isRecordUnknown(type, uint8_t(id)))
+        return false;
+    qCWarning(lcWindow) << "edit refused: record unknown" << type << id;
+    if (!m_refusalTold.contains(type << 8 | id)) {
+        m_refusalTold.insert(type << 8 | id);
+        emit editRefused(tr("%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。")
+                             .arg(unreadableText({{type, uint8_t(id)}})));
+    }
+    return true;
+}
+
 bool DeviceEditor::editOutput(int channel, int block, const std::function<bool(output &)> &change)
 {
     output *record = liveOutput(channel);
-    if (!record)
+    if (!record || refuseUnknown(OutputData, channel))
         return false;
-    if (isOutputUnknown(channel)) {
-        qCWarning(lcWindow) << "edit refused: output record unknown" << channel;
-        return false;
-    }
+    // A record never read goes back to what the tool held before its first edit.
+    if (!m_outputKnown[size_t(channel)])
+        rememberOutput(channel);
     if (change(*record))
         writeOutputBlock(channel, block);
     return true;
@@ -114,12 +130,10 @@ bool DeviceEditor::editOutput(int channel, int block, const std::function<bool(o
 bool DeviceEditor::editInput(int channel, int block, const std::function<bool(input &)> &change)
 {
     input *record = liveInput(channel);
-    if (!record)
+    if (!record || refuseUnknown(InputData, channel))
         return false;
-    if (isInputUnknown(channel)) {
-        qCWarning(lcWindow) << "edit refused: input record unknown" << channel;
-        return false;
-    }
+    if (!m_inputKnown[size_t(channel)])
+        rememberInput(channel);
     if (change(*record))
         writeInputBlock(channel, block);
     return true;
@@ -127,10 +141,10 @@ bool DeviceEditor::editInput(int channel, int block, const std::function<bool(in
 
 bool DeviceEditor::editSystem(ChannelId block, const std::function<bool(System &)> &change)
 {
-    if (isSystemUnknown(block)) {
-        qCWarning(lcWindow) << "edit refused: system block unknown" << block;
+    if (refuseUnknown(SystemData, block))
         return false;
-    }
+    if (!m_knownSystemBlocks.contains(block))
+        rememberSystem(block);
     if (change(*m_model->m_system))
         writeSystemBlock(block);
     return true;
@@ -318,12 +332,8 @@ bool DeviceEditor::setCrossoverSlope(int channel, Filter filter, int slope)
 bool DeviceEditor::applyCrossoverPreset(int channel, int highHz, int lowHz, int highSlope, int lowSlope,
                                         int currentIndex)
 {
-    if (!liveOutput(channel))
+    if (!liveOutput(channel) || refuseUnknown(OutputData, channel))
         return false;
-    if (isOutputUnknown(channel)) {
-        qCWarning(lcWindow) << "edit refused: output record unknown" << channel;
-        return false;
-    }
     // The model announces the preset itself (forwarded as crossoverChanged).
     m_model->SetOutputCrossover(uint8_t(channel), uint16_t(highHz), uint16_t(lowHz), uint8_t(highSlope),
                                 uint8_t(lowSlope), currentIndex);
@@ -346,12 +356,8 @@ bool DeviceEditor::setMixLevel(int channel, int column, int level)
 bool DeviceEditor::applyMixPreset(int channel, const uint8_t *levels14)
 {
     output *record = liveOutput(channel);
-    if (!record || !levels14)
+    if (!record || !levels14 || refuseUnknown(OutputData, channel))
         return false;
-    if (isOutputUnknown(channel)) {
-        qCWarning(lcWindow) << "edit refused: output record unknown" << channel;
-        return false;
-    }
     std::memcpy(&record->IN1VOL, levels14, MixPresetColumns);
     for (DataID block : {OutputMixBlock1, OutputMixBlock2, OutputMixAllPassBlock})
         writeOutputBlock(channel, block);
@@ -493,6 +499,7 @@ void DeviceEditor::forwardModelSignals()
         // A stored group's record is not what the controls show.
         if (user != LiveUser)
             return;
+        m_refusalTold.remove(dataType << 8 | id);
         if (dataType == OutputData)
             emit outputUnknown(id);
         else if (dataType == InputData)

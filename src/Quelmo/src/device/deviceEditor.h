@@ -44,6 +44,9 @@ public:
     bool isOutputUnknown(int channel) const;
     bool isInputUnknown(int channel) const;
     bool isSystemUnknown(ChannelId block) const;
+    // True, and the user told, when the record is unknown: for a change of
+    // more than one record, refused as a whole.
+    bool refuseUnknown(DataType type, int id);
 
     // ---- Single edits (deviceEditor.cpp) ----
     // Each returns false when it was refused (no record, or an unknown one)
@@ -147,7 +150,7 @@ signals:
     // back to what the device last acknowledged after it stopped answering.
     void outputReplaced(int channel);
     void inputReplaced(int channel);
-    // A system block 144, 145 or 151 was read or replaced.
+    // A system block 144, 145, 146, 150 or 151 was read or replaced.
     void systemReplaced(ChannelId block);
     // Edits made through this editor.
     void levelChanged(int channel);
@@ -160,6 +163,12 @@ signals:
     void outputUnknown(int channel);
     void inputUnknown(int channel);
     void systemUnknown(ChannelId block);
+    // An edit of an unknown record was refused: what the user is told, once
+    // each time the record turns unknown.
+    void editRefused(const QString &message);
+    // Every known record is back to what the device last acknowledged, each
+    // announced as replaced: the device stopped answering.
+    void acknowledgedRestored();
     // The status poll's answer.
     void statusReported(const LightData &status);
 
@@ -213,4 +222,6 @@ private:
     std::array<bool, Records::OutputChannels> m_inputKnown {};
     System m_knownSystem {};
     QSet<int> m_knownSystemBlocks;
+    // Unknown records whose refused edit has been told, by type << 8 | id.
+    QSet<int> m_refusalTold;
 };

@@ -71,14 +71,19 @@ void DeviceEditor::takeAcknowledged()
     const bool live = h->userId == LiveUser;
     const int channel = h->channelId;
     if (h->frameType == ReadFrame) {
-        if (isGroupExportRead(*h))
+        // A read that left its record unknown brought nothing to remember.
+        if (isGroupExportRead(*h) || m_model->isRecordUnknown(DataType(h->dataType), uint8_t(channel)))
             return;
-        if (h->dataType == OutputData && validChannel(channel))
+        if (h->dataType == OutputData && validChannel(channel)) {
             rememberOutput(channel);
-        else if (h->dataType == InputData && validChannel(channel))
+        } else if (h->dataType == InputData && validChannel(channel)) {
             rememberInput(channel);
-        else if (h->dataType == SystemData && live)
+        } else if (h->dataType == SystemData && live) {
             rememberSystem(ChannelId(channel));
+            // The model announces the other blocks itself.
+            if (channel == SysData3 || channel == SysData4)
+                emit systemReplaced(ChannelId(channel));
+        }
         return;
     }
     if (h->frameType != WriteFrame || !live)
@@ -97,29 +102,31 @@ void DeviceEditor::takeAcknowledged()
     }
 }
 
-// Group names stay as they are: they are not shown by the controls.
+// Group names stay as they are: they are not shown by the controls. A
+// record that is unknown stays shown as unknown.
 void DeviceEditor::restoreAcknowledged()
 {
     qCDebug(lcWindow) << "device stopped answering: controls go back to what it acknowledged";
     for (int c = 0; c < Records::OutputChannels; ++c) {
-        if (output *record = liveOutput(c); record && m_outputKnown[size_t(c)]) {
+        if (output *record = liveOutput(c); record && m_outputKnown[size_t(c)] && !isOutputUnknown(c)) {
             *record = m_knownOutputs[size_t(c)];
             emit outputReplaced(c);
         }
-        if (input *record = liveInput(c); record && m_inputKnown[size_t(c)]) {
+        if (input *record = liveInput(c); record && m_inputKnown[size_t(c)] && !isInputUnknown(c)) {
             *record = m_knownInputs[size_t(c)];
             emit inputReplaced(c);
         }
     }
+    QList<ChannelId> restored;
     for (ChannelId block : {SysData1, SysData2, SysData3, SysData4, SysData5}) {
-        if (!m_knownSystemBlocks.contains(block))
+        if (!m_knownSystemBlocks.contains(block) || isSystemUnknown(block))
             continue;
         const Records::SystemBlock range = Records::systemBlock(block);
         std::memcpy(reinterpret_cast<uint8_t *>(m_model->m_system) + range.offset,
                     reinterpret_cast<const uint8_t *>(&m_knownSystem) + range.offset, size_t(range.size));
+        restored.append(block);
     }
-    for (ChannelId block : {SysData1, SysData2, SysData5}) {
-        if (m_knownSystemBlocks.contains(block))
-            emit systemReplaced(block);
-    }
+    for (ChannelId block : qAsConst(restored))
+        emit systemReplaced(block);
+    emit acknowledgedRestored();
 }

@@ -98,6 +98,12 @@ private:
     void onLineButtonToggled(int channel, bool shown);
     void setLinkGroup(int channel, int group);
     void showPolarity(int channel, bool inverted);
+    // The device's sensitivity; no choice and a disabled box while block 146 is unknown.
+    void showSensitivity();
+    void showDelayAndPolarity(int channel, const input &record);
+    // After the device stopped answering: what it last acknowledged, in
+    // every control and curve.
+    void showAcknowledged();
 
     std::unique_ptr<InputEqChannels> m_eqChannels;
 };

@@ -38,22 +38,62 @@ void setCheckedSilently(QPushButton *button, bool checked)
 
 void InputEq_Dialog::ControlDataReception()
 {
-    {
-        // A code the list does not hold shows no choice: only the user's
-        // choice is ever written.
-        const QSignalBlocker blocker(m_sensitivityBox);
-        const int spectrum = m_editor->system().Spectrum;
-        m_sensitivityBox->setCurrentIndex(spectrum < m_sensitivityBox->count() ? spectrum : -1);
+    showSensitivity();
+    for (int j = 0; j < Inputs; ++j) {
+        if (const input *record = m_editor->inputRecord(j))
+            showDelayAndPolarity(j, *record);
     }
+    m_inputButtons[0]->setChecked(true);
+    // Device reports are not followed, but the sensitivity's block turning
+    // unknown or readable is, and so is the return to what the device
+    // acknowledged: the page must not keep showing edits it never took.
+    const auto follow = [this](ChannelId block) {
+        if (block == SysData3)
+            showSensitivity();
+    };
+    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
+    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
+    connect(m_editor, &DeviceEditor::acknowledgedRestored, this, &InputEq_Dialog::showAcknowledged);
+}
+
+void InputEq_Dialog::showSensitivity()
+{
+    const QSignalBlocker blocker(m_sensitivityBox);
+    const bool unknown = m_editor->isSystemUnknown(SysData3);
+    m_sensitivityBox->setEnabled(!unknown);
+    // A code the list does not hold shows no choice: only the user's
+    // choice is ever written.
+    const int spectrum = m_editor->system().Spectrum;
+    m_sensitivityBox->setCurrentIndex(!unknown && spectrum < m_sensitivityBox->count() ? spectrum : -1);
+}
+
+void InputEq_Dialog::showDelayAndPolarity(int channel, const input &record)
+{
+    m_delayBoxes[channel]->setValue(record.delay);
+    m_delayBoxes[channel]->m_lastValue = m_delayBoxes[channel]->value();
+    showPolarity(channel, record.polar != 0);
+}
+
+void InputEq_Dialog::showAcknowledged()
+{
+    showSensitivity();
+    QCustomPlot *plot = ui.CurvePlot;
     for (int j = 0; j < Inputs; ++j) {
         const input *record = m_editor->inputRecord(j);
         if (!record)
             continue;
-        m_delayBoxes[j]->setValue(record->delay);
-        m_delayBoxes[j]->m_lastValue = m_delayBoxes[j]->value();
-        showPolarity(j, record->polar != 0);
+        showDelayAndPolarity(j, *record);
+        if (j == m_currentInput) {
+            slot_InPutDataSetValue(uint8_t(j), record, false);
+            continue;
+        }
+        // A linked input's curve may carry the edit too, shown or not.
+        for (int b = 0; b < Bands; ++b)
+            EqBandValues::loadIntoCurve(*m_curves[j], b, record->EQ[b]);
+        m_curves[j]->Recalculate();
+        plot->graph(j)->setData(m_curves[j]->m_plotKeys, m_curves[j]->m_total, true);
     }
-    m_inputButtons[0]->setChecked(true);
+    plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void InputEq_Dialog::slot_InPutDataSetValue(uint8_t channelId, const input *data, bool type)

@@ -25,12 +25,24 @@ advanced_dialog::advanced_dialog(QFont &titleFont, QFont &textFont, DeviceEditor
     for (int level = 1; level <= 7; ++level)
         combo->addItem(tr("等级%1").arg(level));
 
-    if (const System *system = &m_editor->system()) {
-        // A level above 7 leaves no item current.
-        if (combo->currentIndex() != system->noisegateT)
-            combo->setCurrentIndex(system->noisegateT);
-        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &advanced_dialog::storeLevel);
-    }
+    showLevel();
+    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &advanced_dialog::storeLevel);
+    const auto follow = [this](ChannelId block) {
+        if (block == SysData1)
+            showLevel();
+    };
+    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
+    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
+}
+
+void advanced_dialog::showLevel()
+{
+    QComboBox *combo = m_ui->comboBox_2;
+    const QSignalBlocker blocker(combo);
+    const bool unknown = m_editor->isSystemUnknown(SysData1);
+    combo->setEnabled(!unknown);
+    // A level above 7 leaves no item current.
+    combo->setCurrentIndex(unknown ? -1 : m_editor->system().noisegateT);
 }
 
 advanced_dialog::~advanced_dialog()

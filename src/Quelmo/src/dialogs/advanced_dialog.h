@@ -21,6 +21,8 @@ public:
 
 private:
     void storeLevel(int index);
+    // What the device holds, or no item and a disabled combo while block 144 is unknown.
+    void showLevel();
 
     Ui::advanced_dialog *m_ui;
     DeviceEditor *m_editor;

@@ -22,29 +22,29 @@ audio_source_volume_dialog::audio_source_volume_dialog(QFont &titleFont, DeviceE
 
     m_boxes = {m_ui->spinBox_1, m_ui->spinBox_2, m_ui->spinBox_3,
                m_ui->spinBox_4, m_ui->spinBox_5, m_ui->spinBox_6};
-    const std::array<QSlider *, Rows> sliders = {m_ui->verticalSlider_1, m_ui->verticalSlider_2,
-                                                 m_ui->verticalSlider_3, m_ui->verticalSlider_4,
-                                                 m_ui->verticalSlider_5, m_ui->verticalSlider_6};
+    m_sliders = {m_ui->verticalSlider_1, m_ui->verticalSlider_2, m_ui->verticalSlider_3,
+                 m_ui->verticalSlider_4, m_ui->verticalSlider_5, m_ui->verticalSlider_6};
     const std::array<QLabel *, Rows> labels = {m_ui->label,   m_ui->label_2, m_ui->label_3,
                                                m_ui->label_4, m_ui->label_5, m_ui->label_6};
     // The RCA and OTG levels are not offered.
     for (int hidden : {1, 5}) {
         labels[hidden]->hide();
         m_boxes[hidden]->hide();
-        sliders[hidden]->hide();
+        m_sliders[hidden]->hide();
     }
 
     for (int row = 0; row < Rows; ++row) {
         m_boxes[row]->setFont(m_titleFont);
-        // Filled before the row is connected: a stored value above 100 is
-        // shown clamped but not written back, only a change is.
-        if (const System *system = &m_editor->system()) {
-            m_boxes[row]->setValue(system->*VolumeFields[row]);
-            sliders[row]->setValue(m_boxes[row]->value());
-        }
-        connect(sliders[row], &QSlider::valueChanged, this, [this, row](int value) { storeVolume(row, value); });
-        connect(m_boxes[row], QOverload<int>::of(&QSpinBox::valueChanged), sliders[row], &QSlider::setValue);
+        connect(m_sliders[row], &QSlider::valueChanged, this, [this, row](int value) { storeVolume(row, value); });
+        connect(m_boxes[row], QOverload<int>::of(&QSpinBox::valueChanged), m_sliders[row], &QSlider::setValue);
     }
+    showVolumes();
+    const auto follow = [this](ChannelId block) {
+        if (block == SysData3)
+            showVolumes();
+    };
+    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
+    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
 }
 
 audio_source_volume_dialog::~audio_source_volume_dialog()
@@ -58,4 +58,23 @@ void audio_source_volume_dialog::storeVolume(int row, int value)
         return;
     m_boxes[row]->setValue(value);
     m_editor->setSourceVolume(DeviceEditor::SourceVolume(row), value);
+}
+
+// Shown without a write: a stored value above 100 is shown clamped but not
+// written back, only a change is.
+void audio_source_volume_dialog::showVolumes()
+{
+    const bool unknown = m_editor->isSystemUnknown(SysData3);
+    for (int row = 0; row < Rows; ++row) {
+        const QSignalBlocker boxBlocker(m_boxes[row]);
+        const QSignalBlocker sliderBlocker(m_sliders[row]);
+        m_boxes[row]->setEnabled(!unknown);
+        m_sliders[row]->setEnabled(!unknown);
+        if (unknown) {
+            m_boxes[row]->clear();
+            continue;
+        }
+        m_boxes[row]->setValue(m_editor->system().*VolumeFields[row]);
+        m_sliders[row]->setValue(m_boxes[row]->value());
+    }
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 class DeviceEditor;
+class QSlider;
 class QSpinBox;
 
 namespace Ui {
@@ -26,9 +27,12 @@ private:
 
     // row 0..5: HighVOL, AUXVOL, BTVOL, CoaxialVOL, PlayerVOL, USBVOL.
     void storeVolume(int row, int value);
+    // What the device holds, or empty, disabled rows while block 146 is unknown.
+    void showVolumes();
 
     Ui::audio_source_volume_dialog *m_ui;
     DeviceEditor *m_editor;
     QFont &m_titleFont;
     std::array<QSpinBox *, Rows> m_boxes;
+    std::array<QSlider *, Rows> m_sliders;
 };

@@ -19,15 +19,30 @@ custom_audio_source_dialog::custom_audio_source_dialog(QFont &textFont, DeviceEd
         box->setFont(m_textFont);
     // Coaxial (bit 4) is not offered; bit 7 is never touched.
     m_ui->checkBox_5->hide();
-    const struct {
-        QCheckBox *box;
-        int bit;
-    } offered[] = {{m_ui->checkBox_1, 0}, {m_ui->checkBox_2, 1}, {m_ui->checkBox_3, 2},
-                   {m_ui->checkBox_4, 3}, {m_ui->checkBox_6, 5}, {m_ui->checkBox_7, 6}};
-    for (const auto &entry : offered) {
-        connect(entry.box, &QCheckBox::clicked, this, [this, bit = entry.bit](bool checked) { storeBit(bit, checked); });
-        if (const System *system = &m_editor->system())
-            entry.box->setChecked(system->Sourbit & (1u << entry.bit));
+    m_offered = {{m_ui->checkBox_1, 0}, {m_ui->checkBox_2, 1}, {m_ui->checkBox_3, 2},
+                 {m_ui->checkBox_4, 3}, {m_ui->checkBox_6, 5}, {m_ui->checkBox_7, 6}};
+    for (const auto &entry : qAsConst(m_offered))
+        connect(entry.first, &QCheckBox::clicked, this, [this, bit = entry.second](bool checked) { storeBit(bit, checked); });
+    showBits();
+    const auto follow = [this](ChannelId block) {
+        if (block == SysData5)
+            showBits();
+    };
+    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
+    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
+}
+
+void custom_audio_source_dialog::showBits()
+{
+    const bool unknown = m_editor->isSystemUnknown(SysData5);
+    for (const auto &entry : qAsConst(m_offered)) {
+        QCheckBox *box = entry.first;
+        box->setEnabled(!unknown);
+        box->setTristate(unknown);
+        if (unknown)
+            box->setCheckState(Qt::PartiallyChecked);
+        else
+            box->setChecked(m_editor->system().Sourbit & (1u << entry.second));
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QList>
+#include <QPair>
 
 class DeviceEditor;
+class QCheckBox;
 
 namespace Ui {
 class custom_audio_source_dialog;
@@ -21,8 +24,13 @@ public:
 
 private:
     void storeBit(int bit, bool checked);
+    // What the device holds, or every box disabled and partly checked
+    // while block 151 is unknown.
+    void showBits();
 
     Ui::custom_audio_source_dialog *m_ui;
     DeviceEditor *m_editor;
     QFont &m_textFont;
+    // The offered boxes with their bit.
+    QList<QPair<QCheckBox *, int>> m_offered;
 };

@@ -23,13 +23,30 @@ default_audio_source_dialog::default_audio_source_dialog(QFont &textFont, Device
     combo->addItem(tr("播放器"));
     combo->addItem(tr("OTG PLAY"));
     combo->addItem(tr("关闭"));
-    combo->setCurrentOriginalIndex(0);
-    if (const System *system = &m_editor->system()) {
-        // A code without an item leaves the first one shown.
-        combo->setCurrentOriginalIndex(system->Bootsource);
-        connect(combo, &CustomComboBox::currentIndexChanged, this,
-                &default_audio_source_dialog::onComboBoxCurrentIndexChanged);
+    showSource();
+    connect(combo, &CustomComboBox::currentIndexChanged, this,
+            &default_audio_source_dialog::onComboBoxCurrentIndexChanged);
+    const auto follow = [this](ChannelId block) {
+        if (block == SysData5)
+            showSource();
+    };
+    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
+    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
+}
+
+void default_audio_source_dialog::showSource()
+{
+    CustomComboBox *combo = m_ui->comboBox;
+    const QSignalBlocker blocker(combo);
+    const bool unknown = m_editor->isSystemUnknown(SysData5);
+    combo->setEnabled(!unknown);
+    if (unknown) {
+        combo->setCurrentIndex(-1);
+        return;
     }
+    // A code without an item leaves the first one shown.
+    combo->setCurrentOriginalIndex(0);
+    combo->setCurrentOriginalIndex(m_editor->system().Bootsource);
 }
 
 default_audio_source_dialog::~default_audio_source_dialog()

@@ -23,6 +23,9 @@ public slots:
     void onComboBoxCurrentIndexChanged(int index);
 
 private:
+    // What the device holds, or no item and a disabled combo while block 151 is unknown.
+    void showSource();
+
     Ui::default_audio_source_dialog *m_ui;
     DeviceEditor *m_editor;
     QFont &m_textFont;

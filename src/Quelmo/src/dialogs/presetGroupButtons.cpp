@@ -82,10 +82,13 @@ void PresetGroupButtons::UpdateData()
     markCurrent(nullptr);
 }
 
-// With no button given, the device's current group (SEffect) is marked.
+// With no button given, the device's current group (SEffect) is marked;
+// none while its block 150 is unknown.
 void PresetGroupButtons::markCurrent(CustomToolButton *current)
 {
-    const int group = current ? groupOf(current) : m_model->m_system->SEffect;
+    const int group = current                               ? groupOf(current)
+                      : m_editor->isSystemUnknown(SysData4) ? 0
+                                                            : m_editor->system().SEffect;
     for (CustomToolButton *button : qAsConst(m_buttons)) {
         const char *type = groupOf(button) == group ? "selected" : "";
         if (button->property("type").toString() != QLatin1String(type))

@@ -14,16 +14,33 @@ rem_delay_dialog::rem_delay_dialog(QFont &textFont, DeviceEditor *editor, QWidge
     fixDialogToForm(this);
     m_ui->spinBox->setFont(m_textFont);
 
-    // Filled before the controls are connected: a stored value outside
-    // 10..60 is shown clamped but not written back, only a change is.
-    if (const System *system = &m_editor->system()) {
-        m_ui->spinBox->setValue(system->Remoutdelay);
-        m_ui->horizontalSlider->setValue(m_ui->spinBox->value());
-    }
-
     connect(m_ui->spinBox, QOverload<int>::of(&QSpinBox::valueChanged), m_ui->horizontalSlider,
             &QSlider::setValue);
     connect(m_ui->horizontalSlider, &QSlider::valueChanged, this, &rem_delay_dialog::onSliderValueChanged);
+    showDelay();
+    const auto follow = [this](ChannelId block) {
+        if (block == SysData1)
+            showDelay();
+    };
+    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
+    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
+}
+
+// Shown without a write: a stored value outside 10..60 is shown clamped but
+// not written back, only a change is.
+void rem_delay_dialog::showDelay()
+{
+    const QSignalBlocker boxBlocker(m_ui->spinBox);
+    const QSignalBlocker sliderBlocker(m_ui->horizontalSlider);
+    const bool unknown = m_editor->isSystemUnknown(SysData1);
+    m_ui->spinBox->setEnabled(!unknown);
+    m_ui->horizontalSlider->setEnabled(!unknown);
+    if (unknown) {
+        m_ui->spinBox->clear();
+        return;
+    }
+    m_ui->spinBox->setValue(m_editor->system().Remoutdelay);
+    m_ui->horizontalSlider->setValue(m_ui->spinBox->value());
 }
 
 rem_delay_dialog::~rem_delay_dialog()

@@ -21,6 +21,9 @@ public:
 
 private:
     void onSliderValueChanged(int value);
+    // What the device holds, or an empty box and disabled controls while
+    // block 144 is unknown.
+    void showDelay();
 
     Ui::rem_delay_dialog *m_ui;
     DeviceEditor *m_editor;

@@ -5,7 +5,6 @@
 #include "carPicture.h"
 #include "deviceEditor.h"
 #include "globaltables.h"
-#include "deviceEditor.h"
 #include "messageModel.h"
 #include "quelmoConstants.h"
 
@@ -40,10 +39,12 @@ SpeakerTypes::SpeakerTypes(QWidget *window, DeviceEditor *editor, QMap<int, int>
     : QObject(window), m_editor(editor), m_channelTypes(channelTypes), m_car(car)
 {
     buildMenu(window);
-    connect(m_editor, &DeviceEditor::systemReplaced, this, [this](ChannelId block) {
+    const auto follow = [this](ChannelId block) {
         if (block == SysData2)
             showTypes();
-    });
+    };
+    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
+    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
     connect(m_editor, &DeviceEditor::outputReplaced, this, &SpeakerTypes::showDelay);
 }
 
@@ -130,6 +131,15 @@ void SpeakerTypes::SetConflictingTypesEnabled(uint8_t type, bool enabled)
 void SpeakerTypes::chooseType(int type)
 {
     const uint8_t channel = g_currentChannel;
+    // A type comes with its presets: neither without the other, and neither
+    // while the types or the channel are unknown.
+    if (m_editor->refuseUnknown(SystemData, SysData2) || m_editor->refuseUnknown(OutputData, channel)) {
+        if (type >= 1) {
+            const QSignalBlocker blocker(m_typeActions[type - 1]);
+            m_typeActions[type - 1]->setChecked(false);
+        }
+        return;
+    }
     applyPresets(channel, type, channel);
     assignType(channel, type, true);
 }
@@ -242,8 +252,13 @@ int SpeakerTypes::channelPosition(int channel) const
 void SpeakerTypes::resetTypes(const int (&types)[10], const char *logText)
 {
     qCDebug(lcWindow) << logText;
+    if (m_editor->refuseUnknown(SystemData, SysData2))
+        return;
     m_editor->changeSpeakerTypes([&] {
         for (int c = 0; c < ChannelCount; ++c) {
+            // A channel the device could not be read for keeps its type.
+            if (m_editor->refuseUnknown(OutputData, c))
+                continue;
             applyPresets(static_cast<uint8_t>(c), types[c], c == g_currentChannel ? g_currentChannel : -1);
             assignType(c, types[c], true);
         }
@@ -264,10 +279,21 @@ void SpeakerTypes::slot_clearChannelType()
     resetTypes(none, "slot_clearChannelType");
 }
 
+// While block 145 is unknown no channel has a type: the buttons are empty
+// and disabled and the car shows no place.
 void SpeakerTypes::showTypes()
 {
-    for (int c = 0; c < ChannelCount; ++c)
-        assignType(c, m_editor->system().spkType(c + 1), false);
+    const bool unknown = m_editor->isSystemUnknown(SysData2);
+    for (int c = 0; c < ChannelCount; ++c) {
+        assignType(c, unknown ? 0 : m_editor->system().spkType(c + 1), false);
+        if (c >= m_typeButtons.size())
+            continue;
+        m_typeButtons[c]->setEnabled(!unknown);
+        if (unknown) {
+            m_channelTypes[c] = -1;
+            m_typeButtons[c]->setText(QString());
+        }
+    }
 }
 
 void SpeakerTypes::showDelay(int channel)
