@@ -939,7 +939,7 @@
     </message>
     <message>
         <source>高电平</source>
-        <translation>Hight level</translation>
+        <translation>High level</translation>
     </message>
     <message>
         <source>低电平</source>
@@ -1195,7 +1195,7 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     </message>
     <message>
         <source>正在处理</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing</translation>
     </message>
     <message>
         <source>联调</source>
