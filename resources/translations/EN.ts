@@ -943,7 +943,7 @@
     </message>
     <message>
         <source>高电平</source>
-        <translation>Hight level</translation>
+        <translation>High level</translation>
     </message>
     <message>
         <source>低电平</source>

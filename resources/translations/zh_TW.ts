@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>音效调用</source>
-        <translation>音效呼叫</translation>
+        <translation>音效調用</translation>
     </message>
     <message>
         <source>多组音效导出</source>
@@ -137,11 +137,11 @@
     </message>
     <message>
         <source>恢复出厂设置</source>
-        <translation>恢復出廠設定</translation>
+        <translation>恢復原廠設定</translation>
     </message>
     <message>
         <source>设备可能未恢复出厂设置，窗口显示的设置可能与设备不符。</source>
-        <translation>裝置可能未恢復出廠設定，視窗顯示的設定可能與裝置不符。</translation>
+        <translation>裝置可能未恢復原廠設定，視窗顯示的設定可能與裝置不符。</translation>
     </message>
     <message>
         <source>%1已中断：设备在 %3 次读取中完成 %2 次后断开。</source>
@@ -813,7 +813,7 @@
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>组名不能含有字符“%1”，请换用其他字符。</source>

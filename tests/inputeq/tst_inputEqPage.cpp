@@ -125,6 +125,24 @@ private slots:
             shown.append(label->text());
         for (const QString& head : heads)
             QVERIFY2(shown.contains(head), qPrintable(shown.join(' ')));
+
+        // Every name fits: the input buttons beside their 6 px picture
+        // border, the delay labels all as wide as the widest, so that the
+        // two columns line up.
+        translated->show();
+        QVERIFY(QTest::qWaitForWindowExposed(translated.get()));
+        for (QPushButton* button : translated->m_inputButtons) {
+            const int need = button->fontMetrics().horizontalAdvance(button->text()) + 12;
+            QVERIFY2(button->width() >= need, qPrintable(QStringLiteral("%1: %2 < %3").arg(button->text())
+                                                             .arg(button->width()).arg(need)));
+        }
+        const QList<QLabel*> delayLabels = translated->ui.delayWidget2->findChildren<QLabel*>();
+        QVERIFY(!delayLabels.isEmpty());
+        for (QLabel* label : delayLabels) {
+            QCOMPARE(label->width(), delayLabels.first()->width());
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) < label->contentsRect().width(),
+                     qPrintable(label->text()));
+        }
     }
 
     // The page shows the records; the opening sends nothing, also for the

@@ -4,6 +4,7 @@
 #include "messageModel.h"
 #include "simhid.h"
 #include "singleInstanceLock.h"
+#include "privateSettings.h"
 #include "warningguard.h"
 
 #include <QAction>
@@ -85,8 +86,7 @@ private slots:
     void initTestCase()
     {
         QuelmoTest::installWarningGuard();
-        QVERIFY(m_settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+        QVERIFY(m_settings.isValid());
         DeviceNotifier::setDefaultSource(DeviceNotifier::Source::Enumeration);
     }
 
@@ -304,7 +304,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_settingsDir;
+    QuelmoTest::PrivateSettings m_settings;
 };
 
 QTEST_MAIN(TestStartup)

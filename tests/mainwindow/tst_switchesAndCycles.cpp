@@ -10,12 +10,11 @@
 #include "mainwindowmanager.h"
 #include "messageModel.h"
 #include "simhid.h"
+#include "privateSettings.h"
 #include "warningguard.h"
 
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -54,8 +53,7 @@ private slots:
     void initTestCase()
     {
         QuelmoTest::installWarningGuard();
-        QVERIFY(m_settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+        QVERIFY(m_settings.isValid());
         DeviceNotifier::setDefaultSource(DeviceNotifier::Source::Enumeration);
         simhid::reset();
         simhid::setFrameLogLimit(0);
@@ -92,7 +90,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_settingsDir;
+    QuelmoTest::PrivateSettings m_settings;
 };
 
 QTEST_MAIN(TestSwitchesAndCycles)

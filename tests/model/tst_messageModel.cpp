@@ -4,11 +4,11 @@
 #include "messageSendingThread.h"
 #include "simhid.h"
 #include "userGroupName.h"
+#include "privateSettings.h"
 #include "warningguard.h"
 
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -321,8 +321,7 @@ private slots:
     void initTestCase()
     {
         QuelmoTest::installWarningGuard();
-        QVERIFY(m_settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+        QVERIFY(m_settings.isValid());
         QSettings(QStringLiteral("Verrin"), QStringLiteral("Quelmo")).setValue("FactoryResetKey", 0x5A);
     }
 
@@ -858,7 +857,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_settingsDir;
+    QuelmoTest::PrivateSettings m_settings;
 };
 
 QTEST_GUILESS_MAIN(TestMessageModel)

@@ -42,10 +42,11 @@ struct TsMessage {
     QString source;
     QString comment;
     QString translation;
+    bool finished = false;
 };
 
-// Finished, singular messages of a .ts file: what lrelease compiles.
-QList<TsMessage> finishedMessages(const QString& tsPath)
+// The singular messages of a .ts file.
+QList<TsMessage> messages(const QString& tsPath)
 {
     QList<TsMessage> out;
     QFile f(tsPath);
@@ -63,20 +64,36 @@ QList<TsMessage> finishedMessages(const QString& tsPath)
         if (name == QLatin1String("name")) {
             context = xml.readElementText();
         } else if (name == QLatin1String("message")) {
-            m = TsMessage{context, {}, {}, {}};
+            m = TsMessage{context, {}, {}, {}, false};
             usable = xml.attributes().value("numerus") != QLatin1String("yes");
         } else if (name == QLatin1String("source")) {
             m.source = xml.readElementText();
         } else if (name == QLatin1String("comment")) {
             m.comment = xml.readElementText();
         } else if (name == QLatin1String("translation")) {
-            const bool finished = xml.attributes().value("type").isEmpty();
+            m.finished = xml.attributes().value("type").isEmpty();
             m.translation = xml.readElementText();
-            if (usable && finished && !m.translation.isEmpty())
+            if (usable)
                 out << m;
         }
     }
     return out;
+}
+
+// What lrelease compiles.
+QList<TsMessage> finishedMessages(const QString& tsPath)
+{
+    QList<TsMessage> out;
+    for (const TsMessage& m : messages(tsPath))
+        if (m.finished && !m.translation.isEmpty())
+            out << m;
+    return out;
+}
+
+bool hasChinese(const QString& text)
+{
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    return text.contains(han);
 }
 
 } // namespace
@@ -226,6 +243,30 @@ private slots:
                                              m.comment.isEmpty() ? nullptr : m.comment.toUtf8().constData());
             QCOMPARE(got, m.translation);
         }
+    }
+
+    // A Chinese text without a translation shows as Chinese in the other
+    // two languages; one translated into English must hold no Chinese.
+    void everyChineseTextIsTranslated_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("Traditional Chinese") << "zh_TW";
+        QTest::newRow("English") << "EN";
+    }
+
+    void everyChineseTextIsTranslated()
+    {
+        QFETCH(QString, lang);
+        const QList<TsMessage> all = messages(QUELMO_TS_DIR "/" + lang + ".ts");
+        QVERIFY(!all.isEmpty());
+        QStringList missing;
+        for (const TsMessage& m : all) {
+            if (!hasChinese(m.source))
+                continue;
+            if (!m.finished || m.translation.isEmpty() || (lang == QLatin1String("EN") && hasChinese(m.translation)))
+                missing << m.context + QLatin1String(": ") + m.source;
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
     }
 };
 

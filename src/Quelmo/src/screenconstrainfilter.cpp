@@ -7,12 +7,48 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace {
+
+// Set on a shown window until its frame is known: a window manager frames a
+// window after it is shown, and the frame must fit on the screen too.
+const char kFramePending[] = "quelmoFramePending";
+
+QRect availableArea(QWidget *window)
+{
+    QScreen *screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// The room left for the window itself inside its title bar and borders.
+QSize roomInside(QWidget *window, const QRect &area)
+{
+    return area.size() - (window->frameGeometry().size() - window->size());
+}
+
+}
+
 bool ScreenConstrainFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        if (widget->isWindow())
-            QTimer::singleShot(0, widget, [widget] { constrain(widget); });
+    if (!watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (!widget->isWindow())
+        return false;
+    if (event->type() == QEvent::Show) {
+        widget->setProperty(kFramePending, !widget->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QTimer::singleShot(0, widget, [widget] { constrain(widget); });
+    } else if (event->type() == QEvent::Move && widget->property(kFramePending).toBool()
+               && widget->frameGeometry().size() != widget->size()) {
+        // While the window manager frames it, the window passes through
+        // places it does not keep, so only its size is fitted now.
+        widget->setProperty(kFramePending, false);
+        QTimer::singleShot(0, widget, [widget] {
+            const QRect area = availableArea(widget);
+            if (!area.isEmpty())
+                widget->resize(widget->size().boundedTo(roomInside(widget, area)));
+        });
     }
     return false;
 }
@@ -21,19 +57,19 @@ void ScreenConstrainFilter::constrain(QWidget *window)
 {
     if (!window->isWindow())
         return;
-    QScreen *screen = window->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const QRect area = availableArea(window);
+    if (area.isEmpty())
         return;
-    const QRect area = screen->availableGeometry();
+    window->resize(window->size().boundedTo(roomInside(window, area)));
+    // A window nobody has placed is placed by the window manager, inside
+    // the area; moving it here would pin it to a corner.
+    if (!window->testAttribute(Qt::WA_Moved))
+        return;
 
-    const int width = qMin(window->width(), area.width());
-    const int height = qMin(window->height(), area.height());
-    window->resize(width, height);
-
+    // A minimum size may have kept it larger: then its top left stays in.
+    const QSize outer = window->frameGeometry().size();
     const QPoint pos = window->pos();
-    const int x = qMax(area.left(), qMin(pos.x(), area.right() - window->width()));
-    const int y = qMax(area.top(), qMin(pos.y(), area.bottom() - window->height()));
+    const int x = qMax(area.left(), qMin(pos.x(), area.right() - outer.width()));
+    const int y = qMax(area.top(), qMin(pos.y(), area.bottom() - outer.height()));
     window->move(x, y);
 }

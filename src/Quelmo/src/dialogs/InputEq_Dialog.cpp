@@ -32,6 +32,9 @@ namespace {
 constexpr int Inputs = Quelmo::InputChannelCount;
 constexpr int Bands = Quelmo::InputBandCount;
 
+// Room between a name and the edge of its label or button.
+constexpr int LabelPadding = 3;
+
 const char *const HoverBorder = "QLabel:hover { border:1px solid rgb(93, 93, 93); }";
 
 QSpacerItem *rowSpacer()
@@ -173,7 +176,8 @@ void InputEq_Dialog::InitializeDelayGrid()
 {
     auto *grid = new QGridLayout(ui.delayWidget2);
     grid->setContentsMargins(10, 10, 10, 10);
-    grid->setHorizontalSpacing(0);
+    // A gap between the columns keeps a box from touching the next name.
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(0);
 
     auto *units = new QHBoxLayout;
@@ -198,6 +202,12 @@ void InputEq_Dialog::InitializeDelayGrid()
     grid->addLayout(units, 0, 0, 1, 2);
     grid->addItem(rowSpacer(), 1, 0, 1, 2);
 
+    // Every label as wide as the widest name, so that both columns line up
+    // and no name runs into its box in any language.
+    const QFontMetrics metrics(ui.delayWidget2->font());
+    int labelWidth = 60;
+    for (int n = 1; n <= Inputs; ++n)
+        labelWidth = qMax(labelWidth, metrics.horizontalAdvance(tr("高电平%1").arg(n)) + 2 * LabelPadding);
     for (int n = 1; n <= Inputs; ++n) {
         const int row = 2 + 2 * ((n - 1) / 2);
         const int column = (n - 1) % 2;
@@ -206,7 +216,7 @@ void InputEq_Dialog::InitializeDelayGrid()
         cell->setSpacing(0);
         auto *label = new QLabel(tr("高电平%1").arg(n), ui.delayWidget2);
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        label->setMinimumWidth(60);
+        label->setMinimumWidth(labelWidth);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("QLabel { background-color:rgb(101, 99, 100); color: rgb(254, 254, 254); }"));
         auto *box = new delay_DoubleSpinBox_control(ui.delayWidget2);
@@ -256,9 +266,11 @@ void InputEq_Dialog::InitializeInputColumns()
         auto *select = new QPushButton(tr("高电平%1").arg(j + 1), column);
         select->setObjectName(QStringLiteral("inputchhighLevel%1").arg(j));
         select->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        select->setMinimumSize(82, 29);
-        select->setCheckable(true);
         select->setFont(QFont(QStringLiteral("Microsoft YaHei"), 10));
+        // The channel buttons' picture border takes 6 px a side of the width.
+        const int textWidth = select->fontMetrics().horizontalAdvance(select->text());
+        select->setMinimumSize(qMax(82, textWidth + 2 * (6 + LabelPadding)), 29);
+        select->setCheckable(true);
         select->setProperty("index", j);
         select->setProperty("type", "channel");
         group->addButton(select);
