@@ -460,30 +460,25 @@ bool DeviceEditor::setLockCode(uint32_t code)
 
 void DeviceEditor::forwardModelSignals()
 {
+    // What the device holds is taken from its answers alone (takeAcknowledged):
+    // an import announces its records before any of them was written.
     connect(m_model, &MessageModel::sig_OutputData1ValueChange, this,
-            [this](uint8_t channel, const output *, bool received) {
-                if (!received)
-                    return;
-                rememberOutput(channel);
-                emit outputReplaced(channel);
+            [this](uint8_t channel, const output *, bool replaced) {
+                if (replaced)
+                    emit outputReplaced(channel);
             });
     connect(m_model, &MessageModel::sig_OutputData3ValueChange, this,
             [this](uint8_t channel, const output *, int currentIndex) { emit crossoverChanged(channel, currentIndex); });
     connect(m_model, &MessageModel::sig_InPutDataValueChange, this,
-            [this](uint8_t channel, const input *, bool received) {
-                if (!received)
-                    return;
-                rememberInput(channel);
-                emit inputReplaced(channel);
+            [this](uint8_t channel, const input *, bool replaced) {
+                if (replaced)
+                    emit inputReplaced(channel);
             });
     for (auto change : {std::make_pair(&MessageModel::sig_SystemData1ValueChange, SysData1),
                         std::make_pair(&MessageModel::sig_SystemData2ValueChange, SysData2),
                         std::make_pair(&MessageModel::sig_SystemData5ValueChange, SysData5)}) {
         const ChannelId block = change.second;
-        connect(m_model, change.first, this, [this, block] {
-            rememberSystem(block);
-            emit systemReplaced(block);
-        });
+        connect(m_model, change.first, this, [this, block] { emit systemReplaced(block); });
     }
     connect(m_model, &MessageModel::Sig_LightDataValueChange, this, [this](const LightData *status) {
         if (status)

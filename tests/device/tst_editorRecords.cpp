@@ -1,0 +1,167 @@
+// What the editor holds of the device's records under faults: what the
+// controls fall back to when the device stops answering, and how records
+// the device could not be read for are marked, skipped and named.
+
+#include "deviceEditor.h"
+#include "linkFixture.h"
+#include "messageModel.h"
+#include "messageSendingThread.h"
+#include "protocol.h"
+#include "simhid.h"
+#include "warningguard.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using LinkFixture::bytes;
+
+namespace {
+
+output patterned(int seed)
+{
+    output record {};
+    auto *b = reinterpret_cast<uint8_t *>(&record);
+    for (size_t i = 0; i < sizeof record; ++i)
+        b[i] = uint8_t(seed * 29 + i * 11 + 1);
+    return record;
+}
+
+QByteArray outputBytes(const output &record)
+{
+    return bytes(&record, sizeof record);
+}
+
+QByteArray systemBlockBytes(const System &system, ChannelId block)
+{
+    const Records::SystemBlock range = Records::systemBlock(block);
+    return bytes(reinterpret_cast<const char *>(&system) + range.offset, range.size);
+}
+
+simhid::FrameMatch write(DataType type, int channel, int dataId = WholeRecord)
+{
+    simhid::FrameMatch m;
+    m.frameType = WriteFrame;
+    m.dataType = type;
+    m.channelId = uint8_t(channel);
+    m.dataId = uint8_t(dataId);
+    return m;
+}
+
+struct Ended {
+    bool done = false;
+    QString message;
+};
+
+}
+
+class TestEditorRecords : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MessageModel> m_model;
+    std::unique_ptr<DeviceEditor> m_editor;
+
+    bool waitForEnd(QSignalSpy &ended, Ended *result, int ms = 15000)
+    {
+        if (!QTest::qWaitFor([&] { return ended.count() > 0; }, ms))
+            return false;
+        QTest::qWait(50);
+        if (ended.count() != 1)
+            return false;
+        result->done = ended.at(0).at(0).toBool();
+        result->message = ended.at(0).at(1).toString();
+        return true;
+    }
+
+    Ended readAll()
+    {
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        m_editor->readAll();
+        Ended end;
+        if (!waitForEnd(ended, &end))
+            end.message = QStringLiteral("no end");
+        return end;
+    }
+
+private slots:
+    void initTestCase() { QuelmoTest::installWarningGuard(); }
+
+    void init()
+    {
+        simhid::reset();
+        m_model = LinkFixture::connectedModel();
+        QVERIFY(m_model);
+        m_editor = std::make_unique<DeviceEditor>(m_model.get());
+        simhid::clearFrameLog();
+    }
+
+    void cleanup()
+    {
+        m_editor.reset();
+        m_model.reset();
+        QCOMPARE(simhid::misuses(), QStringList());
+    }
+
+    // An import that times out part-way: the controls go back to what the
+    // device acknowledged, never to the file's records it was still sent.
+    void timeOutShowsOnlyWhatWasAcknowledged_data()
+    {
+        QTest::addColumn<bool>("wholeFile");
+        QTest::newRow(".dspSingle, no answer to CH5") << false;
+        QTest::newRow(".dspAll, no answer to block 146") << true;
+    }
+
+    void timeOutShowsOnlyWhatWasAcknowledged()
+    {
+        QFETCH(bool, wholeFile);
+        QVERIFY(readAll().done);
+        const System before = simhid::systemRecord();
+        QVector<output> old;
+        QVector<output> file;
+        for (int c = 0; c < Records::OutputChannels; ++c) {
+            old << simhid::outputRecord(c);
+            file << patterned(c + 5);
+        }
+        m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(800));
+        simhid::Fault fault;
+        fault.kind = simhid::FaultKind::Drop;
+        fault.frame = wholeFile ? write(SystemData, SysData3) : write(OutputData, 4);
+        simhid::addFault(fault);
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        if (wholeFile) {
+            System fromFile = before;
+            fromFile.spkType(1) = uint8_t(before.spkType(1) + 3);
+            fromFile.HighVOL = uint8_t(before.HighVOL + 2);
+            fromFile.Bootsource = uint8_t(before.Bootsource + 1);
+            fromFile.Sourbit = uint8_t(before.Sourbit ^ 0x5);
+            m_editor->importAll(fromFile, file, QVector<QVector<output>>(6, file));
+        } else {
+            m_editor->importSingle(file);
+        }
+        Ended end;
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(!end.done);
+
+        const System device = simhid::systemRecord();
+        if (wholeFile) {
+            // Block 145 was acknowledged, 146 went out unanswered, 151 never went out.
+            QVERIFY(systemBlockBytes(device, SysData2) != systemBlockBytes(before, SysData2));
+            QCOMPARE(systemBlockBytes(m_editor->system(), SysData2), systemBlockBytes(device, SysData2));
+            QCOMPARE(systemBlockBytes(m_editor->system(), SysData3), systemBlockBytes(before, SysData3));
+            QCOMPARE(systemBlockBytes(m_editor->system(), SysData5), systemBlockBytes(device, SysData5));
+            for (int c = 0; c < Records::OutputChannels; ++c)
+                QCOMPARE(outputBytes(*m_editor->outputRecord(c)), outputBytes(old[c]));
+            return;
+        }
+        for (int c = 0; c < Records::OutputChannels; ++c) {
+            // CH5 went out unanswered: the tool does not know it arrived.
+            const output &shown = c == 4 ? old[c] : simhid::outputRecord(c);
+            QCOMPARE(outputBytes(*m_editor->outputRecord(c)), outputBytes(shown));
+        }
+        QCOMPARE(outputBytes(simhid::outputRecord(9)), outputBytes(old[9]));
+    }
+
+};
+
+QTEST_GUILESS_MAIN(TestEditorRecords)
+#include "tst_editorRecords.moc"
