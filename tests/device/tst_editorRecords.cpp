@@ -161,6 +161,43 @@ private slots:
         QCOMPARE(outputBytes(simhid::outputRecord(9)), outputBytes(old[9]));
     }
 
+    // A recall's read fills the live record: when it stays unreadable the
+    // controls are told; an export's read of the same group only marks the group.
+    void unreadableGroupReadMarksTheLiveRecordOnlyForARecall_data()
+    {
+        QTest::addColumn<bool>("recall");
+        QTest::newRow("recall") << true;
+        QTest::newRow("export") << false;
+    }
+
+    void unreadableGroupReadMarksTheLiveRecordOnlyForARecall()
+    {
+        QFETCH(bool, recall);
+        QVERIFY(readAll().done);
+        simhid::Fault fault;
+        fault.kind = simhid::FaultKind::Resize;
+        fault.size = 10;
+        fault.times = 1000;
+        fault.frame.frameType = ReadFrame;
+        fault.frame.dataType = OutputData;
+        fault.frame.channelId = 3;
+        fault.frame.userId = 4;
+        simhid::addFault(fault);
+        QSignalSpy unknown(m_editor.get(), &DeviceEditor::outputUnknown);
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        if (recall)
+            m_editor->recallGroup(4);
+        else
+            QVERIFY(m_editor->startGroupExport());
+        Ended end;
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(!end.done);
+        QVERIFY2(end.message.contains(QStringLiteral("CH4")), qPrintable(end.message));
+        QCOMPARE(m_editor->isOutputUnknown(3), recall);
+        QCOMPARE(unknown.count(), recall ? 1 : 0);
+        if (recall)
+            QCOMPARE(unknown.at(0).at(0).toInt(), 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEditorRecords)

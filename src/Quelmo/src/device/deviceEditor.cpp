@@ -484,9 +484,10 @@ void DeviceEditor::forwardModelSignals()
         if (status)
             emit statusReported(*status);
     });
-    connect(m_model, &MessageModel::sig_RecordUnreadable, this, [this](DataType dataType, uint8_t id, uint8_t user) {
-        // A stored group's record is not what the controls show.
-        if (user != LiveUser)
+    connect(m_model, &MessageModel::sig_RecordUnreadable, this, [this](DataType dataType, uint8_t id) {
+        // Told whenever the live record was marked, as by a recall's read of
+        // a group; a group's record read for an export is marked under its group.
+        if (!m_model->isRecordUnknown(dataType, id))
             return;
         if (dataType == OutputData)
             emit outputUnknown(id);
