@@ -198,6 +198,56 @@ private slots:
         if (recall)
             QCOMPARE(unknown.at(0).at(0).toInt(), 3);
     }
+
+    // A pair with an unreadable side is skipped and named; the other pairs
+    // are copied. CH4 (channel 3) stays unreadable.
+    void copySkipsPairsWithAnUnreadableSide_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("unknown source") << 3 << 5 << QStringLiteral("CH4→CH6");
+        QTest::newRow("unknown destination") << 5 << 3 << QStringLiteral("CH6→CH4");
+    }
+
+    void copySkipsPairsWithAnUnreadableSide()
+    {
+        QFETCH(int, source);
+        QFETCH(int, destination);
+        QFETCH(QString, named);
+        simhid::Fault fault;
+        fault.kind = simhid::FaultKind::Resize;
+        fault.size = 10;
+        fault.times = 1000;
+        fault.frame.frameType = ReadFrame;
+        fault.frame.dataType = OutputData;
+        fault.frame.channelId = 3;
+        simhid::addFault(fault);
+        QVERIFY(!readAll().done);
+        QVERIFY(m_editor->isOutputUnknown(3));
+        // What the tool would copy differs on both sides of both pairs.
+        m_model->m_outputMap[0]->hFreq = 1234;
+        m_model->m_outputMap[3]->hFreq = 777;
+        m_model->m_outputMap[3]->EQ[2].level = 333;
+        m_model->m_outputMap[5]->hFreq = 999;
+        const output destinationBefore = *m_editor->outputRecord(destination);
+        const output deviceBefore = simhid::outputRecord(destination);
+
+        simhid::clearFrameLog();
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        m_editor->copyChannels({{source, destination}, {0, 1}}, 0);
+        Ended end;
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(end.done);
+        QVERIFY2(end.message.contains(named), qPrintable(end.message));
+        QCOMPARE(outputBytes(*m_editor->outputRecord(destination)), outputBytes(destinationBefore));
+        QCOMPARE(outputBytes(simhid::outputRecord(destination)), outputBytes(deviceBefore));
+        for (const QByteArray &sent : LinkFixture::requestFrames()) {
+            if (uint8_t(sent[Protocol::DataTypeOffset]) == OutputData)
+                QCOMPARE(int(uint8_t(sent[Protocol::ChannelIdOffset])), 1);
+        }
+        QCOMPARE(simhid::outputRecord(1).hFreq, uint16_t(1234));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEditorRecords)

@@ -330,6 +330,37 @@ bool DeviceEditor::applyCrossoverPreset(int channel, int highHz, int lowHz, int 
     return true;
 }
 
+// ---- Channel copy ----
+
+// Crossover and the bands' frequency, gain and Q; a block is written only
+// where it differs.
+bool DeviceEditor::copyChannel(int destination, int source)
+{
+    const output *from = liveOutput(source);
+    if (!from || !liveOutput(destination) || isOutputUnknown(source) || isOutputUnknown(destination))
+        return false;
+    editOutput(destination, OutputCrossoverBlock, [from](output &to) {
+        bool changed = assign(to.hFreq, from->hFreq);
+        changed |= assign(to.hFilter, from->hFilter);
+        changed |= assign(to.hLevel, from->hLevel);
+        changed |= assign(to.lFreq, from->lFreq);
+        changed |= assign(to.lFilter, from->lFilter);
+        changed |= assign(to.lLevel, from->lLevel);
+        return changed;
+    });
+    for (int band = 0; band < OutputBands; ++band) {
+        const EqBand &a = from->EQ[band];
+        editOutput(destination, band, [&a, band](output &to) {
+            EqBand &b = to.EQ[band];
+            bool changed = assign(b.level, a.level);
+            changed |= assign(b.freq, a.freq);
+            changed |= assign(b.bw, a.bw);
+            return changed;
+        });
+    }
+    return true;
+}
+
 // ---- Mix levels and all-pass ----
 
 bool DeviceEditor::setMixLevel(int channel, int column, int level)

@@ -9,21 +9,6 @@
 
 #include <QStringList>
 
-namespace {
-
-constexpr int EqBandCount = 31;
-
-template <typename T>
-bool copyField(T &destination, const T &source)
-{
-    if (destination == source)
-        return false;
-    destination = source;
-    return true;
-}
-
-}
-
 void DeviceEditor::connectBatchSignals()
 {
     connect(m_model, &MessageModel::sig_SendTimeout, this, [this] {
@@ -37,6 +22,7 @@ DeviceBatch *DeviceEditor::beginBatch(Operation operation, DeviceBatch::Mute mut
 {
     auto *batch = new DeviceBatch(m_model, mute, this);
     m_batch = batch;
+    m_leftOut.clear();
     connect(batch, &DeviceBatch::sig_started, this, &DeviceEditor::sig_BatchStarted);
     connect(batch, &DeviceBatch::sig_progress, this, &DeviceEditor::sig_BatchProgress);
     connect(batch, &DeviceBatch::sig_done, this, [=] { batchEnded(batch, operation, subject); });
@@ -64,6 +50,11 @@ void DeviceEditor::batchEnded(DeviceBatch *batch, Operation operation, const QSt
     else if (operation == Operation::SaveGroup && !m_storedWithout.isEmpty())
         message = tr("音效“%1”已保存，但不含 %2：这些通道的设置未能从设备读取。")
                       .arg(subject, m_storedWithout.join(QStringLiteral(", ")));
+    if (!m_leftOut.isEmpty()) {
+        const QString leftOut = tr("未包括：%1。工具未能从设备读取这些设置，没有向设备发送对它们的修改。")
+                                    .arg(m_leftOut.join(QStringLiteral(", ")));
+        message = message.isEmpty() ? leftOut : message + QLatin1Char(' ') + leftOut;
+    }
     // The link button tells a lost device; the reconnect reads everything again.
     if (operation == Operation::ReadAll && failure == DeviceBatch::Failure::DeviceLost)
         message.clear();
@@ -202,40 +193,10 @@ void DeviceEditor::copyChannels(const QList<QPair<int, int>> &pairs, int directi
         const int destination = direction == 0 ? pair.second : pair.first;
         const int source = direction == 0 ? pair.first : pair.second;
         qCDebug(lcWindow) << "index1=" << destination << source;
-        copyChannel(destination, source);
+        if (!copyChannel(destination, source))
+            m_leftOut.append(QStringLiteral("CH%1→CH%2").arg(source + 1).arg(destination + 1));
     }
     batch->close();
-}
-
-void DeviceEditor::copyChannel(int destination, int source)
-{
-    output *to = m_model->m_outputMap.value(uint8_t(destination), nullptr);
-    const output *from = m_model->m_outputMap.value(uint8_t(source), nullptr);
-    if (!to || !from)
-        return;
-    const auto channel = uint8_t(destination);
-
-    bool crossover = copyField(to->hFreq, from->hFreq);
-    crossover |= copyField(to->hFilter, from->hFilter);
-    crossover |= copyField(to->hLevel, from->hLevel);
-    crossover |= copyField(to->lFreq, from->lFreq);
-    crossover |= copyField(to->lFilter, from->lFilter);
-    crossover |= copyField(to->lLevel, from->lLevel);
-    if (crossover)
-        m_model->WriteOutputBlock32(channel);
-
-    for (int band = 0; band < EqBandCount; ++band) {
-        EqBand &b = to->EQ[band];
-        const EqBand &a = from->EQ[band];
-        bool changed = copyField(b.level, a.level);
-        changed |= copyField(b.freq, a.freq);
-        changed |= copyField(b.bw, a.bw);
-        if (!changed)
-            continue;
-        const int dropped = m_model->m_queue.OutputRemoveDuplicates(channel, uint8_t(band));
-        m_model->m_taskCount = qMax(0, m_model->m_taskCount - dropped);
-        m_model->WriteOutputBlock(channel, DataID(band), to->block(band), Records::BlockSize);
-    }
 }
 
 void DeviceEditor::changeSpeakerTypes(const std::function<void()> &change)
