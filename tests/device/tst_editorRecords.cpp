@@ -248,6 +248,90 @@ private slots:
         }
         QCOMPARE(simhid::outputRecord(1).hFreq, uint16_t(1234));
     }
+
+    // A system block the tool could not read: a preset file replaces it
+    // whole and writes it, a part-block write leaves it out and says so, and
+    // a batch that could not mute does not claim it did.
+    void unreadableSystemBlocksInBatches_data()
+    {
+        QTest::addColumn<int>("block");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("told");
+        QTest::newRow(".dspAll, 151 unknown") << int(SysData5) << "import all" << QString();
+        QTest::newRow("group save, 150 unknown") << int(SysData4) << "save" << QStringLiteral("系统块 150");
+        QTest::newRow("group recall, 150 unknown") << int(SysData4) << "recall" << QStringLiteral("系统块 150");
+        QTest::newRow(".dspSingle cut off, 144 unknown")
+            << int(SysData1) << "import single" << QStringLiteral("设备在 10 次写入中完成 4 次后停止应答");
+    }
+
+    void unreadableSystemBlocksInBatches()
+    {
+        QFETCH(int, block);
+        QFETCH(QString, operation);
+        QFETCH(QString, told);
+        simhid::Fault unreadable;
+        unreadable.kind = simhid::FaultKind::Resize;
+        unreadable.size = 3;
+        unreadable.times = 1000;
+        unreadable.frame.frameType = ReadFrame;
+        unreadable.frame.dataType = SystemData;
+        unreadable.frame.channelId = uint8_t(block);
+        simhid::addFault(unreadable);
+        QVERIFY(!readAll().done);
+        QVERIFY(m_editor->isSystemUnknown(ChannelId(block)));
+        const System device = simhid::systemRecord();
+        const uint8_t shownGroup = m_editor->system().SEffect;
+
+        simhid::clearFrameLog();
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        QVector<output> file;
+        for (int c = 0; c < Records::OutputChannels; ++c)
+            file << patterned(c + 2);
+        System fromFile = device;
+        fromFile.Bootsource = uint8_t(device.Bootsource + 2);
+        fromFile.Pawss = 0;
+        if (operation == "import all") {
+            m_editor->importAll(fromFile, file, QVector<QVector<output>>(6, file));
+        } else if (operation == "save") {
+            m_editor->saveGroup(3, QStringLiteral("B"));
+        } else if (operation == "recall") {
+            m_editor->recallGroup(3);
+        } else {
+            m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(800));
+            simhid::Fault fault;
+            fault.kind = simhid::FaultKind::Drop;
+            fault.frame = write(OutputData, 4);
+            simhid::addFault(fault);
+            m_editor->importSingle(file);
+        }
+        Ended end;
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(LinkFixture::drain(*m_model) || !m_model->m_running);
+        QVERIFY2(end.message.contains(told), qPrintable(end.message));
+
+        bool blockWritten = false;
+        for (const QByteArray &sent : LinkFixture::requestFrames()) {
+            blockWritten |= uint8_t(sent[Protocol::FrameTypeOffset]) == WriteFrame
+                && uint8_t(sent[Protocol::DataTypeOffset]) == SystemData
+                && uint8_t(sent[Protocol::ChannelIdOffset]) == block;
+        }
+        if (operation == "import all") {
+            QVERIFY(end.done);
+            QVERIFY(!m_editor->isSystemUnknown(ChannelId(block)));
+            QCOMPARE(systemBlockBytes(simhid::systemRecord(), SysData5), systemBlockBytes(fromFile, SysData5));
+            QCOMPARE(systemBlockBytes(m_editor->system(), SysData5), systemBlockBytes(fromFile, SysData5));
+            return;
+        }
+        QVERIFY(!blockWritten);
+        QCOMPARE(simhid::systemRecord().MainvolMuteFlg, device.MainvolMuteFlg);
+        if (operation == "import single") {
+            QVERIFY(!end.done);
+            QVERIFY2(!end.message.contains(QStringLiteral("静音")), qPrintable(end.message));
+        } else {
+            QVERIFY(end.done);
+            QCOMPARE(m_editor->system().SEffect, shownGroup);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEditorRecords)

@@ -196,6 +196,7 @@ private:
     void connectBatchSignals();
     // False when either record is unknown: nothing is copied.
     bool copyChannel(int destination, int source);
+    void markCurrentGroup(int group);
     DeviceBatch *beginBatch(Operation operation, DeviceBatch::Mute mute, const QString &subject = QString());
     void batchEnded(DeviceBatch *batch, Operation operation, const QString &subject);
     QString failureText(const DeviceBatch &batch, Operation operation, const QString &subject) const;

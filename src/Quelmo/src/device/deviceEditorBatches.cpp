@@ -222,7 +222,8 @@ void DeviceEditor::importSingle(const QVector<output> &live)
 void DeviceEditor::importAll(const System &system, const QVector<output> &live,
                              const QVector<QVector<output>> &groups)
 {
-    *m_model->m_system = system;
+    // The file gives every block whole, as it gives the outputs.
+    m_model->replaceSystem(system);
     for (int channel = 0; channel < Records::OutputChannels && channel < live.size(); ++channel) {
         if (output *record = m_model->m_outputMap.value(uint8_t(channel), nullptr))
             *record = live[channel];
@@ -250,9 +251,7 @@ void DeviceEditor::saveGroup(int group, const QString &name)
     DeviceBatch *batch = beginBatch(Operation::SaveGroup, DeviceBatch::Mute::No, name);
     m_model->UpdateUserGroupName(uint8_t(group), name);
     m_model->WriteSoundEffect(uint8_t(group), false);
-    m_model->m_system->SEffect = uint8_t(group);
-    m_model->m_system->CEffect = uint8_t(group);
-    m_model->WriteSystemBlock150();
+    markCurrentGroup(group);
     batch->close();
 }
 
@@ -261,10 +260,20 @@ void DeviceEditor::recallGroup(int group)
     // The output stays muted while the device changes its settings.
     DeviceBatch *batch = beginBatch(Operation::RecallGroup, DeviceBatch::Mute::WhileSending);
     m_model->RecallSoundEffect(uint8_t(group), false);
-    m_model->m_system->SEffect = uint8_t(group);
-    m_model->m_system->CEffect = uint8_t(group);
-    m_model->WriteSystemBlock150();
+    markCurrentGroup(group);
     batch->close();
+}
+
+// Block 150 holds more than the current group: it is written only from a record the tool could read.
+void DeviceEditor::markCurrentGroup(int group)
+{
+    const bool written = editSystem(SysData4, [group](System &s) {
+        s.SEffect = uint8_t(group);
+        s.CEffect = uint8_t(group);
+        return true;
+    });
+    if (!written)
+        m_leftOut.append(unreadableText({{SystemData, uint8_t(SysData4)}}));
 }
 
 bool DeviceEditor::startGroupExport()
