@@ -1190,6 +1190,10 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
         <translation>The device is not connected: the settings cannot be locked!</translation>
     </message>
     <message>
+        <source>未能从设备读取密码设置，无法加密！</source>
+        <translation>The device's lock code could not be read: the settings cannot be locked!</translation>
+    </message>
+    <message>
         <source>密码不能全为0！</source>
         <translation>The code cannot be all zeros!</translation>
     </message>

@@ -1187,6 +1187,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>未能从设备读取密码设置，无法加密！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>密码不能全为0！</source>
         <translation type="unfinished"></translation>
     </message>

@@ -1190,6 +1190,10 @@
         <translation>裝置未連線，無法加密！</translation>
     </message>
     <message>
+        <source>未能从设备读取密码设置，无法加密！</source>
+        <translation>未能從裝置讀取密碼設定，無法加密！</translation>
+    </message>
+    <message>
         <source>密码不能全为0！</source>
         <translation>密碼不能全為0！</translation>
     </message>
