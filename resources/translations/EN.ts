@@ -84,6 +84,10 @@
         <translation>The group “%1” was stored without %2: their settings could not be read from the device.</translation>
     </message>
     <message>
+        <source>未包括：%1。工具未能从设备读取这些设置，没有向设备发送对它们的修改。</source>
+        <translation>Left out: %1. The tool could not read these settings from the device and sent no changes to them.</translation>
+    </message>
+    <message>
         <source>设备中可能混有新旧设置。</source>
         <translation>It may hold a mix of old and new settings.</translation>
     </message>
@@ -1188,6 +1192,10 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     <message>
         <source>设备未连接，无法加密！</source>
         <translation>The device is not connected: the settings cannot be locked!</translation>
+    </message>
+    <message>
+        <source>未能从设备读取密码设置，无法加密！</source>
+        <translation>The device's lock code could not be read: the settings cannot be locked!</translation>
     </message>
     <message>
         <source>密码不能全为0！</source>

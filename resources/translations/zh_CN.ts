@@ -84,6 +84,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>未包括：%1。工具未能从设备读取这些设置，没有向设备发送对它们的修改。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>设备中可能混有新旧设置。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1184,6 +1188,10 @@
     </message>
     <message>
         <source>设备未连接，无法加密！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未能从设备读取密码设置，无法加密！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -84,6 +84,10 @@
         <translation>音效“%1”已儲存，但不含 %2：這些通道的設定未能從裝置讀取。</translation>
     </message>
     <message>
+        <source>未包括：%1。工具未能从设备读取这些设置，没有向设备发送对它们的修改。</source>
+        <translation>未包括：%1。工具未能從裝置讀取這些設定，沒有向裝置傳送對它們的修改。</translation>
+    </message>
+    <message>
         <source>设备中可能混有新旧设置。</source>
         <translation>裝置中可能混有新舊設定。</translation>
     </message>
@@ -1188,6 +1192,10 @@
     <message>
         <source>设备未连接，无法加密！</source>
         <translation>裝置未連線，無法加密！</translation>
+    </message>
+    <message>
+        <source>未能从设备读取密码设置，无法加密！</source>
+        <translation>未能從裝置讀取密碼設定，無法加密！</translation>
     </message>
     <message>
         <source>密码不能全为0！</source>

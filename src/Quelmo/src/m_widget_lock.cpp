@@ -83,6 +83,11 @@ void m_widget::slot_Encryption(QString code)
         ModalBox::information(tr("提示"), tr("设备未连接，无法加密！"));
         return;
     }
+    // The device would never get the code, and the window would open only to the master code.
+    if (m_editor->isSystemUnknown(SysData5)) {
+        ModalBox::information(tr("提示"), tr("未能从设备读取密码设置，无法加密！"));
+        return;
+    }
     const uint32_t value = code.toUInt(nullptr, 10);
     if (value == 0) {
         ModalBox::information(tr("提示"), tr("密码不能全为0！"));

@@ -67,6 +67,9 @@ public:
     void WriteSystemBlock150();
     void WriteSystemBlock151();
     void WriteSystemData();
+    // The system record replaced whole, as by a preset file: none of its
+    // blocks waits for a read any more. Nothing is written.
+    void replaceSystem(const System &system);
 
     void WriteUserGroupName(uint8_t userId, const uint8_t *name);
     void UpdateUserGroupName(uint8_t userId, const QString &name);

@@ -255,6 +255,13 @@ void MessageModel::WriteSystemData()
     writeSystemRange(SysData5, true);
 }
 
+void MessageModel::replaceSystem(const System &system)
+{
+    *m_system = system;
+    for (ChannelId block : {SysData1, SysData2, SysData3, SysData4, SysData5})
+        m_unknownRecords.remove(recordKey(SystemData, block, LiveUser));
+}
+
 void MessageModel::WriteUserGroupName(uint8_t userId, const uint8_t *name)
 {
     if (userId < UserGroup1 || userId > UserGroup6)

@@ -6,7 +6,8 @@
 DeviceBatch::DeviceBatch(MessageModel *model, Mute mute, QObject *parent)
     : QObject(parent)
     , m_model(model)
-    , m_mute(mute)
+    // A block 144 the tool could not read cannot be written: the batch runs unmuted.
+    , m_mute(model->isRecordUnknown(SystemData, SysData1) ? Mute::No : mute)
 {
     connect(m_model, &MessageModel::sig_FrameQueued, this, &DeviceBatch::collect);
     // Progress of a stopped link is reported from the sender's thread: it

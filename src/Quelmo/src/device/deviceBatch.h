@@ -20,7 +20,8 @@ class MessageModel;
 //
 // With Mute::WhileSending the main output is muted by the batch's first frame
 // and restored by its last; a batch that fails before its last frame leaves
-// the output muted, and savedMute() tells what to restore.
+// the output muted, and savedMute() tells what to restore. While block 144 is
+// unknown nothing is muted, and mutes() is false.
 class DeviceBatch : public QObject
 {
     Q_OBJECT

@@ -340,6 +340,37 @@ bool DeviceEditor::applyCrossoverPreset(int channel, int highHz, int lowHz, int 
     return true;
 }
 
+// ---- Channel copy ----
+
+// Crossover and the bands' frequency, gain and Q; a block is written only
+// where it differs.
+bool DeviceEditor::copyChannel(int destination, int source)
+{
+    const output *from = liveOutput(source);
+    if (!from || !liveOutput(destination) || isOutputUnknown(source) || isOutputUnknown(destination))
+        return false;
+    editOutput(destination, OutputCrossoverBlock, [from](output &to) {
+        bool changed = assign(to.hFreq, from->hFreq);
+        changed |= assign(to.hFilter, from->hFilter);
+        changed |= assign(to.hLevel, from->hLevel);
+        changed |= assign(to.lFreq, from->lFreq);
+        changed |= assign(to.lFilter, from->lFilter);
+        changed |= assign(to.lLevel, from->lLevel);
+        return changed;
+    });
+    for (int band = 0; band < OutputBands; ++band) {
+        const EqBand &a = from->EQ[band];
+        editOutput(destination, band, [&a, band](output &to) {
+            EqBand &b = to.EQ[band];
+            bool changed = assign(b.level, a.level);
+            changed |= assign(b.freq, a.freq);
+            changed |= assign(b.bw, a.bw);
+            return changed;
+        });
+    }
+    return true;
+}
+
 // ---- Mix levels and all-pass ----
 
 bool DeviceEditor::setMixLevel(int channel, int column, int level)
@@ -466,38 +497,34 @@ bool DeviceEditor::setLockCode(uint32_t code)
 
 void DeviceEditor::forwardModelSignals()
 {
+    // What the device holds is taken from its answers alone (takeAcknowledged):
+    // an import announces its records before any of them was written.
     connect(m_model, &MessageModel::sig_OutputData1ValueChange, this,
-            [this](uint8_t channel, const output *, bool received) {
-                if (!received)
-                    return;
-                rememberOutput(channel);
-                emit outputReplaced(channel);
+            [this](uint8_t channel, const output *, bool replaced) {
+                if (replaced)
+                    emit outputReplaced(channel);
             });
     connect(m_model, &MessageModel::sig_OutputData3ValueChange, this,
             [this](uint8_t channel, const output *, int currentIndex) { emit crossoverChanged(channel, currentIndex); });
     connect(m_model, &MessageModel::sig_InPutDataValueChange, this,
-            [this](uint8_t channel, const input *, bool received) {
-                if (!received)
-                    return;
-                rememberInput(channel);
-                emit inputReplaced(channel);
+            [this](uint8_t channel, const input *, bool replaced) {
+                if (replaced)
+                    emit inputReplaced(channel);
             });
     for (auto change : {std::make_pair(&MessageModel::sig_SystemData1ValueChange, SysData1),
                         std::make_pair(&MessageModel::sig_SystemData2ValueChange, SysData2),
                         std::make_pair(&MessageModel::sig_SystemData5ValueChange, SysData5)}) {
         const ChannelId block = change.second;
-        connect(m_model, change.first, this, [this, block] {
-            rememberSystem(block);
-            emit systemReplaced(block);
-        });
+        connect(m_model, change.first, this, [this, block] { emit systemReplaced(block); });
     }
     connect(m_model, &MessageModel::Sig_LightDataValueChange, this, [this](const LightData *status) {
         if (status)
             emit statusReported(*status);
     });
-    connect(m_model, &MessageModel::sig_RecordUnreadable, this, [this](DataType dataType, uint8_t id, uint8_t user) {
-        // A stored group's record is not what the controls show.
-        if (user != LiveUser)
+    connect(m_model, &MessageModel::sig_RecordUnreadable, this, [this](DataType dataType, uint8_t id) {
+        // Told whenever the live record was marked, as by a recall's read of
+        // a group; a group's record read for an export is marked under its group.
+        if (!m_model->isRecordUnknown(dataType, id))
             return;
         m_refusalTold.remove(dataType << 8 | id);
         if (dataType == OutputData)

@@ -120,7 +120,8 @@ public:
     void readAll();
     // Crossover and EQ of each pair's source copied to its destination, a
     // block written only where it differs; direction 0 copies pair.first to
-    // pair.second, 1 the reverse.
+    // pair.second, 1 the reverse. A pair with a record the tool could not
+    // read is skipped and named in the end message.
     void copyChannels(const QList<QPair<int, int>> &pairs, int direction);
     // The writes `change` makes (a speaker type for every channel) as one batch.
     void changeSpeakerTypes(const std::function<void()> &change);
@@ -202,7 +203,9 @@ private:
 
     // Batches (deviceEditorBatches.cpp).
     void connectBatchSignals();
-    void copyChannel(int destination, int source);
+    // False when either record is unknown: nothing is copied.
+    bool copyChannel(int destination, int source);
+    void markCurrentGroup(int group);
     DeviceBatch *beginBatch(Operation operation, DeviceBatch::Mute mute, const QString &subject = QString());
     void batchEnded(DeviceBatch *batch, Operation operation, const QString &subject);
     QString failureText(const DeviceBatch &batch, Operation operation, const QString &subject) const;
@@ -215,6 +218,8 @@ private:
     std::optional<uint8_t> m_muteToRestore;
     // Channels a group save left out: the tool could not read them.
     QStringList m_storedWithout;
+    // What the running batch left out for the same reason, named in its end message.
+    QStringList m_leftOut;
 
     std::array<output, Records::OutputChannels> m_knownOutputs {};
     std::array<input, Records::OutputChannels> m_knownInputs {};

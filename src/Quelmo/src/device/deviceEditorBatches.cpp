@@ -9,21 +9,6 @@
 
 #include <QStringList>
 
-namespace {
-
-constexpr int EqBandCount = 31;
-
-template <typename T>
-bool copyField(T &destination, const T &source)
-{
-    if (destination == source)
-        return false;
-    destination = source;
-    return true;
-}
-
-}
-
 void DeviceEditor::connectBatchSignals()
 {
     connect(m_model, &MessageModel::sig_SendTimeout, this, [this] {
@@ -37,6 +22,7 @@ DeviceBatch *DeviceEditor::beginBatch(Operation operation, DeviceBatch::Mute mut
 {
     auto *batch = new DeviceBatch(m_model, mute, this);
     m_batch = batch;
+    m_leftOut.clear();
     connect(batch, &DeviceBatch::sig_started, this, &DeviceEditor::sig_BatchStarted);
     connect(batch, &DeviceBatch::sig_progress, this, &DeviceEditor::sig_BatchProgress);
     connect(batch, &DeviceBatch::sig_done, this, [=] { batchEnded(batch, operation, subject); });
@@ -64,6 +50,11 @@ void DeviceEditor::batchEnded(DeviceBatch *batch, Operation operation, const QSt
     else if (operation == Operation::SaveGroup && !m_storedWithout.isEmpty())
         message = tr("音效“%1”已保存，但不含 %2：这些通道的设置未能从设备读取。")
                       .arg(subject, m_storedWithout.join(QStringLiteral(", ")));
+    if (!m_leftOut.isEmpty()) {
+        const QString leftOut = tr("未包括：%1。工具未能从设备读取这些设置，没有向设备发送对它们的修改。")
+                                    .arg(m_leftOut.join(QStringLiteral(", ")));
+        message = message.isEmpty() ? leftOut : message + QLatin1Char(' ') + leftOut;
+    }
     // The link button tells a lost device; the reconnect reads everything again.
     if (operation == Operation::ReadAll && failure == DeviceBatch::Failure::DeviceLost)
         message.clear();
@@ -202,40 +193,10 @@ void DeviceEditor::copyChannels(const QList<QPair<int, int>> &pairs, int directi
         const int destination = direction == 0 ? pair.second : pair.first;
         const int source = direction == 0 ? pair.first : pair.second;
         qCDebug(lcWindow) << "index1=" << destination << source;
-        copyChannel(destination, source);
+        if (!copyChannel(destination, source))
+            m_leftOut.append(QStringLiteral("CH%1→CH%2").arg(source + 1).arg(destination + 1));
     }
     batch->close();
-}
-
-void DeviceEditor::copyChannel(int destination, int source)
-{
-    output *to = m_model->m_outputMap.value(uint8_t(destination), nullptr);
-    const output *from = m_model->m_outputMap.value(uint8_t(source), nullptr);
-    if (!to || !from)
-        return;
-    const auto channel = uint8_t(destination);
-
-    bool crossover = copyField(to->hFreq, from->hFreq);
-    crossover |= copyField(to->hFilter, from->hFilter);
-    crossover |= copyField(to->hLevel, from->hLevel);
-    crossover |= copyField(to->lFreq, from->lFreq);
-    crossover |= copyField(to->lFilter, from->lFilter);
-    crossover |= copyField(to->lLevel, from->lLevel);
-    if (crossover)
-        m_model->WriteOutputBlock32(channel);
-
-    for (int band = 0; band < EqBandCount; ++band) {
-        EqBand &b = to->EQ[band];
-        const EqBand &a = from->EQ[band];
-        bool changed = copyField(b.level, a.level);
-        changed |= copyField(b.freq, a.freq);
-        changed |= copyField(b.bw, a.bw);
-        if (!changed)
-            continue;
-        const int dropped = m_model->m_queue.OutputRemoveDuplicates(channel, uint8_t(band));
-        m_model->m_taskCount = qMax(0, m_model->m_taskCount - dropped);
-        m_model->WriteOutputBlock(channel, DataID(band), to->block(band), Records::BlockSize);
-    }
 }
 
 void DeviceEditor::changeSpeakerTypes(const std::function<void()> &change)
@@ -261,7 +222,8 @@ void DeviceEditor::importSingle(const QVector<output> &live)
 void DeviceEditor::importAll(const System &system, const QVector<output> &live,
                              const QVector<QVector<output>> &groups)
 {
-    *m_model->m_system = system;
+    // The file gives every block whole, as it gives the outputs.
+    m_model->replaceSystem(system);
     for (int channel = 0; channel < Records::OutputChannels && channel < live.size(); ++channel) {
         if (output *record = m_model->m_outputMap.value(uint8_t(channel), nullptr))
             *record = live[channel];
@@ -289,9 +251,7 @@ void DeviceEditor::saveGroup(int group, const QString &name)
     DeviceBatch *batch = beginBatch(Operation::SaveGroup, DeviceBatch::Mute::No, name);
     m_model->UpdateUserGroupName(uint8_t(group), name);
     m_model->WriteSoundEffect(uint8_t(group), false);
-    m_model->m_system->SEffect = uint8_t(group);
-    m_model->m_system->CEffect = uint8_t(group);
-    m_model->WriteSystemBlock150();
+    markCurrentGroup(group);
     batch->close();
 }
 
@@ -300,10 +260,20 @@ void DeviceEditor::recallGroup(int group)
     // The output stays muted while the device changes its settings.
     DeviceBatch *batch = beginBatch(Operation::RecallGroup, DeviceBatch::Mute::WhileSending);
     m_model->RecallSoundEffect(uint8_t(group), false);
-    m_model->m_system->SEffect = uint8_t(group);
-    m_model->m_system->CEffect = uint8_t(group);
-    m_model->WriteSystemBlock150();
+    markCurrentGroup(group);
     batch->close();
+}
+
+// Block 150 holds more than the current group: it is written only from a record the tool could read.
+void DeviceEditor::markCurrentGroup(int group)
+{
+    const bool written = editSystem(SysData4, [group](System &s) {
+        s.SEffect = uint8_t(group);
+        s.CEffect = uint8_t(group);
+        return true;
+    });
+    if (!written)
+        m_leftOut.append(unreadableText({{SystemData, uint8_t(SysData4)}}));
 }
 
 bool DeviceEditor::startGroupExport()
