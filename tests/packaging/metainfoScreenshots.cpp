@@ -1,6 +1,8 @@
 // Takes the screenshots the AppStream metadata names: the main window
 // connected to the simulated device, in each of its three languages, drawn
-// offscreen. Run by hand after a visible change, then commit the PNGs:
+// on the X display where there is one (its fonts are a screen's; offscreen
+// text comes out wider and is cut), else offscreen. Run by hand after a
+// visible change, then commit the PNGs:
 //   metainfo_screenshots packaging/screenshots
 
 #include "stripFixture.h"
@@ -14,7 +16,7 @@
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     applyLookAndLocale(app);

@@ -167,8 +167,9 @@ void MainWindowManager::centerWindow()
     if (!screen)
         return;
     // The window's own size as shown, in logical pixels: a screen scaled by
-    // its pixel density has fewer of them than it has pixels.
-    const QSize size = m_mainWindow->frameGeometry().size();
+    // its pixel density has fewer of them than it has pixels. While a window
+    // manager is still framing it, its frame may read as 1x1.
+    const QSize size = m_mainWindow->frameGeometry().size().expandedTo(m_mainWindow->size());
     const QRect available = screen->availableGeometry();
     const QRect placed = placedGeometry(size, available);
     qCDebug(lcApp) << "window" << m_mainWindow->frameGeometry() << "available" << available << "placed" << placed;

@@ -21,10 +21,17 @@ QRect availableArea(QWidget *window)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// The title bar and borders; none while a window manager is still framing
+// the window, when its frame may read smaller than the window.
+QSize decoration(QWidget *window)
+{
+    return (window->frameGeometry().size() - window->size()).expandedTo(QSize(0, 0));
+}
+
 // The room left for the window itself inside its title bar and borders.
 QSize roomInside(QWidget *window, const QRect &area)
 {
-    return area.size() - (window->frameGeometry().size() - window->size());
+    return area.size() - decoration(window);
 }
 
 }
@@ -40,7 +47,7 @@ bool ScreenConstrainFilter::eventFilter(QObject *watched, QEvent *event)
         widget->setProperty(kFramePending, !widget->windowFlags().testFlag(Qt::FramelessWindowHint));
         QTimer::singleShot(0, widget, [widget] { constrain(widget); });
     } else if (event->type() == QEvent::Move && widget->property(kFramePending).toBool()
-               && widget->frameGeometry().size() != widget->size()) {
+               && !decoration(widget).isNull()) {
         // While the window manager frames it, the window passes through
         // places it does not keep, so only its size is fitted now.
         widget->setProperty(kFramePending, false);
@@ -67,7 +74,7 @@ void ScreenConstrainFilter::constrain(QWidget *window)
         return;
 
     // A minimum size may have kept it larger: then its top left stays in.
-    const QSize outer = window->frameGeometry().size();
+    const QSize outer = window->size() + decoration(window);
     const QPoint pos = window->pos();
     const int x = qMax(area.left(), qMin(pos.x(), area.right() - outer.width()));
     const int y = qMax(area.top(), qMin(pos.y(), area.bottom() - outer.height()));
