@@ -11,10 +11,12 @@
 #include "gain_doubleSpinBox_control.h"
 #include "m_widget_form.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
+#include "responsePlot.h"
 #include "titleBar.h"
 
 #include <QPushButton>
 #include <QSlider>
+#include <qcustomplot.h>
 
 #include <functional>
 
@@ -472,6 +474,9 @@ private slots:
             QCOMPARE(w->m_freqSpinBoxes[0]->isEnabled(), !unknown);
             QCOMPARE(w->m_gainSpinBoxes[5]->text().isEmpty(), unknown);
             QCOMPARE(w->ui->HPF_Hz_spinBox->text().isEmpty(), unknown);
+            // No curve to show or drag on the plot.
+            QCOMPARE(w->ui->CurvePlot->graph(3)->visible(), !unknown);
+            QCOMPARE(w->m_plot->m_bandLabels[0]->visible(), !unknown);
         };
         w->m_channelButtons[3]->setChecked(true);
         verifyUnknown(true);

@@ -65,7 +65,15 @@ int main(int argc, char *argv[])
     auto window = std::make_unique<m_widget>(index);
     window->move(0, 0);
     window->show();
+    // A slow bus keeps the read-all's progress dialog up long enough to see.
+    simhid::setReportTime(std::chrono::milliseconds(4));
     window->ConnectDevice();
+    QElapsedTimer progress;
+    progress.start();
+    while (!window->m_progressDialog->isVisible() && progress.elapsed() < 5000)
+        QTest::qWait(20);
+    ok = shoot(dir.filePath(QStringLiteral("unknown-progress.png"))) && ok;
+    simhid::setReportTime(std::chrono::microseconds(0));
     StripTest::awaitReadAll(window.get());
     QTest::qWait(1500);
     window->m_channelButtons[3]->setChecked(true);

@@ -170,7 +170,8 @@ void m_widget::RefreshChannelView()
         const QSignalBlocker blocker(m_lineButtons[current]);
         m_lineButtons[current]->setChecked(true);
     }
-    if (QCPGraph* graph = channelGraph(current)) {
+    // An unknown channel has no curve: the plot hid it.
+    if (QCPGraph* graph = channelGraph(current); graph && !m_editor->isOutputUnknown(current)) {
         QColor fill(g_channelColors.value(current));
         fill.setAlpha(80);
         graph->setBrush(QBrush(fill));

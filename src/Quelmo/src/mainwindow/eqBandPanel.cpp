@@ -299,6 +299,9 @@ void EqBandPanel::showUnknown(bool unknown)
         m_gainSliders[k]->setEnabled(!unknown);
         m_bypassButtons[k]->setEnabled(!unknown);
     }
+    // The plot draws no curve for it either.
+    if (unknown && m_plot)
+        m_plot->RedrawCurrentCurve(0);
 }
 
 void EqBandPanel::showBands(int channel, const EqBand *bands)

@@ -202,6 +202,10 @@ void ResponsePlot::RedrawCurve(CurveEq *curve, int point)
 {
     if (!curve || m_bandLabels.isEmpty())
         return;
+    const int shown = m_channels->current();
+    showUnknown(m_channels->isUnknown(shown));
+    if (m_channels->isUnknown(shown))
+        return;
     curve->Recalculate();
 
     // Every label stands at its own point of the curve drawn, also the
@@ -215,7 +219,6 @@ void ResponsePlot::RedrawCurve(CurveEq *curve, int point)
         m_bandLabels[lowPassPoint()]->position->setCoords(drawnFreq(curve->m_lpFreq), -12);
     }
 
-    const int shown = m_channels->current();
     if (QCPGraph *graph = m_plot->graph(shown)) {
         graph->setData(curve->m_plotKeys, curve->m_total, true);
         graph->setVisible(true);
@@ -230,6 +233,21 @@ void ResponsePlot::RedrawCurve(CurveEq *curve, int point)
         placeHandles(curve, point);
     placeInfo(curve, point);
     requestReplot(Replot::ShownLayer);
+}
+
+// The shown channel's record is unknown: no curve, no points to drag.
+void ResponsePlot::showUnknown(bool unknown)
+{
+    for (QCPItemText *label : qAsConst(m_bandLabels))
+        label->setVisible(!unknown);
+    if (!unknown)
+        return;
+    if (QCPGraph *graph = m_plot->graph(m_channels->current()))
+        graph->setVisible(false);
+    for (QCPItemText *item : {m_leftHandle, m_rightHandle, m_infoLabel})
+        item->setVisible(false);
+    m_dragBand = m_dragHandle = -1;
+    requestReplot(Replot::Everything);
 }
 
 void ResponsePlot::RefreshGraph(int channel)
@@ -333,6 +351,8 @@ QPointF ResponsePlot::pointerPixel(const QMouseEvent *event) const
 
 void ResponsePlot::slot_PlotMousePress(QMouseEvent *event)
 {
+    if (m_channels->isUnknown(m_channels->current()))
+        return;
     const QPointF p = pointerPixel(event);
     const int point = IsClickBandLabel(p.x(), p.y());
     if (point != -1)

@@ -84,6 +84,7 @@ private:
     enum class Replot { ShownLayer, Everything };
     void requestReplot(Replot what);
     void showOnActiveLayer(int channel);
+    void showUnknown(bool unknown);
     void placeHandles(CurveEq *curve, int band);
     void placeInfo(CurveEq *curve, int point);
     void dragLabel(int point, QPointF pixel);
