@@ -73,9 +73,10 @@ void DeviceEditor::takeAcknowledged()
     if (h->frameType == ReadFrame) {
         if (isGroupExportRead(*h))
             return;
-        if (h->dataType == OutputData && validChannel(channel))
+        if (h->dataType == OutputData && validChannel(channel)) {
             rememberOutput(channel);
-        else if (h->dataType == InputData && validChannel(channel))
+            m_outputRead[size_t(channel)] = true;
+        } else if (h->dataType == InputData && validChannel(channel))
             rememberInput(channel);
         else if (h->dataType == SystemData && live)
             rememberSystem(ChannelId(channel));
@@ -122,4 +123,14 @@ void DeviceEditor::restoreAcknowledged()
         if (m_knownSystemBlocks.contains(block))
             emit systemReplaced(block);
     }
+}
+
+QStringList DeviceEditor::unreadOutputs() const
+{
+    QStringList channels;
+    for (int c = 0; c < Records::OutputChannels; ++c) {
+        if (isOutputUnknown(c) || (m_readAsked && !m_outputRead[size_t(c)]))
+            channels.append(QStringLiteral("CH%1").arg(c + 1));
+    }
+    return channels;
 }
