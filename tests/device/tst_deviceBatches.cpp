@@ -246,6 +246,10 @@ private slots:
         QCOMPARE(simhid::systemRecord().MainvolMuteFlg, uint8_t(0));
         const output untouched = simhid::outputRecord(9);
         QVERIFY(bytes(&untouched, sizeof untouched) != bytes(&live[9], sizeof(output)));
+        // The unplug notice that follows counts none of the batch's frames,
+        // its unanswered one included: the batch has told its loss.
+        if (kind == 0)
+            QCOMPARE(m_editor->dropUnsentEdits(), 0);
 
         // Back: the link is started again (the window does it on the device's
         // arrival) and everything read; the mute follows.
