@@ -1416,6 +1416,10 @@ Choose a .dspSingle or .dspAll preset file.</translation>
         <translation>The multiple-group file was not saved: %1</translation>
     </message>
     <message>
+        <source>单组音效文件未保存：%1 的设置未能从设备读取。请重新连接设备后再保存。</source>
+        <translation>The single-group file was not saved: the settings of %1 could not be read from the device. Connect the device again, then save.</translation>
+    </message>
+    <message>
         <source>无法保存文件“%1”：%2
 原有文件未被改动。</source>
         <translation>Cannot save the file “%1”: %2

@@ -1412,6 +1412,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>单组音效文件未保存：%1 的设置未能从设备读取。请重新连接设备后再保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>无法保存文件“%1”：%2
 原有文件未被改动。</source>
         <translation type="unfinished"></translation>

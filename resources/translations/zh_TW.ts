@@ -1416,6 +1416,10 @@
         <translation>多組音效檔案未儲存：%1</translation>
     </message>
     <message>
+        <source>单组音效文件未保存：%1 的设置未能从设备读取。请重新连接设备后再保存。</source>
+        <translation>單組音效檔案未儲存：%1 的設定未能從裝置讀取。請重新連接裝置後再儲存。</translation>
+    </message>
+    <message>
         <source>无法保存文件“%1”：%2
 原有文件未被改动。</source>
         <translation>無法儲存檔案「%1」：%2

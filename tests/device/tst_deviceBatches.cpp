@@ -3,6 +3,7 @@
 // with a message that says how far it got. No window is built.
 
 #include "deviceEditor.h"
+#include "deviceFrames.h"
 #include "linkFixture.h"
 #include "messageModel.h"
 #include "messageSendingThread.h"
@@ -13,22 +14,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using LinkFixture::bytes;
+using DeviceFrames::bytes;
+using DeviceFrames::frame;
+using DeviceFrames::read;
 
 namespace {
-
-QByteArray frame(FrameType type, int user, DataType dataType, int channel, int dataId,
-                 const QByteArray &payload = {})
-{
-    const auto *data = payload.isEmpty() ? nullptr : reinterpret_cast<const uint8_t *>(payload.constData());
-    return Protocol::buildFrame(type, UserId(user), dataType, ChannelId(channel), DataID(dataId), data,
-                                uint16_t(payload.size()));
-}
-
-QByteArray read(int user, DataType type, int id, int dataId = WholeRecord)
-{
-    return frame(ReadFrame, user, type, id, dataId);
-}
 
 QByteArray block144(const System &system, uint8_t mute)
 {
@@ -52,23 +42,9 @@ QVector<QByteArray> readAllFrames()
     return frames;
 }
 
-output patterned(int seed)
-{
-    output record {};
-    auto *b = reinterpret_cast<uint8_t *>(&record);
-    for (size_t i = 0; i < sizeof record; ++i)
-        b[i] = uint8_t(seed * 29 + i * 11 + 1);
-    return record;
-}
-
 simhid::FrameMatch wholeWrite(int channel)
 {
-    simhid::FrameMatch m;
-    m.frameType = WriteFrame;
-    m.dataType = OutputData;
-    m.channelId = uint8_t(channel);
-    m.dataId = WholeRecord;
-    return m;
+    return DeviceFrames::match(WriteFrame, OutputData, uint8_t(channel), WholeRecord);
 }
 
 struct Ended {
@@ -151,7 +127,7 @@ private slots:
         simhid::clearFrameLog();
         QVector<output> live;
         for (int c = 0; c < 10; ++c)
-            live << patterned(c + 3);
+            live << DeviceFrames::patternedOutput(c + 3);
         QSignalSpy started(m_editor.get(), &DeviceEditor::sig_BatchStarted);
         QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
         m_editor->importSingle(live);
@@ -259,7 +235,7 @@ private slots:
         simhid::addFault(fault);
         QVector<output> live;
         for (int c = 0; c < 10; ++c)
-            live << patterned(c + 7);
+            live << DeviceFrames::patternedOutput(c + 7);
         QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
         m_editor->importSingle(live);
         Ended end;
@@ -270,6 +246,10 @@ private slots:
         QCOMPARE(simhid::systemRecord().MainvolMuteFlg, uint8_t(0));
         const output untouched = simhid::outputRecord(9);
         QVERIFY(bytes(&untouched, sizeof untouched) != bytes(&live[9], sizeof(output)));
+        // The unplug notice that follows counts none of the batch's frames,
+        // its unanswered one included: the batch has told its loss.
+        if (kind == 0)
+            QCOMPARE(m_editor->dropUnsentEdits(), 0);
 
         // Back: the link is started again (the window does it on the device's
         // arrival) and everything read; the mute follows.

@@ -4,6 +4,7 @@
 // ends either recovered, with the device's records equal to what the tool
 // meant, or failed visibly, with nothing reported done that was not done.
 
+#include "deviceFrames.h"
 #include "firmwareMessageModel.h"
 #include "linkFixture.h"
 #include "messageModel.h"
@@ -21,7 +22,9 @@ Q_DECLARE_METATYPE(simhid::Fault)
 
 namespace {
 
-using LinkFixture::bytes;
+using DeviceFrames::bytes;
+using DeviceFrames::frame;
+using DeviceFrames::patternedOutput;
 
 enum class Phase { ReadAll, Edits, Firmware };
 enum class Outcome { Recovered, FailedVisibly, LostSilently, Hung };
@@ -42,22 +45,6 @@ const char *name(Outcome outcome)
     return "?";
 }
 
-QByteArray frame(FrameType type, int user, DataType dataType, int channel, int dataId, const QByteArray &payload = {})
-{
-    const auto *data = payload.isEmpty() ? nullptr : reinterpret_cast<const uint8_t *>(payload.constData());
-    return Protocol::buildFrame(type, UserId(user), dataType, ChannelId(channel), DataID(dataId), data,
-                                uint16_t(payload.size()));
-}
-
-output patternedOutput(int seed)
-{
-    output record {};
-    auto *b = reinterpret_cast<uint8_t *>(&record);
-    for (size_t i = 0; i < sizeof record; ++i)
-        b[i] = uint8_t(seed * 29 + i * 11 + 1);
-    return record;
-}
-
 QByteArray image(int size)
 {
     QByteArray b(size, 0);
@@ -70,24 +57,15 @@ QByteArray image(int size)
 // whole-record write of channel 4 (five slices) and the fifth chunk.
 simhid::FrameMatch target(Phase phase)
 {
-    simhid::FrameMatch m;
     switch (phase) {
     case Phase::ReadAll:
-        m.frameType = ReadFrame;
-        m.dataType = OutputData;
-        m.channelId = 4;
-        break;
+        return DeviceFrames::match(ReadFrame, OutputData, 4);
     case Phase::Edits:
-        m.frameType = WriteFrame;
-        m.dataType = OutputData;
-        m.channelId = 4;
-        m.dataId = WholeRecord;
-        break;
+        return DeviceFrames::match(WriteFrame, OutputData, 4, WholeRecord);
     case Phase::Firmware:
-        m.channelId = DspUpgradeData;
         break;
     }
-    return m;
+    return DeviceFrames::match({}, {}, DspUpgradeData);
 }
 
 simhid::Fault fault(Phase phase, simhid::FaultKind kind, int times = 1)

@@ -74,12 +74,7 @@ void m_widget::handleDeviceRemoval(const QString &interfaceName)
     if (!matchDevicePath(interfaceName, &instance))
         return;
     // Edits still queued go with the link; a batch tells its own loss.
-    int unsent = 0;
-    if (m_model->m_running && !m_editor->batchRunning()) {
-        const auto isWrite = [](const uint8_t *frame) { return frame[Protocol::FrameTypeOffset] == WriteFrame; };
-        const Message head = m_model->m_queue.head();
-        unsent = m_model->m_queue.removeWaiting(isWrite) + (!head.isNull() && isWrite(head.data()) ? 1 : 0);
-    }
+    const int unsent = m_editor->dropUnsentEdits();
     m_model->stop();
     emit m_progressDialog->sig_Stop();
     qCDebug(lcWindow) << "USB拔出" << instance;

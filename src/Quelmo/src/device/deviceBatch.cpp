@@ -30,6 +30,7 @@ void DeviceBatch::collect(const Message &frame)
 {
     if (!m_closed)
         m_frames.append(frame);
+    m_queuedWhileRunning.append(frame);
 }
 
 void DeviceBatch::close()

@@ -46,6 +46,9 @@ public:
     uint8_t savedMute() const { return m_savedMute; }
     // Records the device could not be read for while the batch ran.
     const QList<Record> &unreadable() const { return m_unreadable; }
+    // Every frame queued from the batch's start to its end, its own and
+    // those the window queued meanwhile: a failed batch's message covers them.
+    const QVector<Message> &queuedWhileRunning() const { return m_queuedWhileRunning; }
 
 signals:
     void sig_started(int total);
@@ -68,6 +71,7 @@ private:
     bool m_ended = false;
     Failure m_failure = Failure::None;
     QVector<Message> m_frames;
+    QVector<Message> m_queuedWhileRunning;
     int m_total = 0;
     int m_answered = 0;
     QList<Record> m_unreadable;

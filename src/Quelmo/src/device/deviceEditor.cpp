@@ -518,7 +518,9 @@ void DeviceEditor::forwardModelSignals()
         connect(m_model, change.first, this, [this, block] { emit systemReplaced(block); });
     }
     connect(m_model, &MessageModel::Sig_LightDataValueChange, this, [this](const LightData *status) {
-        if (status)
+        // A poll answered while a batch runs may tell the settings from before
+        // its writes, and showing them writes them back over the batch's.
+        if (status && !batchRunning())
             emit statusReported(*status);
     });
     connect(m_model, &MessageModel::sig_RecordUnreadable, this, [this](DataType dataType, uint8_t id) {

@@ -145,6 +145,15 @@ public:
 
     bool batchRunning() const { return !m_batch.isNull(); }
 
+    // The device went: drops the writes still queued and returns how many of
+    // them may not have reached it, leaving out those a failed batch has
+    // told in its own message.
+    int dropUnsentEdits();
+    // Output channels whose settings the tool holds but did not read from the
+    // device: unknown ones, and, once the device has been asked, those never
+    // read. Empty for a tool that never asked: it holds the factory settings.
+    QStringList unreadOutputs() const;
+
 signals:
     // ---- Changes of what the device holds ----
     // A record as a whole is new: read from the device, recalled, or put
@@ -212,8 +221,14 @@ private:
     QString unreadableText(const QList<DeviceBatch::Record> &records) const;
     void restoreMuteAfterLoss();
     void queueReadAll();
+    bool toldAlready(const uint8_t *frame) const;
 
     QPointer<DeviceBatch> m_batch;
+    // What the last batch that lost the device queued while it ran, until the device is back.
+    QVector<Message> m_toldFrames;
+    bool m_readAsked = false;
+    // Output records the device has answered a read of (live or recalled).
+    std::array<bool, Records::OutputChannels> m_outputRead {};
     // The mute flag a failed batch could not restore; written once the device is read again.
     std::optional<uint8_t> m_muteToRestore;
     // Channels a group save left out: the tool could not read them.

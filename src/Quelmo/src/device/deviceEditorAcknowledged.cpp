@@ -76,6 +76,7 @@ void DeviceEditor::takeAcknowledged()
             return;
         if (h->dataType == OutputData && validChannel(channel)) {
             rememberOutput(channel);
+            m_outputRead[size_t(channel)] = true;
         } else if (h->dataType == InputData && validChannel(channel)) {
             rememberInput(channel);
         } else if (h->dataType == SystemData && live) {
@@ -129,4 +130,14 @@ void DeviceEditor::restoreAcknowledged()
     for (ChannelId block : qAsConst(restored))
         emit systemReplaced(block);
     emit acknowledgedRestored();
+}
+
+QStringList DeviceEditor::unreadOutputs() const
+{
+    QStringList channels;
+    for (int c = 0; c < Records::OutputChannels; ++c) {
+        if (isOutputUnknown(c) || (m_readAsked && !m_outputRead[size_t(c)]))
+            channels.append(QStringLiteral("CH%1").arg(c + 1));
+    }
+    return channels;
 }

@@ -12,10 +12,33 @@
 void DeviceEditor::connectBatchSignals()
 {
     connect(m_model, &MessageModel::sig_SendTimeout, this, [this] {
-        // A running batch fails on it and tells it in its own message.
-        if (!batchRunning())
+        // A running batch fails on it and tells it in its own message; so
+        // did the batch whose frame stayed unanswered when the device went.
+        const Message head = m_model->m_queue.head();
+        if (!batchRunning() && (head.isNull() || !toldAlready(head.data())))
             emit sig_DeviceNotAnswering(tr("设备停止应答，最近的更改可能未到达设备。请检查连接，然后重新连接。"));
     });
+    connect(m_model, &MessageModel::sig_UsbConnect, this, [this] { m_toldFrames.clear(); });
+}
+
+bool DeviceEditor::toldAlready(const uint8_t *frame) const
+{
+    for (const Message &told : m_toldFrames) {
+        if (told.data() == frame)
+            return true;
+    }
+    return false;
+}
+
+int DeviceEditor::dropUnsentEdits()
+{
+    if (!m_model->m_running || batchRunning())
+        return 0;
+    const auto untoldWrite = [this](const uint8_t *frame) {
+        return frame[Protocol::FrameTypeOffset] == WriteFrame && !toldAlready(frame);
+    };
+    const Message head = m_model->m_queue.head();
+    return m_model->m_queue.removeWaiting(untoldWrite) + (!head.isNull() && untoldWrite(head.data()) ? 1 : 0);
 }
 
 DeviceBatch *DeviceEditor::beginBatch(Operation operation, DeviceBatch::Mute mute, const QString &subject)
@@ -39,6 +62,8 @@ void DeviceEditor::batchEnded(DeviceBatch *batch, Operation operation, const QSt
     const bool lost = failure == DeviceBatch::Failure::DeviceLost || failure == DeviceBatch::Failure::NoAnswer;
     if (lost && batch->mutes())
         m_muteToRestore = batch->savedMute();
+    if (failure == DeviceBatch::Failure::DeviceLost)
+        m_toldFrames = batch->queuedWhileRunning();
     if (operation == Operation::Export)
         m_model->EndGroupExportReads();
     if (!lost && (operation == Operation::ReadAll || operation == Operation::FactoryReset))
@@ -171,6 +196,7 @@ void DeviceEditor::restoreMuteAfterLoss()
 
 void DeviceEditor::queueReadAll()
 {
+    m_readAsked = true;
     for (ChannelId block : {SysData1, SysData3, SysData4, SysData5})
         m_model->ReadSystemBlock(block, nullptr, 0);
     m_model->ReadUserGroupNames();

@@ -87,6 +87,10 @@ sound_effect_save_dialog::sound_effect_save_dialog(DeviceEditor *editor, QWidget
     connect(m_editor, &DeviceEditor::sig_BatchEnded, this, [this](bool done) {
         if (!done)
             endAllGroupExport(QString());
+        // A failed batch has told why in its own message.
+        else if (m_answerOutOfOrder)
+            ModalBox::warning(tr("警告"), tr("多组音效文件未保存：%1").arg(tr("设备的应答与请求不符。")));
+        m_answerOutOfOrder = false;
     });
 }
 
@@ -161,6 +165,13 @@ QJsonArray sound_effect_save_dialog::LiveOutputsToJsonArray() const
 
 void sound_effect_save_dialog::ExportSingleToFile(const QString &path)
 {
+    // A file is read back as the device's settings: none it could not read.
+    const QStringList unread = m_editor->unreadOutputs();
+    if (!unread.isEmpty()) {
+        ModalBox::warning(tr("警告"), tr("单组音效文件未保存：%1 的设置未能从设备读取。请重新连接设备后再保存。")
+                                          .arg(unread.join(QStringLiteral(", "))));
+        return;
+    }
     const QJsonObject root =
         PresetDocument::build(Kind::Single, m_model->m_version, m_model->m_system, LiveOutputsToJsonArray());
     JsonStringWriteFile(PresetDocument::text(root), path);
@@ -188,7 +199,13 @@ void sound_effect_save_dialog::TryFinishAllGroupExport(unsigned char channelId, 
     // One read is answered at a time, in the order asked: any other answer
     // would put a record under the wrong channel or group.
     if (channelId != m_exportGroup.size()) {
-        endAllGroupExport(tr("设备的应答与请求不符。"));
+        if (!m_editor->batchRunning()) {
+            endAllGroupExport(tr("设备的应答与请求不符。"));
+            return;
+        }
+        // Told when the reads end: a record left unreadable is told by the batch.
+        endAllGroupExport(QString());
+        m_answerOutOfOrder = true;
         return;
     }
     m_exportGroup.append(OutputToJson(outputData));

@@ -50,6 +50,8 @@ public:
     QList<CustomToolButton *> m_groupButtons;
     QString m_exportPath;
     bool m_exporting = false;
+    // An answer out of order ended the export while its reads still ran.
+    bool m_answerOutOfOrder = false;
     QJsonArray m_exportGroups;
     QJsonArray m_exportGroup;
 
