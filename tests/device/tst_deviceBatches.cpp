@@ -47,6 +47,19 @@ simhid::FrameMatch wholeWrite(int channel)
     return DeviceFrames::match(WriteFrame, OutputData, uint8_t(channel), WholeRecord);
 }
 
+// Channel 5's whole record, the one the interrupted import's fault holds back,
+// has reached the device.
+bool heldBackWriteReceived()
+{
+    for (const simhid::LoggedFrame &logged : simhid::frameLog()) {
+        const std::optional<Protocol::Header> h = Protocol::parseHeader(logged.frame);
+        if (h && h->frameType == WriteFrame && h->dataType == OutputData && h->channelId == 4
+            && h->dataId == WholeRecord)
+            return true;
+    }
+    return false;
+}
+
 struct Ended {
     bool done = false;
     QString message;
@@ -211,6 +224,9 @@ private slots:
         QTest::newRow("unplugged") << 0 << QStringLiteral("设备在 12 次写入中完成 5 次后断开");
         QTest::newRow("no answer") << 1 << QStringLiteral("设备在 12 次写入中完成 5 次后停止应答");
         QTest::newRow("refused for good") << 2 << QStringLiteral("设备在 12 次写入中完成 5 次后停止应答");
+        // The removal notice stops the link, emptying its queue, before the
+        // loss reaches the batch: the count still comes from the answers.
+        QTest::newRow("link stopped") << 3 << QStringLiteral("设备在 12 次写入中完成 5 次后断开");
     }
 
     void interruptedImport()
@@ -226,7 +242,7 @@ private slots:
         if (kind == 0) {
             fault.kind = simhid::FaultKind::UnplugAfterSlice;
             fault.index = 1;
-        } else if (kind == 1) {
+        } else if (kind == 1 || kind == 3) {
             fault.kind = simhid::FaultKind::Drop;
         } else {
             fault.kind = simhid::FaultKind::Reject;
@@ -237,7 +253,13 @@ private slots:
         for (int c = 0; c < 10; ++c)
             live << DeviceFrames::patternedOutput(c + 7);
         QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        if (kind == 3)
+            m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(10000));
         m_editor->importSingle(live);
+        if (kind == 3) {
+            QTRY_VERIFY_WITH_TIMEOUT(heldBackWriteReceived(), 5000);
+            m_model->stop();
+        }
         Ended end;
         QVERIFY(waitForEnd(ended, &end));
         QVERIFY(!end.done);

@@ -15,6 +15,7 @@ DeviceBatch::DeviceBatch(MessageModel *model, Mute mute, QObject *parent)
     connect(m_model, &MessageModel::sig_TaskProgress, this, &DeviceBatch::follow);
     connect(m_model, &MessageModel::sig_UsbDisconnect, this, [this] { fail(Failure::DeviceLost); });
     connect(m_model, &MessageModel::sig_SendTimeout, this, [this] { fail(Failure::NoAnswer); });
+    connect(m_model, &MessageModel::sig_CorrectResponse, this, &DeviceBatch::countAnswer);
     connect(m_model, &MessageModel::sig_RecordUnreadable, this,
             [this](DataType type, uint8_t id) { m_unreadable.append({type, id}); });
 
@@ -33,6 +34,18 @@ void DeviceBatch::collect(const Message &frame)
     m_queuedWhileRunning.append(frame);
 }
 
+// Answers belong to the frame in flight, the head of the queue.
+void DeviceBatch::countAnswer()
+{
+    const Message head = m_model->m_queue.head();
+    for (const Message &frame : qAsConst(m_frames)) {
+        if (frame.isSameFrame(head)) {
+            ++m_acknowledged;
+            return;
+        }
+    }
+}
+
 void DeviceBatch::close()
 {
     if (m_closed)
@@ -44,6 +57,7 @@ void DeviceBatch::close()
     m_closed = true;
     // Frames that a later write of their block replaced are gone already.
     m_total = waiting();
+    m_acknowledgedAtClose = m_acknowledged;
     qCDebug(lcWindow) << "batch of" << m_total << "frames";
     if (m_total > 0)
         emit sig_started(m_total);
@@ -76,9 +90,11 @@ void DeviceBatch::fail(Failure reason)
 {
     if (m_ended)
         return;
+    // Counted from the answers, not from what is left in the queue: a link
+    // the window stopped has emptied the queue before the loss reaches here.
     if (!m_closed)
         m_total = m_frames.size();
-    m_answered = m_total - waiting();
+    m_answered = qMin(m_total, m_acknowledged - m_acknowledgedAtClose);
     // What has not gone out stays out: after the device is back the tool
     // reads what it holds, and the message tells how far the batch got.
     const QVector<Message> frames = m_frames;

@@ -59,6 +59,7 @@ signals:
 
 private:
     void collect(const Message &frame);
+    void countAnswer();
     void follow();
     void fail(Failure reason);
     void end(Failure reason);
@@ -74,5 +75,7 @@ private:
     QVector<Message> m_queuedWhileRunning;
     int m_total = 0;
     int m_answered = 0;
+    int m_acknowledged = 0;
+    int m_acknowledgedAtClose = 0;
     QList<Record> m_unreadable;
 };
