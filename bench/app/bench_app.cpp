@@ -12,6 +12,7 @@
 #include "mainwindowmanager.h"
 #include "mapWatcher.h"
 #include "messageModel.h"
+#include "procUsage.h"
 #include "quelmomain.h"
 #include "simhid.h"
 #include "xvfbServer.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -33,7 +33,6 @@
 #include <QWidget>
 
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -278,41 +277,7 @@ struct Usage {
 
 Usage usage()
 {
-    rusage r {};
-    getrusage(RUSAGE_SELF, &r);
-    return {double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6,
-            r.ru_nvcsw};
-}
-
-// Voluntary context switches of the live threads whose name starts so.
-long long threadWakeUps(const std::function<bool(const QString &tid, const QByteArray &name)> &which)
-{
-    long long total = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(tid) + QStringLiteral("/comm"));
-        if (!comm.open(QIODevice::ReadOnly) || !which(tid, comm.readAll().trimmed()))
-            continue;
-        QFile status(tasks.filePath(tid) + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches"))
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-        }
-    }
-    return total;
-}
-
-long long guiThreadWakeUps()
-{
-    const QString self = QString::number(QCoreApplication::applicationPid());
-    return threadWakeUps([&self](const QString &tid, const QByteArray &) { return tid == self; });
-}
-
-long long xThreadWakeUps()
-{
-    return threadWakeUps([](const QString &, const QByteArray &name) { return name.startsWith("QXcbEventQueue"); });
+    return {ProcUsage::processCpuSeconds(), ProcUsage::processWakeUps()};
 }
 
 // The connected window left alone for the argument's seconds: the share of
@@ -343,8 +308,8 @@ void BM_IdleConnectedWindow(benchmark::State &state)
         int polls = 0;
         const QMetaObject::Connection counting = QObject::connect(
             window()->m_model, &MessageModel::Sig_LightDataValueChange, [&polls] { ++polls; });
-        const long long guiBefore = guiThreadWakeUps();
-        const long long xBefore = xThreadWakeUps();
+        const long long guiBefore = ProcUsage::mainThreadWakeUps();
+        const long long xBefore = ProcUsage::xEventThreadWakeUps();
         const Usage before = usage();
         const Clock::time_point start = Clock::now();
         idleFor(seconds * 1000);
@@ -354,8 +319,8 @@ void BM_IdleConnectedWindow(benchmark::State &state)
         state.counters["cpu_percent"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / wall;
         state.counters["wakeups_per_poll"] = double(after.wakeUps - before.wakeUps) / std::max(1, polls);
         state.counters["polls_per_s"] = polls / wall;
-        state.counters["gui_thread_wakeups_per_s"] = (guiThreadWakeUps() - guiBefore) / wall;
-        state.counters["x_thread_wakeups_per_s"] = (xThreadWakeUps() - xBefore) / wall;
+        state.counters["gui_thread_wakeups_per_s"] = (ProcUsage::mainThreadWakeUps() - guiBefore) / wall;
+        state.counters["x_thread_wakeups_per_s"] = (ProcUsage::xEventThreadWakeUps() - xBefore) / wall;
     }
     state.counters["plain_window_cpu_percent"] = plainCpu;
     state.counters["plain_window_wakeups_per_s"] = plainWakeUps;
@@ -458,6 +423,7 @@ int main(int argc, char **argv)
     qputenv("QT_LOGGING_RULES", "default.debug=false");
     QTemporaryDir home;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    mapLargeBlocksApart();
     skipUnusedOpenGl();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);

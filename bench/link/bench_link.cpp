@@ -6,6 +6,7 @@
 #include "hidapiGlobal.h"
 #include "messageModel.h"
 #include "messageSendingThread.h"
+#include "procUsage.h"
 #include "protocol.h"
 #include "simhid.h"
 #include "usbThread.h"
@@ -14,15 +15,12 @@
 #include <hidapi/hidapi.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -31,31 +29,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double processCpuSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// Voluntary context switches of every thread of the process so far: each
-// one a thread that went to sleep and so needed a wake-up. Preemptions by
-// other processes are not wake-ups and are left out.
-long long threadWakeUps()
-{
-    long long total = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches"))
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-        }
-    }
-    return total;
-}
+using ProcUsage::processCpuSeconds;
+using ProcUsage::threadWakeUps;
 
 void runEventLoopFor(std::chrono::milliseconds duration)
 {

@@ -72,6 +72,11 @@ void prepareWindow()
     g_window->ui->CurvePlot->replot(QCustomPlot::rpImmediateRefresh);
 }
 
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
 void send(QEvent::Type type, QPointF pos)
 {
     QCustomPlot *plot = g_window->ui->CurvePlot;
@@ -94,13 +99,25 @@ public:
     }
     ~Drag() { send(QEvent::MouseButtonRelease, m_start); }
 
-    void step()
+    // Its three parts in milliseconds: the mouse move handled (band record,
+    // curve, boxes), the shown layer drawn, the plot repainted and flushed
+    // to the window system.
+    struct Parts {
+        double input, redraw, repaint;
+    };
+
+    Parts step()
     {
         ++m_count;
         const double angle = m_count * 0.3;
+        const Clock::time_point start = Clock::now();
         send(QEvent::MouseMove, m_start + QPointF(30 * std::cos(angle), 40 * std::sin(angle)));
+        const Clock::time_point moved = Clock::now();
         g_window->m_plot->flushReplot();
+        const Clock::time_point drawn = Clock::now();
         g_window->ui->CurvePlot->repaint();
+        const Clock::time_point shown = Clock::now();
+        return {ms(moved - start), ms(drawn - moved), ms(shown - drawn)};
     }
 
 private:
@@ -137,11 +154,6 @@ QByteArray shownBand()
 {
     const EqBand &band = g_window->m_model->m_outputMap.value(0)->EQ[Band];
     return QByteArray(reinterpret_cast<const char *>(&band), int(sizeof band));
-}
-
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
 }
 
 double percentile(std::vector<double> values, double p)
@@ -189,6 +201,7 @@ int main(int argc, char **argv)
 
     // The verdict, from drag steps and full replots taken in turns.
     std::vector<double> steps;
+    std::vector<double> inputs, redraws, repaints;
     std::vector<double> replots;
     int changingSteps = 0;
     {
@@ -196,8 +209,11 @@ int main(int argc, char **argv)
         for (int i = 0; i < 600; ++i) {
             const QByteArray before = shownBand();
             auto t0 = Clock::now();
-            drag.step();
+            const Drag::Parts parts = drag.step();
             steps.push_back(ms(Clock::now() - t0));
+            inputs.push_back(parts.input);
+            redraws.push_back(parts.redraw);
+            repaints.push_back(parts.repaint);
             changingSteps += shownBand() != before;
             QCoreApplication::processEvents();
             t0 = Clock::now();
@@ -209,6 +225,9 @@ int main(int argc, char **argv)
     const double stepP99 = percentile(steps, 0.99);
     std::printf("drag step: median %.2f ms, p99 %.2f ms (at most %.0f ms wanted)\n", percentile(steps, 0.5),
                 stepP99, StepBudgetMs);
+    std::printf("  its parts (median / p99): input %.2f / %.2f ms, layer drawn %.2f / %.2f ms, repainted %.2f / %.2f ms\n",
+                percentile(inputs, 0.5), percentile(inputs, 0.99), percentile(redraws, 0.5), percentile(redraws, 0.99),
+                percentile(repaints, 0.5), percentile(repaints, 0.99));
     std::printf("full replot: median %.2f ms, p99 %.2f ms\n", percentile(replots, 0.5), percentile(replots, 0.99));
     std::printf("%d of %zu drag steps changed band %d's record\n", changingSteps, steps.size(), Band + 1);
     g_window.reset();

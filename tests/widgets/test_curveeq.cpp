@@ -109,11 +109,12 @@ std::vector<Biquad> filterSections(bool highPass, int freq, int type, int slope)
     return sections;
 }
 
+// A flat curve keeps no points: it reads 0 dB at each.
 double maxDifference(const QVector<double> &a, const QVector<double> &b)
 {
     double worst = 0;
     for (int k = 0; k < CurveEq::PointCount; ++k)
-        worst = std::max(worst, std::abs(a[k] - b[k]));
+        worst = std::max(worst, std::abs(a.value(k) - b.value(k)));
     return worst;
 }
 
@@ -121,7 +122,7 @@ double maxDifference(const QVector<double> &curve, const std::vector<Biquad> &se
 {
     double worst = 0;
     for (int k = 0; k < CurveEq::PointCount; ++k)
-        worst = std::max(worst, std::abs(curve[k] - responseDb(sections, CurveEq::grid()[k])));
+        worst = std::max(worst, std::abs(curve.value(k) - responseDb(sections, CurveEq::grid()[k])));
     return worst;
 }
 
@@ -190,8 +191,9 @@ private slots:
         QCOMPARE(curve.m_lpFreq, 20000);
         QCOMPARE(curve.m_hpSlope, int(Slope30));
         QCOMPARE(curve.m_lpType, int(Bessel));
+        // At 0 dB every band is flat and keeps no points.
         for (const QVector<double> &band : curve.m_bandCurves)
-            QCOMPARE(band.size(), 241);
+            QVERIFY(band.isEmpty());
     }
 
     void filtersMatchReference_data()
@@ -229,7 +231,7 @@ private slots:
         QVERIFY(slope == 8 || !sections.empty());
         const double error = maxDifference(highPass ? curve.m_hpCurve : curve.m_lpCurve, sections);
         QVERIFY2(error < 1e-9, qPrintable(QString::number(error)));
-        QCOMPARE(curve.m_total, highPass ? curve.m_hpCurve : curve.m_lpCurve);
+        QCOMPARE(maxDifference(curve.m_total, highPass ? curve.m_hpCurve : curve.m_lpCurve), 0.0);
     }
 
     void randomCurvesMatchReference()
@@ -315,8 +317,9 @@ private slots:
         curve.m_lpSlope = lpSlope;
         curve.m_lpType = type;
         curve.Recalculate();
-        QCOMPARE(curve.m_hpCurve, QVector<double>(241, 0.0));
-        QCOMPARE(curve.m_lpCurve, QVector<double>(241, 0.0));
+        // Flat: no points kept.
+        QVERIFY(curve.m_hpCurve.isEmpty());
+        QVERIFY(curve.m_lpCurve.isEmpty());
         QCOMPARE(curve.m_total, QVector<double>(241, 0.0));
     }
 

@@ -189,9 +189,18 @@ void evaluate(const Section *sections, int count, double *out)
     }
 }
 
+// A flat curve keeps no points: ten channels of 33 curves each, most of
+// them flat on a device as it comes, would otherwise hold 0.6 MB of zeros.
 void fillFlat(QVector<double> &curve)
 {
-    std::fill(curve.begin(), curve.end(), 0.0);
+    curve.clear();
+}
+
+// Where a curve that is not flat is calculated.
+double *pointsOf(QVector<double> &curve)
+{
+    curve.resize(CurveEq::PointCount);
+    return curve.data();
 }
 
 using Factors = std::array<double, 4>;
@@ -289,10 +298,6 @@ CurveEq::CurveEq()
     m_freqGrid = QVector<double>(Grid.begin(), Grid.end());
     m_plotKeys = m_freqGrid;
     m_total.fill(0.0, PointCount);
-    m_hpCurve.fill(0.0, PointCount);
-    m_lpCurve.fill(0.0, PointCount);
-    for (QVector<double> &curve : m_bandCurves)
-        curve.fill(0.0, PointCount);
     m_bandFlat.fill(true);
     Recalculate();
 }
@@ -393,7 +398,7 @@ void CurveEq::PeakFilter(double freq, double gainDb, int qCode, int band)
     const double atDc = twoMinusTwoCos(w0);
     const Section section = makeSection(1 + alpha * a, 1 - alpha * a, atDc,
                                         1 + alpha / a, 1 - alpha / a, atDc);
-    evaluate(&section, 1, curve.data());
+    evaluate(&section, 1, pointsOf(curve));
     endChange(curve, false);
 }
 
@@ -423,7 +428,7 @@ void CurveEq::HighPassFilter(int freq, int type, int slope)
             sections[count++] = makeSection((1 + c) / 2, (1 + c) / 2, 0,
                                             1 + m[i] * s, 1 - m[i] * s, twoMinusTwoC);
     }
-    evaluate(sections.data(), count, m_hpCurve.data());
+    evaluate(sections.data(), count, pointsOf(m_hpCurve));
     endChange(m_hpCurve, false);
 }
 
@@ -465,7 +470,7 @@ void CurveEq::LowPassFilter(int freq, int type, int slope)
                                                 1 + m[i] * s, 1 - m[i] * s, twoMinusTwoC);
         }
     }
-    evaluate(sections.data(), count, m_lpCurve.data());
+    evaluate(sections.data(), count, pointsOf(m_lpCurve));
     endChange(m_lpCurve, false);
 }
 

@@ -5,6 +5,7 @@
 #include "quelmoConstants.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QSettings>
@@ -136,7 +137,9 @@ void MainWindowManager::showMainWindow()
 void MainWindowManager::showSplashScreen()
 {
     m_splash = new QSplashScreen;
-    m_splash->setPixmap(QPixmap(QStringLiteral(":/Picture/StartLogo.png")));
+    // Not through QPixmap's file loading, whose cache would keep the picture
+    // for the rest of the process after the splash has gone.
+    m_splash->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/Picture/StartLogo.png"))));
     m_splash->show();
     m_splashClock.start();
     // A window system maps and exposes windows asynchronously: wait for the

@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QLocale>
 
+#include <malloc.h>
+
 namespace {
 
 // The windows ask for these families by name; on this platform the CJK
@@ -43,6 +45,12 @@ void applyLookAndLocale(QApplication &app)
     applyStyleSheet(app);
 }
 
+void mapLargeBlocksApart()
+{
+    // Setting the threshold, even to its default, turns its adjustment off.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
 void skipUnusedOpenGl()
 {
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
@@ -55,6 +63,7 @@ int quelmoMain(int argc, char **argv)
     if (answered >= 0)
         return answered;
 
+    mapLargeBlocksApart();
     skipUnusedOpenGl();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);

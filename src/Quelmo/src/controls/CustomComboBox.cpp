@@ -20,6 +20,10 @@ int CustomComboBox::currentOriginalIndex() const
 
 void CustomComboBox::setCurrentOriginalIndex(int originalIndex)
 {
+    // Every status poll reports the source: the search through the items
+    // is left out when it is the one shown.
+    if (originalIndex == currentOriginalIndex())
+        return;
     const int index = findData(originalIndex, Qt::UserRole, Qt::MatchExactly);
     if (index >= 0)
         setCurrentIndex(index);

@@ -87,8 +87,8 @@ private:
     FilterInputs m_lpInputs;
     // Curves known to be 0 dB everywhere are left out of the total.
     std::array<bool, BandCount> m_bandFlat;
-    bool m_hpFlat = false;
-    bool m_lpFlat = false;
+    bool m_hpFlat = true;
+    bool m_lpFlat = true;
 
     // Around the overwrite of a changed curve: take it out of the total and
     // put the new one in, while Recalculate keeps the total by differences.

@@ -11,6 +11,13 @@ int quelmoMain(int argc, char **argv);
 // third of the start-up time). Unless the user chose one, none is loaded.
 void skipUnusedOpenGl();
 
+// Large blocks (pictures, paint buffers, a window's backing image) are
+// mapped each on its own and given back when freed. The C library would
+// otherwise raise its threshold for that on the first such free and place
+// the next ones in the heap, where every window built anew (a language
+// switch) leaves holes that keep the heap from shrinking.
+void mapLargeBlocksApart();
+
 // Number locale, the CJK font standing in for the families the windows
 // name, and the style sheet: how every window of the tool looks.
 void applyLookAndLocale(QApplication &app);

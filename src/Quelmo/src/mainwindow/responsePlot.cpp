@@ -45,6 +45,23 @@ QCPItemText *textItem(QCustomPlot *plot, const QFont &font, const QString &text)
     return item;
 }
 
+// QCustomPlot keeps an axis's tick labels drawn as pixmaps, 16 of them at
+// most; with more ticks than that every redraw draws each label anew. The
+// cache is the axis painter's, reached as its subclasses reach it.
+struct AxisPainterAccess : QCPAxis {
+    static auto painter() { return &AxisPainterAccess::mAxisPainter; }
+};
+struct LabelCacheAccess : QCPAxisPainterPrivate {
+    static auto cache() { return &LabelCacheAccess::mLabelCache; }
+};
+
+void keepTickLabels(QCPAxis *axis, int labels)
+{
+    QCPAxisPainterPrivate *painter = axis->*AxisPainterAccess::painter();
+    auto &cache = painter->*LabelCacheAccess::cache();
+    cache.setMaxCost(std::max(cache.maxCost(), labels));
+}
+
 // Labels stand on a logarithmic axis: a frequency of 0 from a device record
 // would put one at minus infinity.
 double drawnFreq(double freq)
@@ -123,6 +140,7 @@ void ResponsePlot::InitializePlot(const QFont &plotFont)
     for (int i = 0; i < int(g_freqAxisTicks.size()) && i < g_freqAxisLabels.size(); ++i)
         textTicker->addTick(g_freqAxisTicks[i], g_freqAxisLabels[i]);
     x->setTicker(textTicker);
+    keepTickLabels(x, textTicker->ticks().size());
 
     m_plot->setFont(plotFont);
     m_plot->replot(QCustomPlot::rpQueuedReplot);
@@ -144,8 +162,13 @@ void ResponsePlot::InitializePlot(const QFont &plotFont)
     connect(m_plot, &QCustomPlot::mouseRelease, this, &ResponsePlot::slot_PlotMouseRelease);
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 
-    // The shown channel's graph and every item: the layer a drag redraws.
-    m_plot->addLayer(QStringLiteral("shown"), m_plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    // The shown channel's graph, every item and, drawn over them, the axes:
+    // the layer a drag redraws. Each buffered layer and each run of layers
+    // after one costs a buffer of the plot's size, so this one goes on top
+    // with the axes moved into it, and the (empty) overlay is not buffered:
+    // two buffers in all, drawn in the order the default layers had.
+    m_plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+    m_plot->addLayer(QStringLiteral("shown"), m_plot->layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
     m_activeLayer = m_plot->layer(QStringLiteral("shown"));
     m_activeLayer->setMode(QCPLayer::lmBuffered);
     m_plot->setCurrentLayer(m_activeLayer);
@@ -187,6 +210,7 @@ void ResponsePlot::InitializePlot(const QFont &plotFont)
         }
     }
     m_plot->setCurrentLayer(QStringLiteral("main"));
+    raiseAxes();
 
     m_leftHandle->setVisible(false);
     m_rightHandle->setVisible(false);
@@ -274,8 +298,15 @@ void ResponsePlot::showOnActiveLayer(int channel)
         item->setLayer(m_activeLayer);
     for (QCPItemText *label : qAsConst(m_bandLabels))
         label->setLayer(m_activeLayer);
+    raiseAxes();
     m_activeChannel = channel;
     requestReplot(Replot::Everything);
+}
+
+void ResponsePlot::raiseAxes()
+{
+    for (QCPAxis *axis : m_plot->axisRect()->axes())
+        axis->setLayer(m_activeLayer);
 }
 
 int ResponsePlot::textAdvance(const QCPItemText *item) const

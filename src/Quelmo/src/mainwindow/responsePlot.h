@@ -24,8 +24,9 @@ class QMouseEvent;
 // boxes or the crossover frequency boxes, whose handlers store and send them;
 // the plot itself writes nothing.
 //
-// The shown channel's graph and the items sit on a layer of their own, so a
-// drag redraws that layer only; redraws are coalesced to one per frame.
+// The shown channel's graph, the items and the axes sit on a layer of their
+// own, so a drag redraws that layer only; redraws are coalesced to one per
+// frame.
 class ResponsePlot : public QObject
 {
     Q_OBJECT
@@ -85,6 +86,8 @@ private:
     void requestReplot(Replot what);
     void showOnActiveLayer(int channel);
     void showUnknown(bool unknown);
+    // Puts the axes last on the shown layer, over the graph and the items.
+    void raiseAxes();
     void placeHandles(CurveEq *curve, int band);
     void placeInfo(CurveEq *curve, int point);
     void dragLabel(int point, QPointF pixel);
