@@ -8,6 +8,7 @@
 #include "remixing_dialog.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTimer>
 
@@ -221,6 +222,39 @@ private slots:
 
         dialog->close();
         QTRY_VERIFY(guard.isNull());
+    }
+
+    // A channel the device could not be read for: the mixer's sliders and
+    // the all-pass dialog's controls take no edit, the dialog shows no value,
+    // and opening sends nothing.
+    void unreadableChannelTakesNoMixOrAllPassEdit()
+    {
+        Told told;
+        w = connectedWindow([] { shortReads(OutputData, 3); });
+        QTRY_COMPARE(told.texts.size(), 1);
+        const int from = logSize();
+        remixing_dialog mixer(w->m_editor, w.get());
+        mixer.UpdateData();
+        for (int k = 0; k < 14; ++k) {
+            QVERIFY(!mixer.m_sliders[3][k]->isEnabled());
+            QVERIFY(mixer.m_sliders[2][k]->isEnabled());
+        }
+
+        uchar channel = 3;
+        std::unique_ptr<AllPassDialog> dialog(
+            new AllPassDialog(w->m_titleFont, w->m_textFont, w->m_editor, &channel, w.get()));
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->UpdateData();
+        QVERIFY(!dialog->ui.TypeComboBox->isEnabled());
+        QCOMPARE(dialog->ui.TypeComboBox->currentIndex(), -1);
+        for (QAbstractSpinBox* box : {static_cast<QAbstractSpinBox*>(dialog->ui.HzSpinBox),
+                                      static_cast<QAbstractSpinBox*>(dialog->ui.QValueLabel)}) {
+            QVERIFY(!box->isEnabled());
+            QVERIFY2(!box->text().contains(QRegularExpression(QStringLiteral("\\d"))), qPrintable(box->text()));
+        }
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from), QList<Write>{});
+        QCOMPARE(told.texts.size(), 1);
     }
 
     void allPassOpeningSendsNothing_data()

@@ -615,6 +615,37 @@ private slots:
         QCOMPARE(simhid::inputRecord(0).polar, uint8_t(0));
     }
 
+    // An input whose record a recall could not read shows no polarity or
+    // delay and takes no edit of them, not the tool's values; its next good
+    // read shows the device's again.
+    void unreadableInputShowsNoPolarityOrDelayUntilRead()
+    {
+        StripTest::shortReads(InputData, 3);
+        QSignalSpy unreadable(w->m_model, &MessageModel::sig_RecordUnreadable);
+        w->m_model->RecallSoundEffect(UserGroup1, true);
+        QVERIFY(unreadable.wait(10000));
+        QVERIFY(settle());
+        QVERIFY(w->m_editor->isInputUnknown(3));
+        QVERIFY(!page->m_polarityButtons[3]->isEnabled());
+        QCOMPARE(page->m_polarityButtons[3]->text(), QString());
+        QVERIFY(!page->m_delayBoxes[3]->isEnabled());
+        QCOMPARE(page->m_delayBoxes[3]->text(), QString());
+        QVERIFY(page->m_polarityButtons[4]->isEnabled());
+        delete page;
+        page = openPage(w.get());
+        QVERIFY(!page->m_polarityButtons[3]->isEnabled());
+        QVERIFY(!page->m_delayBoxes[3]->isEnabled());
+
+        w->m_model->RecallSoundEffect(UserGroup1, true);
+        QVERIFY(settle());
+        QVERIFY(!w->m_editor->isInputUnknown(3));
+        QVERIFY(page->m_polarityButtons[3]->isEnabled());
+        QCOMPARE(page->m_polarityButtons[3]->text(),
+                 w->m_editor->inputRecord(3)->polar ? QString("180°") : QString("0°"));
+        QVERIFY(page->m_delayBoxes[3]->isEnabled());
+        QCOMPARE(int(page->m_delayBoxes[3]->value()), int(w->m_editor->inputRecord(3)->delay));
+    }
+
     // While block 146 cannot be read the sensitivity shows no choice and
     // takes none, on an open page and on one opened then; a good read shows it.
     void unreadableSensitivityShowsNoChoiceUntilRead()

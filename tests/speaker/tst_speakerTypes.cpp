@@ -517,6 +517,29 @@ private slots:
         QCOMPARE(int(simhid::systemRecord().spkType(5)), factoryTypes[4]);
     }
 
+    // A type reset leaves the channels the device could not be read for as
+    // they are and tells them in one message, not one box per channel.
+    void aResetSkipsUnreadableChannelsAndTellsThemOnce()
+    {
+        Told told;
+        w = connectedWindow([] {
+            shortReads(OutputData, 2);
+            shortReads(OutputData, 6);
+        });
+        QTRY_COMPARE(told.texts.size(), 1);
+        w->slot_clearChannelType();
+        QVERIFY(settle());
+        QTRY_COMPARE(told.texts.size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(told.texts.size(), 2);
+        QVERIFY2(told.texts[1].contains(QStringLiteral("CH3")) && told.texts[1].contains(QStringLiteral("CH7")),
+                 qPrintable(told.texts[1]));
+        for (int c = 0; c < 10; ++c) {
+            const bool unreadable = c == 2 || c == 6;
+            QCOMPARE(int(simhid::systemRecord().spkType(c + 1)), unreadable ? factoryTypes[size_t(c)] : 0);
+        }
+    }
+
     void mixPresetKeepsTheOtherInputsAndTheAllPass()
     {
         w = connectedWindow([] {

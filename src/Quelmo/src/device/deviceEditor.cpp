@@ -103,15 +103,27 @@ bool DeviceEditor::isSystemUnknown(ChannelId block) const
 // step of a drag.
 bool DeviceEditor::refuseUnknown(DataType type, int id)
 {
-    if (!m_model->isRecordUnknown(type, uint8_t(id)))
-        return false;
-    qCWarning(lcWindow) << "edit refused: record unknown" << type << id;
-    if (!m_refusalTold.contains(type << 8 | id)) {
-        m_refusalTold.insert(type << 8 | id);
-        emit editRefused(tr("%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。")
-                             .arg(unreadableText({{type, uint8_t(id)}})));
+    return refuseUnknown({{type, uint8_t(id)}});
+}
+
+bool DeviceEditor::refuseUnknown(const QList<DeviceBatch::Record> &records)
+{
+    bool refused = false;
+    QList<DeviceBatch::Record> untold;
+    for (const DeviceBatch::Record &record : records) {
+        if (!m_model->isRecordUnknown(record.first, record.second))
+            continue;
+        qCWarning(lcWindow) << "edit refused: record unknown" << record.first << record.second;
+        refused = true;
+        if (!m_refusalTold.contains(record.first << 8 | record.second)) {
+            m_refusalTold.insert(record.first << 8 | record.second);
+            untold.append(record);
+        }
     }
-    return true;
+    if (!untold.isEmpty())
+        emit editRefused(tr("%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。")
+                             .arg(unreadableText(untold)));
+    return refused;
 }
 
 bool DeviceEditor::editOutput(int channel, int block, const std::function<bool(output &)> &change)

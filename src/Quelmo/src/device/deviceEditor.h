@@ -47,6 +47,9 @@ public:
     // True, and the user told, when the record is unknown: for a change of
     // more than one record, refused as a whole.
     bool refuseUnknown(DataType type, int id);
+    // The same for a change that skips its unknown records: true when any of
+    // them is unknown, told in one message naming them all.
+    bool refuseUnknown(const QList<DeviceBatch::Record> &records);
 
     // ---- Single edits (deviceEditor.cpp) ----
     // Each returns false when it was refused (no record, or an unknown one)

@@ -64,6 +64,15 @@ void AllPassDialog::UpdateData()
     const output *r = record();
     if (!r)
         return;
+    // A channel the device could not be read for shows no values and takes none.
+    if (m_editor->isOutputUnknown(*m_channel)) {
+        const QSignalBlocker blocker(ui.TypeComboBox);
+        ui.TypeComboBox->setCurrentIndex(-1);
+        ui.TypeComboBox->setEnabled(false);
+        ui.QValueLabel->showUnknown(true);
+        ui.HzSpinBox->showUnknown(true);
+        return;
+    }
     emit ui.QValueLabel->editingFinished(r->AllPassQ);
     emit ui.HzSpinBox->editingFinished(r->AllPassHz);
     if (r->AllPassType < m_typeNames.size()) {

@@ -100,6 +100,7 @@ private:
     void showPolarity(int channel, bool inverted);
     // The device's sensitivity; no choice and a disabled box while block 146 is unknown.
     void showSensitivity();
+    // Empty and disabled while the input is unknown.
     void showDelayAndPolarity(int channel, const input &record);
     // After the device stopped answering: what it last acknowledged, in
     // every control and curve.

@@ -54,6 +54,16 @@ void InputEq_Dialog::ControlDataReception()
     connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
     connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
     connect(m_editor, &DeviceEditor::acknowledgedRestored, this, &InputEq_Dialog::showAcknowledged);
+    // So is an input turning unknown, and its first good read after that.
+    connect(m_editor, &DeviceEditor::inputUnknown, this, [this](int channel) {
+        if (const input *record = m_editor->inputRecord(channel); record && channel < Inputs)
+            showDelayAndPolarity(channel, *record);
+    });
+    connect(m_editor, &DeviceEditor::inputReplaced, this, [this](int channel) {
+        const input *record = m_editor->inputRecord(channel);
+        if (record && channel < Inputs && !m_polarityButtons[channel]->isEnabled())
+            showDelayAndPolarity(channel, *record);
+    });
 }
 
 void InputEq_Dialog::showSensitivity()
@@ -69,9 +79,14 @@ void InputEq_Dialog::showSensitivity()
 
 void InputEq_Dialog::showDelayAndPolarity(int channel, const input &record)
 {
+    const bool unknown = m_editor->isInputUnknown(channel);
     m_delayBoxes[channel]->setValue(record.delay);
     m_delayBoxes[channel]->m_lastValue = m_delayBoxes[channel]->value();
+    m_delayBoxes[channel]->showUnknown(unknown);
     showPolarity(channel, record.polar != 0);
+    m_polarityButtons[channel]->setEnabled(!unknown);
+    if (unknown)
+        m_polarityButtons[channel]->setText(QString());
 }
 
 void InputEq_Dialog::showAcknowledged()

@@ -77,11 +77,15 @@ void remixing_dialog::UpdateData()
         const output *record = m_editor->outputRecord(o);
         if (!record)
             continue;
+        // A channel the device could not be read for takes no level: its
+        // sliders would show the tool's values.
+        const bool unknown = m_editor->isOutputUnknown(o);
         for (int k = 0; k < m_sliders[o].size(); ++k) {
             // Showing is not editing: a level above the slider's 100 is shown
             // as 100 and stays in the record until the user moves the slider.
             const QSignalBlocker blocker(m_sliders[o][k]);
             m_sliders[o][k]->setValue(record->inVol(k + 1));
+            m_sliders[o][k]->setEnabled(!unknown);
         }
     }
 }

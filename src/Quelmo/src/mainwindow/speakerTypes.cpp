@@ -254,10 +254,15 @@ void SpeakerTypes::resetTypes(const int (&types)[10], const char *logText)
     qCDebug(lcWindow) << logText;
     if (m_editor->refuseUnknown(SystemData, SysData2))
         return;
+    // A channel the device could not be read for keeps its type; all of
+    // them are told at once.
+    QList<DeviceBatch::Record> channels;
+    for (int c = 0; c < ChannelCount; ++c)
+        channels.append({OutputData, uint8_t(c)});
+    m_editor->refuseUnknown(channels);
     m_editor->changeSpeakerTypes([&] {
         for (int c = 0; c < ChannelCount; ++c) {
-            // A channel the device could not be read for keeps its type.
-            if (m_editor->refuseUnknown(OutputData, c))
+            if (m_editor->isOutputUnknown(c))
                 continue;
             applyPresets(static_cast<uint8_t>(c), types[c], c == g_currentChannel ? g_currentChannel : -1);
             assignType(c, types[c], true);
