@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>系统块 %1</source>
-        <translation>系統塊 %1</translation>
+        <translation>系統區塊 %1</translation>
     </message>
     <message>
         <source>%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。</source>

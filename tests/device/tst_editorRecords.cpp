@@ -284,6 +284,8 @@ private slots:
 
         simhid::clearFrameLog();
         QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        // The end message is the one word of a left-out block.
+        QSignalSpy refused(m_editor.get(), &DeviceEditor::editRefused);
         QVector<output> file;
         for (int c = 0; c < Records::OutputChannels; ++c)
             file << patterned(c + 2);
@@ -308,6 +310,7 @@ private slots:
         QVERIFY(waitForEnd(ended, &end));
         QVERIFY(LinkFixture::drain(*m_model) || !m_model->m_running);
         QVERIFY2(end.message.contains(told), qPrintable(end.message));
+        QCOMPARE(refused.count(), 0);
 
         bool blockWritten = false;
         for (const QByteArray &sent : LinkFixture::requestFrames()) {

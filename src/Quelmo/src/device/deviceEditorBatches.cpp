@@ -290,16 +290,19 @@ void DeviceEditor::recallGroup(int group)
     batch->close();
 }
 
-// Block 150 holds more than the current group: it is written only from a record the tool could read.
+// Block 150 holds more than the current group: it is written only from a
+// record the tool could read, and the batch's end message names it otherwise.
 void DeviceEditor::markCurrentGroup(int group)
 {
-    const bool written = editSystem(SysData4, [group](System &s) {
+    if (isSystemUnknown(SysData4)) {
+        m_leftOut.append(unreadableText({{SystemData, uint8_t(SysData4)}}));
+        return;
+    }
+    editSystem(SysData4, [group](System &s) {
         s.SEffect = uint8_t(group);
         s.CEffect = uint8_t(group);
         return true;
     });
-    if (!written)
-        m_leftOut.append(unreadableText({{SystemData, uint8_t(SysData4)}}));
 }
 
 bool DeviceEditor::startGroupExport()
