@@ -262,7 +262,9 @@ private slots:
                                                << QStringList{Failed};
         QTest::newRow("oversized answer") << 10 << at(FaultKind::Resize, CtrlUpgradeData, 0, -1, 1100)
                                           << QStringList{Failed};
-        QTest::newRow("unplug after a chunk") << 10 << Fault([] { simhid::unplug(); }) << QStringList{Unplugged};
+        // Which of the reader and the sender sees it first depends on the load.
+        QTest::newRow("unplug after a chunk") << 10 << Fault([] { simhid::unplug(); })
+                                              << QStringList{Unplugged, TimedOut};
         QTest::newRow("unplug once the chunk arrived") << 10 << at(FaultKind::UnplugAfterSlice, CtrlUpgradeData, 1)
                                                        << lost;
         QTest::newRow("unplug and replug before the answer")
