@@ -123,6 +123,9 @@ m_widget::~m_widget()
     // The link goes first: deleting a running model emits its disconnect,
     // which must not reach a half-destroyed window or the progress dialog.
     DisconnectDevice();
+    // The editor holds the model: it goes first.
+    delete m_editor;
+    m_editor = nullptr;
     delete m_model;
     m_model = nullptr;
     delete ui;
