@@ -13,11 +13,6 @@ constexpr int InputBands = 7;
 constexpr int MixColumns = 20;
 constexpr int MixPresetColumns = 14;
 
-bool validChannel(int channel)
-{
-    return channel >= 0 && channel < Records::OutputChannels;
-}
-
 template <typename T, typename V>
 bool assign(T &field, V value)
 {
@@ -54,6 +49,11 @@ DeviceEditor::DeviceEditor(MessageModel *model, QObject *parent)
 }
 
 // ---- Reading ----
+
+bool DeviceEditor::validChannel(int channel)
+{
+    return channel >= 0 && channel < Records::OutputChannels;
+}
 
 output *DeviceEditor::liveOutput(int channel) const
 {
@@ -97,15 +97,22 @@ bool DeviceEditor::isSystemUnknown(ChannelId block) const
 
 // ---- The edit road: refuse an unknown record, change, drop older writes, write ----
 
-bool DeviceEditor::editOutput(int channel, int block, const std::function<bool(output &)> &change)
+bool DeviceEditor::mayEditOutput(int channel) const
 {
-    output *record = liveOutput(channel);
-    if (!record)
+    if (!liveOutput(channel))
         return false;
     if (isOutputUnknown(channel)) {
         qCWarning(lcWindow) << "edit refused: output record unknown" << channel;
         return false;
     }
+    return true;
+}
+
+bool DeviceEditor::editOutput(int channel, int block, const std::function<bool(output &)> &change)
+{
+    if (!mayEditOutput(channel))
+        return false;
+    output *record = liveOutput(channel);
     if (change(*record))
         writeOutputBlock(channel, block);
     return true;
@@ -136,18 +143,19 @@ bool DeviceEditor::editSystem(ChannelId block, const std::function<bool(System &
     return true;
 }
 
-// A dropped frame will not be answered, so it leaves the task count too.
+// A queued write of the block that has not gone out yet is replaced: it
+// would only send what the new one sends again.
 void DeviceEditor::writeOutputBlock(int channel, int block)
 {
     const auto c = uint8_t(channel);
-    m_model->m_taskCount = qMax(0, m_model->m_taskCount - m_model->m_queue.OutputRemoveDuplicates(c, uint8_t(block)));
+    m_model->m_queue.OutputRemoveDuplicates(c, uint8_t(block));
     m_model->WriteOutputBlock(c, DataID(block), liveOutput(channel)->block(block), Records::BlockSize);
 }
 
 void DeviceEditor::writeInputBlock(int channel, int block)
 {
     const auto c = uint8_t(channel);
-    m_model->m_taskCount = qMax(0, m_model->m_taskCount - m_model->m_queue.InputRemoveDuplicates(c, uint8_t(block)));
+    m_model->m_queue.InputRemoveDuplicates(c, uint8_t(block));
     m_model->WriteInputBlock(c, DataID(block), liveInput(channel)->block(block), Records::BlockSize);
 }
 
@@ -270,8 +278,8 @@ bool DeviceEditor::setBand(int channel, int band, const EqBand &value)
 
 bool DeviceEditor::setBands(int channel, const std::array<EqBand, 31> &bands)
 {
-    if (!liveOutput(channel) || isOutputUnknown(channel))
-        return editOutput(channel, 0, [](output &) { return false; });
+    if (!mayEditOutput(channel))
+        return false;
     for (int band = 0; band < OutputBands; ++band) {
         const EqBand written = boundedBand(bands[size_t(band)]);
         editOutput(channel, band, [&](output &r) {
@@ -318,12 +326,8 @@ bool DeviceEditor::setCrossoverSlope(int channel, Filter filter, int slope)
 bool DeviceEditor::applyCrossoverPreset(int channel, int highHz, int lowHz, int highSlope, int lowSlope,
                                         int currentIndex)
 {
-    if (!liveOutput(channel))
+    if (!mayEditOutput(channel))
         return false;
-    if (isOutputUnknown(channel)) {
-        qCWarning(lcWindow) << "edit refused: output record unknown" << channel;
-        return false;
-    }
     // The model announces the preset itself (forwarded as crossoverChanged).
     m_model->SetOutputCrossover(uint8_t(channel), uint16_t(highHz), uint16_t(lowHz), uint8_t(highSlope),
                                 uint8_t(lowSlope), currentIndex);
@@ -376,13 +380,9 @@ bool DeviceEditor::setMixLevel(int channel, int column, int level)
 
 bool DeviceEditor::applyMixPreset(int channel, const uint8_t *levels14)
 {
+    if (!levels14 || !mayEditOutput(channel))
+        return false;
     output *record = liveOutput(channel);
-    if (!record || !levels14)
-        return false;
-    if (isOutputUnknown(channel)) {
-        qCWarning(lcWindow) << "edit refused: output record unknown" << channel;
-        return false;
-    }
     std::memcpy(&record->IN1VOL, levels14, MixPresetColumns);
     for (DataID block : {OutputMixBlock1, OutputMixBlock2, OutputMixAllPassBlock})
         writeOutputBlock(channel, block);

@@ -5,8 +5,6 @@
 #include "carPicture.h"
 #include "deviceEditor.h"
 #include "globaltables.h"
-#include "deviceEditor.h"
-#include "messageModel.h"
 #include "quelmoConstants.h"
 
 #include <QAction>
