@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(&copied), sizeof copied),
                  QByteArray(reinterpret_cast<const char*>(&expected), sizeof expected));
         QCOMPARE(simhid::systemRecord().MainvolMuteFlg, mainMute);
-        QCOMPARE(progressTotal, writes.size());
+        QCOMPARE(progressTotal, writes.size() - 2); // the mute writes are not counted
 
         QCOMPARE(w->m_linkPairs, (Pairs{{0, 1}}));
         QCOMPARE(w->ui->jointButton->property("type").toString(), QString("Link"));

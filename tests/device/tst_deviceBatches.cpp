@@ -147,7 +147,8 @@ private slots:
         Ended end;
         QVERIFY(waitForEnd(ended, &end));
         QVERIFY(end.done);
-        QCOMPARE(started.at(0).at(0).toInt(), 12);
+        // The two mute writes are waited for, not counted.
+        QCOMPARE(started.at(0).at(0).toInt(), 10);
         QVector<QByteArray> expected {block144(system, 0)};
         for (int c = 0; c < 10; ++c)
             expected << frame(WriteFrame, 0, OutputData, c, WholeRecord, bytes(&live[c], sizeof(output)));
@@ -221,12 +222,12 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("told");
-        QTest::newRow("unplugged") << 0 << QStringLiteral("设备在 12 次写入中完成 5 次后断开");
-        QTest::newRow("no answer") << 1 << QStringLiteral("设备在 12 次写入中完成 5 次后停止应答");
-        QTest::newRow("refused for good") << 2 << QStringLiteral("设备在 12 次写入中完成 5 次后停止应答");
+        QTest::newRow("unplugged") << 0 << QStringLiteral("设备在 10 次写入中完成 4 次后断开");
+        QTest::newRow("no answer") << 1 << QStringLiteral("设备在 10 次写入中完成 4 次后停止应答");
+        QTest::newRow("refused for good") << 2 << QStringLiteral("设备在 10 次写入中完成 4 次后停止应答");
         // The removal notice stops the link, emptying its queue, before the
         // loss reaches the batch: the count still comes from the answers.
-        QTest::newRow("link stopped") << 3 << QStringLiteral("设备在 12 次写入中完成 5 次后断开");
+        QTest::newRow("link stopped") << 3 << QStringLiteral("设备在 10 次写入中完成 4 次后断开");
     }
 
     void interruptedImport()

@@ -335,6 +335,27 @@ private slots:
             QCOMPARE(m_editor->system().SEffect, shownGroup);
         }
     }
+
+    // The export's two mute writes are not reads: the figures count the sixty reads.
+    void anInterruptedExportCountsItsReadsOnly()
+    {
+        QVERIFY(readAll().done);
+        m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(800));
+        simhid::Fault fault;
+        fault.kind = simhid::FaultKind::Drop;
+        fault.frame.frameType = ReadFrame;
+        fault.frame.dataType = OutputData;
+        fault.frame.channelId = 0;
+        fault.frame.userId = 2;
+        simhid::addFault(fault);
+        QSignalSpy started(m_editor.get(), &DeviceEditor::sig_BatchStarted);
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        QVERIFY(m_editor->startGroupExport());
+        Ended end;
+        QVERIFY(waitForEnd(ended, &end));
+        QCOMPARE(started.at(0).at(0).toInt(), 60);
+        QVERIFY2(end.message.contains(QStringLiteral("设备在 60 次读取中完成 10 次后停止应答")), qPrintable(end.message));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEditorRecords)

@@ -1,5 +1,7 @@
-// The shared task progress dialog: counting acknowledgements and hiding.
+// The shared task progress dialog: following the answers of a task and hiding.
 #include "customprogressdialog.h"
+#include "deviceEditor.h"
+#include "messageModel.h"
 #include "m_widget.h"
 #include "warningguard.h"
 
@@ -31,26 +33,24 @@ private slots:
         QVERIFY(d.isHidden());
     }
 
-    // Each report carries the frames still queued after the answered one.
+    // Each report carries the answers the task has had so far.
     void counting_data()
     {
         QTest::addColumn<int>("total");
-        QTest::addColumn<QList<int>>("queued");
+        QTest::addColumn<QList<int>>("answered");
         QTest::addColumn<QList<int>>("percents");
         QTest::addColumn<bool>("openAtEnd");
 
-        QTest::newRow("three frames") << 3 << QList<int>{2, 1, 0} << QList<int>{33, 66, 100} << false;
-        QTest::newRow("second of seven") << 7 << QList<int>{6, 5} << QList<int>{14, 28} << true;
-        QTest::newRow("fewer answers, queue not empty") << 5 << QList<int>{4, 3} << QList<int>{20, 40} << true;
-        // queued writes of a block replace each other, so fewer answers come
-        QTest::newRow("queue empties early") << 5 << QList<int>{3, 0} << QList<int>{20, 100} << false;
-        QTest::newRow("extra answer") << 2 << QList<int>{5, 4, 3} << QList<int>{50, 100, 100} << false;
+        QTest::newRow("three frames") << 3 << QList<int>{1, 2, 3} << QList<int>{33, 66, 100} << false;
+        QTest::newRow("second of seven") << 7 << QList<int>{1, 2} << QList<int>{14, 28} << true;
+        QTest::newRow("two answered at once") << 5 << QList<int>{3, 5} << QList<int>{60, 100} << false;
+        QTest::newRow("more than counted") << 2 << QList<int>{1, 3} << QList<int>{50, 100} << false;
     }
 
     void counting()
     {
         QFETCH(int, total);
-        QFETCH(QList<int>, queued);
+        QFETCH(QList<int>, answered);
         QFETCH(QList<int>, percents);
         QFETCH(bool, openAtEnd);
 
@@ -60,8 +60,8 @@ private slots:
         QVERIFY(d.isVisible());
         QCOMPARE(d.value(), 0);
         int lastShown = 0;
-        for (int i = 0; i < queued.size(); ++i) {
-            d.slot_taskProgress(queued[i]);
+        for (int i = 0; i < answered.size(); ++i) {
+            d.slot_taskProgress(answered[i]);
             if (d.isVisible()) {
                 QCOMPARE(d.value(), percents[i]);
                 lastShown = percents[i];
@@ -79,51 +79,33 @@ private slots:
 
         // idle: reports change nothing
         const int before = d.value();
-        d.slot_taskProgress(3);
+        d.slot_taskProgress(1);
         QCOMPARE(d.value(), before);
         QVERIFY(d.isHidden());
     }
 
-    void staleReportBeforeFirstAnswerIsIgnored()
+    // The editor's batches drive it: shown with the frames counted, advanced
+    // by their answers, hidden when the batch ends, done or failed.
+    void followsTheEditorsBatches()
     {
+        MessageModel model(QStringLiteral("NVX-462-24BD-K7"));
+        DeviceEditor editor(&model);
         CustomProgressDialog d("正在处理", 0, 100);
-        int queued = 4;
-        d.setQueueProbe([&queued] { return queued; });
-        d.m_taskTotal = 4;
-        emit d.sig_Start();
-        d.slot_taskProgress(0); // answered before the task's frames were queued
+        d.follow(&editor);
+        emit editor.sig_BatchStarted(4);
         QVERIFY(d.isVisible());
         QCOMPARE(d.value(), 0);
-        queued = 3;
-        d.slot_taskProgress(3);
+        emit editor.sig_BatchProgress(1, 4);
         QCOMPARE(d.value(), 25);
-    }
-
-    // The queue empties with the first answer counted: the task ends, with
-    // or without a probe of the live queue.
-    void emptyQueueAtTheFirstAnswerEndsTheTask_data()
-    {
-        QTest::addColumn<int>("total");
-        QTest::addColumn<bool>("probe");
-        QTest::newRow("one frame") << 1 << false;
-        QTest::newRow("one frame, probed") << 1 << true;
-        // duplicate removal left one of three queued frames
-        QTest::newRow("two of three dropped") << 3 << true;
-    }
-
-    void emptyQueueAtTheFirstAnswerEndsTheTask()
-    {
-        QFETCH(int, total);
-        QFETCH(bool, probe);
-        CustomProgressDialog d("正在处理", 0, 100);
-        if (probe)
-            d.setQueueProbe([] { return 0; });
-        d.m_taskTotal = total;
-        emit d.sig_Start();
-        QVERIFY(d.isVisible());
-        d.slot_taskProgress(0);
+        emit editor.sig_BatchEnded(false, QStringLiteral("stopped"));
         QVERIFY(d.isHidden());
         QCOMPARE(d.m_taskTotal, 0);
+        emit editor.sig_BatchProgress(2, 4);
+        QVERIFY(d.isHidden());
+
+        emit editor.sig_BatchStarted(2);
+        emit editor.sig_BatchProgress(2, 2);
+        QVERIFY(d.isHidden());
     }
 
     void nothingQueuedShowsNothing()
@@ -133,7 +115,7 @@ private slots:
         d.m_taskTotal = 0;
         emit d.sig_Start();
         QVERIFY(d.isHidden());
-        d.slot_taskProgress(0);
+        d.slot_taskProgress(1);
         QVERIFY(d.isHidden());
     }
 
@@ -142,13 +124,13 @@ private slots:
         CustomProgressDialog d("正在处理", 0, 100);
         d.m_taskTotal = 10;
         emit d.sig_Start();
-        d.slot_taskProgress(9);
-        d.slot_taskProgress(8);
+        d.slot_taskProgress(1);
+        d.slot_taskProgress(2);
         QCOMPARE(d.value(), 20);
         d.m_taskTotal = 4;
         emit d.sig_Start();
         QCOMPARE(d.value(), 0);
-        d.slot_taskProgress(3);
+        d.slot_taskProgress(1);
         QCOMPARE(d.value(), 25);
     }
 
@@ -157,7 +139,7 @@ private slots:
         CustomProgressDialog d("正在处理", 0, 100);
         d.m_taskTotal = 3;
         emit d.sig_Start();
-        d.slot_taskProgress(2);
+        d.slot_taskProgress(1);
         d.slot_Stop();
         QVERIFY(d.isHidden());
         QCOMPARE(d.m_taskTotal, 0);

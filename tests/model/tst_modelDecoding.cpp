@@ -84,6 +84,7 @@ private slots:
     void answers_data()
     {
         QTest::addColumn<Reports>("fed");
+        // Fed with no frame in flight: an acknowledgement acknowledges nothing.
         QTest::addColumn<int>("acknowledged");  // sig_CorrectResponse count
         QTest::addColumn<int>("errorType");     // sig_ErrorResponse argument, -1 for none
         QTest::addColumn<QString>("changed");   // record that changes, empty for none
@@ -96,7 +97,7 @@ private slots:
         oversized[12] = char(0x01);
         oversized[13] = char(0x04); // 1025
 
-        QTest::newRow("correct response") << reports(frame(CorrectResponse, 0, SystemData, 0)) << 1 << -1
+        QTest::newRow("correct response") << reports(frame(CorrectResponse, 0, SystemData, 0)) << 0 << -1
                                           << QString() << QByteArray() << QString();
         QTest::newRow("data type 5 is discarded unanswered")
             << reports(frame(DataResponse, 0, DataType(5), 0, patterned(8))) << 0 << -1 << QString()
@@ -109,13 +110,13 @@ private slots:
                                            << QByteArray() << QString();
 
         const auto literal = [](const char *name) { return reports(LiteralFrames::exchange(name).answer); };
-        QTest::newRow("literal: write acknowledged") << literal("write of output block 31") << 1 << -1 << QString()
+        QTest::newRow("literal: write acknowledged") << literal("write of output block 31") << 0 << -1 << QString()
                                                      << QByteArray() << QString();
         QTest::newRow("literal: write refused") << literal("checksum without the last payload byte") << 0
                                                 << int(ErrorResponse) << QString() << QByteArray() << QString();
-        QTest::newRow("literal: group name acknowledged") << literal("group name write") << 1 << -1 << QString()
+        QTest::newRow("literal: group name acknowledged") << literal("group name write") << 0 << -1 << QString()
                                                           << QByteArray() << QString();
-        QTest::newRow("literal: firmware step acknowledged") << literal("firmware transfer start") << 1 << -1
+        QTest::newRow("literal: firmware step acknowledged") << literal("firmware transfer start") << 0 << -1
                                                              << QString() << QByteArray() << QString();
         // Data that no read in flight asked for reaches no record.
         for (const char *name : {"block 144 read", "output record read", "version read", "group name read"})

@@ -477,7 +477,7 @@ private slots:
             // The window shows the batch's message: which operation stopped and how far it got.
             QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 20000);
             const QString told = ended.last().at(1).toString();
-            QVERIFY2(!ended.last().at(0).toBool() && told.startsWith("多组音效导出已中断：设备在 62 次读取中完成")
+            QVERIFY2(!ended.last().at(0).toBool() && told.startsWith("多组音效导出已中断：设备在 60 次读取中完成")
                          && told.contains("文件未保存"),
                      qPrintable(told));
         }
@@ -645,8 +645,6 @@ private:
         m_editor.reset();
         m_model = LinkFixture::connectedModel();
         QVERIFY(m_model);
-        QObject::connect(m_model.get(), &MessageModel::sig_TaskProgress, m_progress.get(),
-                         &CustomProgressDialog::slot_taskProgress);
         // What the main window reads when the device is recognised.
         for (ChannelId block : {SysData1, SysData3, SysData4, SysData5})
             m_model->ReadSystemBlock(block);

@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -423,7 +422,6 @@ private slots:
         if (!connected)
             m_model->stop();
         m_boxes.resetAnswer = answer;
-        QSignalSpy announced(m_dialog, &firmware_update_dialog::sig_FactoryReset);
 
         QTest::mousePress(m_dialog->factorySettingButton, Qt::LeftButton);
         QStringList expected{QStringLiteral("是否恢复出厂设置?")};
@@ -433,7 +431,6 @@ private slots:
         if (connected)
             QVERIFY(LinkFixture::drain(*m_model));
         QCOMPARE(simhid::factoryResetCount(), resets);
-        QCOMPARE(announced.count(), resets);
     }
 
 private:

@@ -315,8 +315,9 @@ private slots:
         QCOMPARE(log.count("timeout"), 0);
     }
 
-    // An answer with nothing in flight must not take a frame that is queued
-    // but not yet written: here the frame waits out a failed write.
+    // An answer with nothing in flight acknowledges nothing, least of all a
+    // frame that is queued but not yet written: here the frame waits out a
+    // failed write.
     void unaskedAnswerRemovesNothing()
     {
         auto link = makeLink();
@@ -328,13 +329,21 @@ private slots:
         link->enqueue(frame);
         QTRY_COMPARE_WITH_TIMEOUT(log.count("connect"), 2, 5000); // reopened after the failed write
 
+        // The error response behind it tells at once when the acknowledgement has been taken in.
+        QSignalSpy error(link.get(), &DeviceLink::errorResponse);
         simhid::injectFrame(Protocol::buildFrame(CorrectResponse, LiveUser, OutputData, ChannelId(5),
                                                  OutputLevelBlock, nullptr, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(log.count("correct"), 1, 5000);
-        QCOMPARE(link->queue().size(), 1);
+        simhid::injectFrame(Protocol::buildFrame(ErrorResponse, LiveUser, OutputData, ChannelId(5),
+                                                 OutputLevelBlock, nullptr, 0));
+        QVERIFY(error.wait(5000));
+        // Unless the retry went out meanwhile, the frame still waits; its
+        // answer is taken in this thread only.
+        if (simhid::frameLog().isEmpty())
+            QCOMPARE(link->queue().size(), 1);
 
         QTRY_COMPARE_WITH_TIMEOUT(log.count("completed"), 1, 10000);
         QCOMPARE(loggedFrames(), QVector<QByteArray> {frame});
+        QCOMPARE(log.count("correct"), 1); // its own answer only
     }
 
     // A write that fails in the middle of a long frame leaves the device

@@ -100,8 +100,6 @@ m_widget::m_widget(int language, QWidget *parent)
     connect(m_model, &MessageModel::sig_UsbConnect, this, &m_widget::slot_UsbConnect);
     connect(m_model, &MessageModel::sig_UsbDisconnect, this, &m_widget::slot_UsbDisconnect);
     connect(m_model, &MessageModel::sig_VersionError, this, &m_widget::slot_VersionError);
-    connect(m_model, &MessageModel::sig_TaskProgress, m_progressDialog, &CustomProgressDialog::slot_taskProgress);
-    m_progressDialog->setQueueProbe([model = m_model] { return model->m_queue.size(); });
     connectBatches();
 
     if (!QGuiApplication::screens().isEmpty()) {
@@ -123,6 +121,9 @@ m_widget::~m_widget()
     // The link goes first: deleting a running model emits its disconnect,
     // which must not reach a half-destroyed window or the progress dialog.
     DisconnectDevice();
+    // The editor holds the model: it goes first.
+    delete m_editor;
+    m_editor = nullptr;
     delete m_model;
     m_model = nullptr;
     delete ui;

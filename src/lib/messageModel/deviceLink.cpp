@@ -109,9 +109,11 @@ void DeviceLink::receive(const QByteArray &report, quint64 writes, FrameAssemble
 {
     const MessageSendingThread::InFlight inFlight = m_sender->inFlight();
     const FrameAssembler::Result result = m_assembler.push(report, at, writes);
-    // An answer to the frame in flight began after its last slice went out.
+    // An answer to the frame in flight began after its last slice went out,
+    // and only its first answer counts: the device may repeat one, or send
+    // one unasked ahead of it.
     const quint64 tag = result == FrameAssembler::Result::Oversized ? writes : m_assembler.pendingTag();
-    const bool toInFlight = inFlight.number != 0 && tag >= inFlight.sentAfter;
+    const bool toInFlight = inFlight.number != 0 && inFlight.number != m_answered && tag >= inFlight.sentAfter;
 
     switch (result) {
     case FrameAssembler::Result::Dropped:
@@ -142,7 +144,7 @@ void DeviceLink::receive(const QByteArray &report, quint64 writes, FrameAssemble
         qCDebug(lcLink) << "错误回应";
         emit errorResponse(ErrorResponse);
         if (toInFlight)
-            m_sender->answer(inFlight.number, MessageSendingThread::Answer::Error);
+            answerInFlight(inFlight.number, false);
         return;
     }
     if (frame.frameType != CorrectResponse && frame.frameType != DataResponse) {
@@ -154,13 +156,15 @@ void DeviceLink::receive(const QByteArray &report, quint64 writes, FrameAssemble
         qCDebug(lcLink) << "正确回应";
     switch (m_judge(frame, toInFlight ? inFlight.message.bytes() : QByteArray())) {
     case Verdict::Accepted:
-        emit correctResponse();
-        if (toInFlight)
-            m_sender->answer(inFlight.number, MessageSendingThread::Answer::Correct);
+        // What answers no frame in flight acknowledges nothing.
+        if (toInFlight) {
+            emit correctResponse();
+            answerInFlight(inFlight.number, true);
+        }
         break;
     case Verdict::Resend:
         if (toInFlight)
-            m_sender->answer(inFlight.number, MessageSendingThread::Answer::Error);
+            answerInFlight(inFlight.number, false);
         break;
     case Verdict::Ignored:
         // Something the device sent before its answer.
@@ -173,12 +177,18 @@ void DeviceLink::receive(const QByteArray &report, quint64 writes, FrameAssemble
     }
 }
 
+void DeviceLink::answerInFlight(quint64 number, bool correct)
+{
+    m_answered = number;
+    m_sender->answer(number, correct ? MessageSendingThread::Answer::Correct : MessageSendingThread::Answer::Error);
+}
+
 void DeviceLink::answerBroken(quint64 number, const char *why)
 {
     if (m_settings.strict)
         fail(why);
     else
-        m_sender->answer(number, MessageSendingThread::Answer::Error);
+        answerInFlight(number, false);
 }
 
 void DeviceLink::fail(const char *why)

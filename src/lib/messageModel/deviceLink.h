@@ -94,6 +94,8 @@ signals:
 
 private:
     void receiveReport(const ReceivedReport &report);
+    // Correct or error: an answer of the frame in flight goes to the sender, once.
+    void answerInFlight(quint64 number, bool correct);
     void fail(const char *why);
     // The in-flight frame's answer came broken: a strict link fails, the
     // other asks again.
@@ -106,4 +108,5 @@ private:
     FrameAssembler m_assembler;
     UsbThread *m_usb;
     MessageSendingThread *m_sender;
+    quint64 m_answered = 0; // the last frame in flight given its answer (receive path only)
 };

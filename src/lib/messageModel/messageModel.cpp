@@ -184,8 +184,6 @@ quint32 MessageModel::recordKey(DataType dataType, uint8_t id, uint8_t userId)
     return quint32(userId) << 16 | quint32(dataType) << 8 | id;
 }
 
-// Whether a read fills a group's own record (read to be handed out, or a
-// group name) rather than the live one: a recall's answer replaces the live record.
 bool MessageModel::readsGroupRecord(const Protocol::Header &read)
 {
     return read.userId != LiveUser && (read.dataId == ReadMark || read.channelId == SysUserGroupName);

@@ -107,6 +107,9 @@ public:
     // group's record read for an export is marked under its group, so it
     // never blocks edits of the live record.
     bool isRecordUnknown(DataType dataType, uint8_t id, uint8_t userId = LiveUser) const;
+    // Whether a read fills a group's own record (read to be handed out, or a
+    // group name) rather than the live one: a recall's answer replaces the live record.
+    static bool readsGroupRecord(const Protocol::Header &read);
     DeviceLink *link() const { return m_link; }
 
 signals:
@@ -165,7 +168,6 @@ private:
     void readGroupRecords(uint8_t userId, bool withInputs, DataID dataId);
     bool refuseUnknown(DataType dataType, uint8_t id) const;
     static quint32 recordKey(DataType dataType, uint8_t id, uint8_t userId);
-    static bool readsGroupRecord(const Protocol::Header &read);
     static quint32 recordKeyOf(const Protocol::Header &read);
 
     QString m_modelName;

@@ -19,11 +19,12 @@ DeviceBatch::DeviceBatch(MessageModel *model, Mute mute, QObject *parent)
     connect(m_model, &MessageModel::sig_RecordUnreadable, this,
             [this](DataType type, uint8_t id) { m_unreadable.append({type, id}); });
 
-    m_model->m_taskCount = 0;
     if (mutes()) {
         m_savedMute = m_model->m_system->MainvolMuteFlg;
         m_model->m_system->MainvolMuteFlg = 0;
         m_model->WriteSystemBlock144();
+        m_muteFrames = m_frames;
+        m_frames.clear();
     }
 }
 
@@ -52,11 +53,14 @@ void DeviceBatch::close()
         return;
     if (mutes()) {
         m_model->m_system->MainvolMuteFlg = m_savedMute;
+        const int counted = m_frames.size();
         m_model->WriteSystemBlock144();
+        m_muteFrames += m_frames.mid(counted);
+        m_frames.resize(counted);
     }
     m_closed = true;
     // Frames that a later write of their block replaced are gone already.
-    m_total = waiting();
+    m_total = waiting(m_frames);
     m_acknowledgedAtClose = m_acknowledged;
     qCDebug(lcWindow) << "batch of" << m_total << "frames";
     if (m_total > 0)
@@ -64,10 +68,10 @@ void DeviceBatch::close()
     follow();
 }
 
-int DeviceBatch::waiting() const
+int DeviceBatch::waiting(const QVector<Message> &frames) const
 {
     int count = 0;
-    for (const Message &frame : m_frames)
+    for (const Message &frame : frames)
         count += m_model->m_queue.contains(frame) ? 1 : 0;
     return count;
 }
@@ -76,13 +80,14 @@ void DeviceBatch::follow()
 {
     if (!m_closed || m_ended)
         return;
-    const int left = waiting();
-    const int answered = m_total - left;
-    if (answered != m_answered || left == 0) {
+    const int answered = m_total - waiting(m_frames);
+    // The batch ends once its mute is restored too.
+    const bool over = answered == m_total && waiting(m_muteFrames) == 0;
+    if (answered != m_answered || over) {
         m_answered = answered;
         emit sig_progress(m_answered, m_total);
     }
-    if (left == 0)
+    if (over)
         end(m_unreadable.isEmpty() ? Failure::None : Failure::Unreadable);
 }
 
@@ -97,7 +102,7 @@ void DeviceBatch::fail(Failure reason)
     m_answered = qMin(m_total, m_acknowledged - m_acknowledgedAtClose);
     // What has not gone out stays out: after the device is back the tool
     // reads what it holds, and the message tells how far the batch got.
-    const QVector<Message> frames = m_frames;
+    const QVector<Message> frames = m_frames + m_muteFrames;
     m_model->m_queue.removeWaiting([&frames](const uint8_t *queued) {
         for (const Message &frame : frames) {
             if (frame.data() == queued)

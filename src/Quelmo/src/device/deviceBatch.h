@@ -20,8 +20,10 @@ class MessageModel;
 //
 // With Mute::WhileSending the main output is muted by the batch's first frame
 // and restored by its last; a batch that fails before its last frame leaves
-// the output muted, and savedMute() tells what to restore. While block 144 is
-// unknown nothing is muted, and mutes() is false.
+// the output muted, and savedMute() tells what to restore. The two mute
+// frames are waited for but left out of total() and answered(): they are not
+// what the user asked for. While block 144 is unknown nothing is muted, and
+// mutes() is false.
 class DeviceBatch : public QObject
 {
     Q_OBJECT
@@ -63,7 +65,7 @@ private:
     void follow();
     void fail(Failure reason);
     void end(Failure reason);
-    int waiting() const;
+    int waiting(const QVector<Message> &frames) const;
 
     MessageModel *m_model;
     const Mute m_mute;
@@ -73,6 +75,8 @@ private:
     Failure m_failure = Failure::None;
     QVector<Message> m_frames;
     QVector<Message> m_queuedWhileRunning;
+    // The mute and its restoring write: waited for, but not counted.
+    QVector<Message> m_muteFrames;
     int m_total = 0;
     int m_answered = 0;
     int m_acknowledged = 0;

@@ -13,11 +13,6 @@ constexpr int InputBands = 7;
 constexpr int MixColumns = 20;
 constexpr int MixPresetColumns = 14;
 
-bool validChannel(int channel)
-{
-    return channel >= 0 && channel < Records::OutputChannels;
-}
-
 template <typename T, typename V>
 bool assign(T &field, V value)
 {
@@ -54,6 +49,11 @@ DeviceEditor::DeviceEditor(MessageModel *model, QObject *parent)
 }
 
 // ---- Reading ----
+
+bool DeviceEditor::validChannel(int channel)
+{
+    return channel >= 0 && channel < Records::OutputChannels;
+}
 
 output *DeviceEditor::liveOutput(int channel) const
 {
@@ -126,11 +126,16 @@ bool DeviceEditor::refuseUnknown(const QList<DeviceBatch::Record> &records)
     return refused;
 }
 
+bool DeviceEditor::mayEditOutput(int channel)
+{
+    return liveOutput(channel) && !refuseUnknown(OutputData, channel);
+}
+
 bool DeviceEditor::editOutput(int channel, int block, const std::function<bool(output &)> &change)
 {
-    output *record = liveOutput(channel);
-    if (!record || refuseUnknown(OutputData, channel))
+    if (!mayEditOutput(channel))
         return false;
+    output *record = liveOutput(channel);
     // A record never read goes back to what the tool held before its first edit.
     if (!m_outputKnown[size_t(channel)])
         rememberOutput(channel);
@@ -162,18 +167,19 @@ bool DeviceEditor::editSystem(ChannelId block, const std::function<bool(System &
     return true;
 }
 
-// A dropped frame will not be answered, so it leaves the task count too.
+// A queued write of the block that has not gone out yet is replaced: it
+// would only send what the new one sends again.
 void DeviceEditor::writeOutputBlock(int channel, int block)
 {
     const auto c = uint8_t(channel);
-    m_model->m_taskCount = qMax(0, m_model->m_taskCount - m_model->m_queue.OutputRemoveDuplicates(c, uint8_t(block)));
+    m_model->m_queue.OutputRemoveDuplicates(c, uint8_t(block));
     m_model->WriteOutputBlock(c, DataID(block), liveOutput(channel)->block(block), Records::BlockSize);
 }
 
 void DeviceEditor::writeInputBlock(int channel, int block)
 {
     const auto c = uint8_t(channel);
-    m_model->m_taskCount = qMax(0, m_model->m_taskCount - m_model->m_queue.InputRemoveDuplicates(c, uint8_t(block)));
+    m_model->m_queue.InputRemoveDuplicates(c, uint8_t(block));
     m_model->WriteInputBlock(c, DataID(block), liveInput(channel)->block(block), Records::BlockSize);
 }
 
@@ -296,8 +302,8 @@ bool DeviceEditor::setBand(int channel, int band, const EqBand &value)
 
 bool DeviceEditor::setBands(int channel, const std::array<EqBand, 31> &bands)
 {
-    if (!liveOutput(channel) || isOutputUnknown(channel))
-        return editOutput(channel, 0, [](output &) { return false; });
+    if (!mayEditOutput(channel))
+        return false;
     for (int band = 0; band < OutputBands; ++band) {
         const EqBand written = boundedBand(bands[size_t(band)]);
         editOutput(channel, band, [&](output &r) {
@@ -344,7 +350,7 @@ bool DeviceEditor::setCrossoverSlope(int channel, Filter filter, int slope)
 bool DeviceEditor::applyCrossoverPreset(int channel, int highHz, int lowHz, int highSlope, int lowSlope,
                                         int currentIndex)
 {
-    if (!liveOutput(channel) || refuseUnknown(OutputData, channel))
+    if (!mayEditOutput(channel))
         return false;
     // The model announces the preset itself (forwarded as crossoverChanged).
     m_model->SetOutputCrossover(uint8_t(channel), uint16_t(highHz), uint16_t(lowHz), uint8_t(highSlope),
@@ -398,9 +404,9 @@ bool DeviceEditor::setMixLevel(int channel, int column, int level)
 
 bool DeviceEditor::applyMixPreset(int channel, const uint8_t *levels14)
 {
-    output *record = liveOutput(channel);
-    if (!record || !levels14 || refuseUnknown(OutputData, channel))
+    if (!levels14 || !mayEditOutput(channel))
         return false;
+    output *record = liveOutput(channel);
     std::memcpy(&record->IN1VOL, levels14, MixPresetColumns);
     for (DataID block : {OutputMixBlock1, OutputMixBlock2, OutputMixAllPassBlock})
         writeOutputBlock(channel, block);

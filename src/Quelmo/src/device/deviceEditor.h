@@ -194,8 +194,11 @@ signals:
     void sig_DeviceNotAnswering(const QString &message);
 
 private:
+    static bool validChannel(int channel);
     output *liveOutput(int channel) const;
     input *liveInput(int channel) const;
+    // False, and logged, for a channel without a record or with an unknown one.
+    bool mayEditOutput(int channel);
     bool editOutput(int channel, int block, const std::function<bool(output &)> &change);
     bool editInput(int channel, int block, const std::function<bool(input &)> &change);
     bool editSystem(ChannelId block, const std::function<bool(System &)> &change);

@@ -11,16 +11,6 @@
 
 namespace {
 
-bool validChannel(int channel)
-{
-    return channel >= 0 && channel < Records::OutputChannels;
-}
-
-bool isGroupExportRead(const Protocol::Header &h)
-{
-    return h.userId >= UserGroup1 && h.userId <= UserGroup6 && h.dataId == ReadMark;
-}
-
 // Where a write's payload lands in its record: a whole record, or a block.
 template <typename Record>
 void applyWrite(Record &record, const Protocol::Header &h, const QByteArray &frame)
@@ -71,8 +61,9 @@ void DeviceEditor::takeAcknowledged()
     const bool live = h->userId == LiveUser;
     const int channel = h->channelId;
     if (h->frameType == ReadFrame) {
-        // A read that left its record unknown brought nothing to remember.
-        if (isGroupExportRead(*h) || m_model->isRecordUnknown(DataType(h->dataType), uint8_t(channel)))
+        // An export's read or a group name fills no live record, and a read
+        // that left its record unknown brought nothing to remember.
+        if (MessageModel::readsGroupRecord(*h) || m_model->isRecordUnknown(DataType(h->dataType), uint8_t(channel)))
             return;
         if (h->dataType == OutputData && validChannel(channel)) {
             rememberOutput(channel);

@@ -191,7 +191,7 @@ void DeviceEditor::restoreMuteAfterLoss()
     m_model->m_system->MainvolMuteFlg = *m_muteToRestore;
     m_muteToRestore.reset();
     m_model->WriteSystemBlock144();
-    emit m_model->sig_SystemData1ValueChange(m_model->m_system);
+    emit systemReplaced(SysData1);
 }
 
 void DeviceEditor::queueReadAll()

@@ -1,6 +1,5 @@
 #include "eqBandValues.h"
 
-#include "curveeq.h"
 #include "deviceRecords.h"
 
 namespace EqBandValues {
@@ -26,13 +25,6 @@ void bound(EqBand &band)
 {
     for (Field field : {Frequency, Q, Gain})
         store(field, band, shown(field, band));
-}
-
-void loadIntoCurve(CurveEq &curve, int index, const EqBand &band)
-{
-    curve.m_freq[index] = shown(Frequency, band);
-    curve.m_q[index] = shown(Q, band);
-    curve.m_gain[index] = gainDb(shown(Gain, band));
 }
 
 }

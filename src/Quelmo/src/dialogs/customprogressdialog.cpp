@@ -28,7 +28,6 @@ CustomProgressDialog::CustomProgressDialog(const QString &labelText, int minimum
 
 void CustomProgressDialog::slot_Start()
 {
-    m_taskRemaining = m_taskTotal;
     // Requests made while the device is closed are dropped and counted as
     // nothing: no acknowledgement will come, so there is nothing to show.
     if (m_taskTotal <= 0) {
@@ -40,17 +39,13 @@ void CustomProgressDialog::slot_Start()
     show();
 }
 
-void CustomProgressDialog::setQueueProbe(std::function<int()> queuedFrames)
-{
-    m_queuedFrames = std::move(queuedFrames);
-}
-
 void CustomProgressDialog::follow(DeviceEditor *editor)
 {
     connect(editor, &DeviceEditor::sig_BatchStarted, this, [this](int total) {
         m_taskTotal = total;
         emit sig_Start();
     });
+    connect(editor, &DeviceEditor::sig_BatchProgress, this, [this](int answered) { slot_taskProgress(answered); });
     connect(editor, &DeviceEditor::sig_BatchEnded, this, [this] { emit sig_Stop(); });
 }
 
@@ -58,23 +53,8 @@ void CustomProgressDialog::slot_taskProgress(int val)
 {
     if (m_taskTotal == 0)
         return;
-    // An empty-queue report with nothing counted yet may belong to a frame
-    // answered before the task's frames were queued; the live queue tells.
-    // A task whose only frame was answered ends here.
-    if (value() == 0 && val == 0 && m_queuedFrames && m_queuedFrames() > 0)
-        return;
-
-    --m_taskRemaining;
-    qCDebug(lcDialogs) << "slot_taskProgress val=" << m_taskRemaining;
-    int percent = (m_taskTotal - m_taskRemaining) * 100 / m_taskTotal;
-    qCDebug(lcDialogs) << "res=" << percent << "," << m_taskRemaining << " / " << m_taskTotal << "*" << "100"
-             << double(m_taskTotal - m_taskRemaining) / m_taskTotal * 100.0;
-
-    // An empty queue ends the task even when fewer answers came than were
-    // counted (queued writes of one block replace each other), so the dialog
-    // never waits for answers that cannot arrive.
-    if (val == 0 || percent > 100)
-        percent = 100;
+    const int percent = qMin(val, m_taskTotal) * 100 / m_taskTotal;
+    qCDebug(lcDialogs) << "slot_taskProgress val=" << val << "res=" << percent << "/" << m_taskTotal;
     setValue(percent);
     if (percent == 100) {
         m_taskTotal = 0;

@@ -317,11 +317,8 @@ void firmware_update_dialog::factoryReset()
         showHint(tr("设备未连接,无法恢复出厂设置!"));
         return;
     }
-    if (!m_editor->factoryReset()) {
+    if (!m_editor->factoryReset())
         showHint(tr("未设置恢复出厂设置所需的校验字节(FactoryResetKey),无法恢复出厂设置!"));
-        return;
-    }
-    emit sig_FactoryReset();
 }
 
 void firmware_update_dialog::showHint(const QString &text)

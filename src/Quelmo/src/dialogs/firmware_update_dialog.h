@@ -37,11 +37,6 @@ public:
     QLabel *label = nullptr;
     QPushButton *factorySettingButton = nullptr;
 
-signals:
-    // The factory-reset command is queued on the main link, the reads of
-    // the device's settings behind it.
-    void sig_FactoryReset();
-
 public slots:
     // val: frames of the transfer still queued after an answer.
     void sig_TaskProgress(int val);

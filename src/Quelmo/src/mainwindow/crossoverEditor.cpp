@@ -1,6 +1,7 @@
 #include "crossoverEditor.h"
 
 #include "InputSpinBox.h"
+#include "curveRecords.h"
 #include "curveeq.h"
 #include "globaltables.h"
 #include "linkPartners.h"
@@ -61,7 +62,7 @@ void loadCrossover(CurveEq *curve, const output &record)
 {
     if (!curve)
         return;
-    CrossoverEditor::loadIntoCurve(*curve, record);
+    CurveRecords::loadCrossover(*curve, record);
     curve->Recalculate();
 }
 
@@ -163,16 +164,6 @@ void CrossoverEditor::showRecord(const output &record)
         const QSignalBlocker blocker(field.combo);
         field.combo->setCurrentIndex(index < field.combo->count() ? index : -1);
     }
-}
-
-void CrossoverEditor::loadIntoCurve(CurveEq &curve, const output &record)
-{
-    curve.m_hpFreq = record.hFreq;
-    curve.m_hpType = record.hFilter;
-    curve.m_hpSlope = record.hLevel;
-    curve.m_lpFreq = record.lFreq;
-    curve.m_lpType = record.lFilter;
-    curve.m_lpSlope = record.lLevel;
 }
 
 void CrossoverEditor::showChannel(int channel)

@@ -41,8 +41,6 @@ public:
     // both values set, then the coupling applied, so neither box clamps
     // the other's value away from what the record holds.
     void showRecord(const output &record);
-    // Copies the record's filters into the curve (not recalculated).
-    static void loadIntoCurve(CurveEq &curve, const output &record);
 
 signals:
     // The selected channel's curve changed; the plot redraws it with the

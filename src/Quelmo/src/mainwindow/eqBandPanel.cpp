@@ -1,6 +1,7 @@
 #include "eqBandPanel.h"
 
 #include "boxTextFit.h"
+#include "curveRecords.h"
 #include "curveeq.h"
 #include "deviceRecords.h"
 #include "eqChannels.h"
@@ -323,7 +324,7 @@ void EqBandPanel::showBands(int channel, const EqBand *bands)
         if (gain != GainZero)
             m_backupGain[channel][k] = gain;
         if (curve)
-            loadIntoCurve(*curve, k, bands[k]);
+            CurveRecords::loadBand(*curve, k, bands[k]);
     }
     emit sig_gainsChanged(channel);
 }

@@ -1,9 +1,8 @@
 #include "outputEqChannels.h"
 
-#include "crossoverEditor.h"
+#include "curveRecords.h"
 #include "curveeq.h"
 #include "deviceEditor.h"
-#include "eqBandValues.h"
 #include "globaltables.h"
 #include "linkPartners.h"
 #include "quelmoConstants.h"
@@ -61,7 +60,7 @@ void OutputEqChannels::loadCurve(int channel)
     if (!curve || !record)
         return;
     for (int k = 0; k < Quelmo::BandCount; ++k)
-        EqBandValues::loadIntoCurve(*curve, k, record->EQ[k]);
-    CrossoverEditor::loadIntoCurve(*curve, *record);
+        CurveRecords::loadBand(*curve, k, record->EQ[k]);
+    CurveRecords::loadCrossover(*curve, *record);
     curve->Recalculate();
 }

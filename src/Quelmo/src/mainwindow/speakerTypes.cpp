@@ -5,7 +5,6 @@
 #include "carPicture.h"
 #include "deviceEditor.h"
 #include "globaltables.h"
-#include "messageModel.h"
 #include "quelmoConstants.h"
 
 #include <QAction>

@@ -1,0 +1,15 @@
+#pragma once
+
+class CurveEq;
+struct EqBand;
+struct output;
+
+// A record's values copied into a channel's response curve (not recalculated).
+namespace CurveRecords {
+
+// Band `index` of the curve, from the band's bounded codes.
+void loadBand(CurveEq &curve, int index, const EqBand &band);
+// The curve's two crossover filters, from the record.
+void loadCrossover(CurveEq &curve, const output &record);
+
+}
