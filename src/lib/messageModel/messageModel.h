@@ -112,6 +112,9 @@ public:
     static bool readsGroupRecord(const Protocol::Header &read);
     DeviceLink *link() const { return m_link; }
 
+    // Queued frames taken out unanswered leave the task count.
+    void dropCounted(int frames);
+
 signals:
     void sig_UsbConnect();
     void sig_VersionError();
@@ -160,7 +163,6 @@ private:
     void queueStatusPoll();
     output *outputRecord(uint8_t channel) const;
     bool inFlightIsGroupExportRead() const;
-    void dropCounted(int frames);
     void writeSystemRange(ChannelId id, bool dropDuplicates);
     // Reads every output record of a stored group, and its input records too:
     // with ReadMark to hand them out (an export), with WholeRecord to store

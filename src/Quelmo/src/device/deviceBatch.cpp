@@ -103,13 +103,13 @@ void DeviceBatch::fail(Failure reason)
     // What has not gone out stays out: after the device is back the tool
     // reads what it holds, and the message tells how far the batch got.
     const QVector<Message> frames = m_frames + m_muteFrames;
-    m_model->m_queue.removeWaiting([&frames](const uint8_t *queued) {
+    m_model->dropCounted(m_model->m_queue.removeWaiting([&frames](const uint8_t *queued) {
         for (const Message &frame : frames) {
             if (frame.data() == queued)
                 return true;
         }
         return false;
-    });
+    }));
     end(reason);
 }
 

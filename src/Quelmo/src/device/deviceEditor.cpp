@@ -172,14 +172,14 @@ bool DeviceEditor::editSystem(ChannelId block, const std::function<bool(System &
 void DeviceEditor::writeOutputBlock(int channel, int block)
 {
     const auto c = uint8_t(channel);
-    m_model->m_queue.OutputRemoveDuplicates(c, uint8_t(block));
+    m_model->dropCounted(m_model->m_queue.OutputRemoveDuplicates(c, uint8_t(block)));
     m_model->WriteOutputBlock(c, DataID(block), liveOutput(channel)->block(block), Records::BlockSize);
 }
 
 void DeviceEditor::writeInputBlock(int channel, int block)
 {
     const auto c = uint8_t(channel);
-    m_model->m_queue.InputRemoveDuplicates(c, uint8_t(block));
+    m_model->dropCounted(m_model->m_queue.InputRemoveDuplicates(c, uint8_t(block)));
     m_model->WriteInputBlock(c, DataID(block), liveInput(channel)->block(block), Records::BlockSize);
 }
 

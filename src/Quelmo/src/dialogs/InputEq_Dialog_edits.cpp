@@ -4,6 +4,7 @@
 #include "InputEq_Dialog.h"
 
 #include "ChTypeButton.h"
+#include "curveRecords.h"
 #include "curveeq.h"
 #include "delay_DoubleSpinBox_control.h"
 #include "deviceRecords.h"
@@ -104,7 +105,7 @@ void InputEq_Dialog::showAcknowledged()
         }
         // A linked input's curve may carry the edit too, shown or not.
         for (int b = 0; b < Bands; ++b)
-            EqBandValues::loadIntoCurve(*m_curves[j], b, record->EQ[b]);
+            CurveRecords::loadBand(*m_curves[j], b, record->EQ[b]);
         m_curves[j]->Recalculate();
         plot->graph(j)->setData(m_curves[j]->m_plotKeys, m_curves[j]->m_total, true);
     }
