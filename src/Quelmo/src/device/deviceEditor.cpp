@@ -513,6 +513,16 @@ bool DeviceEditor::setLockCode(uint32_t code)
 
 // ---- What the device holds ----
 
+void DeviceEditor::followSystemBlock(ChannelId block, QObject *context, const std::function<void()> &show)
+{
+    const auto follow = [block, show](ChannelId changed) {
+        if (changed == block)
+            show();
+    };
+    connect(this, &DeviceEditor::systemReplaced, context, follow);
+    connect(this, &DeviceEditor::systemUnknown, context, follow);
+}
+
 void DeviceEditor::forwardModelSignals()
 {
     // What the device holds is taken from its answers alone (takeAcknowledged):

@@ -148,6 +148,10 @@ public:
 
     bool batchRunning() const { return !m_batch.isNull(); }
 
+    // show() runs, as long as context lives, whenever the block is read,
+    // put back or turns unknown.
+    void followSystemBlock(ChannelId block, QObject *context, const std::function<void()> &show);
+
     // The device went: drops the writes still queued and returns how many of
     // them may not have reached it, leaving out those a failed batch has
     // told in its own message.

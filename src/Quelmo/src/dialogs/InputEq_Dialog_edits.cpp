@@ -48,12 +48,7 @@ void InputEq_Dialog::ControlDataReception()
     // Device reports are not followed, but the sensitivity's block turning
     // unknown or readable is, and so is the return to what the device
     // acknowledged: the page must not keep showing edits it never took.
-    const auto follow = [this](ChannelId block) {
-        if (block == SysData3)
-            showSensitivity();
-    };
-    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
-    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
+    m_editor->followSystemBlock(SysData3, this, [this] { showSensitivity(); });
     connect(m_editor, &DeviceEditor::acknowledgedRestored, this, &InputEq_Dialog::showAcknowledged);
     // So is an input turning unknown, and its first good read after that.
     connect(m_editor, &DeviceEditor::inputUnknown, this, [this](int channel) {

@@ -27,12 +27,7 @@ advanced_dialog::advanced_dialog(QFont &titleFont, QFont &textFont, DeviceEditor
 
     showLevel();
     connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &advanced_dialog::storeLevel);
-    const auto follow = [this](ChannelId block) {
-        if (block == SysData1)
-            showLevel();
-    };
-    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
-    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
+    m_editor->followSystemBlock(SysData1, this, [this] { showLevel(); });
 }
 
 void advanced_dialog::showLevel()

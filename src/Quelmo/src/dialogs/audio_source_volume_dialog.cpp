@@ -39,12 +39,7 @@ audio_source_volume_dialog::audio_source_volume_dialog(QFont &titleFont, DeviceE
         connect(m_boxes[row], QOverload<int>::of(&QSpinBox::valueChanged), m_sliders[row], &QSlider::setValue);
     }
     showVolumes();
-    const auto follow = [this](ChannelId block) {
-        if (block == SysData3)
-            showVolumes();
-    };
-    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
-    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
+    m_editor->followSystemBlock(SysData3, this, [this] { showVolumes(); });
 }
 
 audio_source_volume_dialog::~audio_source_volume_dialog()

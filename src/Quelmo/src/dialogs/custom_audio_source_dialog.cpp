@@ -24,12 +24,7 @@ custom_audio_source_dialog::custom_audio_source_dialog(QFont &textFont, DeviceEd
     for (const auto &entry : qAsConst(m_offered))
         connect(entry.first, &QCheckBox::clicked, this, [this, bit = entry.second](bool checked) { storeBit(bit, checked); });
     showBits();
-    const auto follow = [this](ChannelId block) {
-        if (block == SysData5)
-            showBits();
-    };
-    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
-    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
+    m_editor->followSystemBlock(SysData5, this, [this] { showBits(); });
 }
 
 void custom_audio_source_dialog::showBits()

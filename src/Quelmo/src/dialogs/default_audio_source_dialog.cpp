@@ -26,12 +26,7 @@ default_audio_source_dialog::default_audio_source_dialog(QFont &textFont, Device
     showSource();
     connect(combo, &CustomComboBox::currentIndexChanged, this,
             &default_audio_source_dialog::onComboBoxCurrentIndexChanged);
-    const auto follow = [this](ChannelId block) {
-        if (block == SysData5)
-            showSource();
-    };
-    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
-    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
+    m_editor->followSystemBlock(SysData5, this, [this] { showSource(); });
 }
 
 void default_audio_source_dialog::showSource()

@@ -18,12 +18,7 @@ rem_delay_dialog::rem_delay_dialog(QFont &textFont, DeviceEditor *editor, QWidge
             &QSlider::setValue);
     connect(m_ui->horizontalSlider, &QSlider::valueChanged, this, &rem_delay_dialog::onSliderValueChanged);
     showDelay();
-    const auto follow = [this](ChannelId block) {
-        if (block == SysData1)
-            showDelay();
-    };
-    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
-    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
+    m_editor->followSystemBlock(SysData1, this, [this] { showDelay(); });
 }
 
 // Shown without a write: a stored value outside 10..60 is shown clamped but

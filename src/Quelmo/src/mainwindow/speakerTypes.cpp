@@ -38,12 +38,7 @@ SpeakerTypes::SpeakerTypes(QWidget *window, DeviceEditor *editor, QMap<int, int>
     : QObject(window), m_editor(editor), m_channelTypes(channelTypes), m_car(car)
 {
     buildMenu(window);
-    const auto follow = [this](ChannelId block) {
-        if (block == SysData2)
-            showTypes();
-    };
-    connect(m_editor, &DeviceEditor::systemReplaced, this, follow);
-    connect(m_editor, &DeviceEditor::systemUnknown, this, follow);
+    m_editor->followSystemBlock(SysData2, this, [this] { showTypes(); });
     connect(m_editor, &DeviceEditor::outputReplaced, this, &SpeakerTypes::showDelay);
 }
 
