@@ -20,6 +20,9 @@ using DeviceFrames::read;
 
 namespace {
 
+using DeviceFrames::Ended;
+using DeviceFrames::waitForEnd;
+
 QByteArray block144(const System &system, uint8_t mute)
 {
     System s = system;
@@ -60,11 +63,6 @@ bool heldBackWriteReceived()
     return false;
 }
 
-struct Ended {
-    bool done = false;
-    QString message;
-};
-
 }
 
 class TestDeviceBatches : public QObject
@@ -73,19 +71,6 @@ class TestDeviceBatches : public QObject
 
     std::unique_ptr<MessageModel> m_model;
     std::unique_ptr<DeviceEditor> m_editor;
-
-    // Waits for the one end of the batch just started.
-    bool waitForEnd(QSignalSpy &ended, Ended *result, int ms = 15000)
-    {
-        if (!QTest::qWaitFor([&] { return ended.count() > 0; }, ms))
-            return false;
-        QTest::qWait(50);
-        if (ended.count() != 1)
-            return false;
-        result->done = ended.at(0).at(0).toBool();
-        result->message = ended.at(0).at(1).toString();
-        return true;
-    }
 
     void readRecordsFromDevice()
     {

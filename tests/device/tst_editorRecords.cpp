@@ -3,6 +3,7 @@
 // the device could not be read for are marked, skipped and named.
 
 #include "deviceEditor.h"
+#include "deviceFrames.h"
 #include "linkFixture.h"
 #include "messageModel.h"
 #include "messageSendingThread.h"
@@ -16,6 +17,9 @@
 using LinkFixture::bytes;
 
 namespace {
+
+using DeviceFrames::Ended;
+using DeviceFrames::waitForEnd;
 
 output patterned(int seed)
 {
@@ -47,11 +51,6 @@ simhid::FrameMatch write(DataType type, int channel, int dataId = WholeRecord)
     return m;
 }
 
-struct Ended {
-    bool done = false;
-    QString message;
-};
-
 }
 
 class TestEditorRecords : public QObject
@@ -60,18 +59,6 @@ class TestEditorRecords : public QObject
 
     std::unique_ptr<MessageModel> m_model;
     std::unique_ptr<DeviceEditor> m_editor;
-
-    bool waitForEnd(QSignalSpy &ended, Ended *result, int ms = 15000)
-    {
-        if (!QTest::qWaitFor([&] { return ended.count() > 0; }, ms))
-            return false;
-        QTest::qWait(50);
-        if (ended.count() != 1)
-            return false;
-        result->done = ended.at(0).at(0).toBool();
-        result->message = ended.at(0).at(1).toString();
-        return true;
-    }
 
     Ended readAll()
     {

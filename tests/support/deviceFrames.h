@@ -8,6 +8,9 @@
 #include "simhid.h"
 
 #include <QByteArray>
+#include <QSignalSpy>
+#include <QString>
+#include <QTest>
 
 #include <optional>
 
@@ -59,6 +62,25 @@ inline simhid::FrameMatch match(std::optional<uint8_t> frameType, std::optional<
     m.dataId = dataId;
     m.userId = user;
     return m;
+}
+
+// How the one batch just started ended, from a spy on DeviceEditor::sig_BatchEnded.
+struct Ended {
+    bool done = false;
+    QString message;
+};
+
+// Waits for that end; false when it did not come, or came more than once.
+inline bool waitForEnd(QSignalSpy &ended, Ended *result, int ms = 15000)
+{
+    if (!QTest::qWaitFor([&] { return ended.count() > 0; }, ms))
+        return false;
+    QTest::qWait(50);
+    if (ended.count() != 1)
+        return false;
+    result->done = ended.at(0).at(0).toBool();
+    result->message = ended.at(0).at(1).toString();
+    return true;
 }
 
 }
