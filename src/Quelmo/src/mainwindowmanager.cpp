@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLibraryInfo>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QSettings>
 #include <QSplashScreen>
@@ -113,6 +114,10 @@ void MainWindowManager::switchLanguage(int index, bool state)
         m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
         // For a moment no window is open; that must not end the program.
         m_mainWindow->setAttribute(Qt::WA_QuitOnClose, false);
+        // The style keeps what it drew for a window's controls in the pixmap
+        // cache, keyed by their palettes: the old window's would stay there,
+        // unused, until the cache is full.
+        connect(m_mainWindow, &QObject::destroyed, this, [] { QPixmapCache::clear(); });
         m_mainWindow->close();
         m_mainWindow = nullptr;
     }
