@@ -1,5 +1,6 @@
 #include "m_slider_control.h"
 
+#include "lookHelpers.h"
 #include "ui_m_slider_control.h"
 
 #include <QSignalBlocker>
@@ -31,6 +32,13 @@ int m_slider_control::getValue() const
 void m_slider_control::setValue(int value)
 {
     ui->horizontalSlider->setValue(value);
+}
+
+void m_slider_control::showUnknown(bool unknown)
+{
+    setEnabled(!unknown);
+    Look::showSliderUnknown(ui->horizontalSlider, unknown);
+    ui->spinBox->showUnknown(unknown);
 }
 
 void m_slider_control::couple(int value)

@@ -18,6 +18,8 @@ public:
 
     int getValue() const;
     void setValue(int value);
+    // A level the device could not be read for: no position, no number.
+    void showUnknown(bool unknown);
 
 signals:
     void ValueChange(int val);

@@ -2,6 +2,7 @@
 
 #include "formDialog.h"
 #include "deviceEditor.h"
+#include "lookHelpers.h"
 #include "ui_audio_source_volume_dialog.h"
 
 namespace {
@@ -64,7 +65,7 @@ void audio_source_volume_dialog::showVolumes()
         const QSignalBlocker boxBlocker(m_boxes[row]);
         const QSignalBlocker sliderBlocker(m_sliders[row]);
         m_boxes[row]->setEnabled(!unknown);
-        m_sliders[row]->setEnabled(!unknown);
+        Look::showSliderUnknown(m_sliders[row], unknown);
         if (unknown) {
             m_boxes[row]->clear();
             continue;

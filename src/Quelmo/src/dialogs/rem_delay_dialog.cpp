@@ -2,6 +2,7 @@
 
 #include "formDialog.h"
 #include "deviceEditor.h"
+#include "lookHelpers.h"
 #include "ui_rem_delay_dialog.h"
 
 rem_delay_dialog::rem_delay_dialog(QFont &textFont, DeviceEditor *editor, QWidget *parent)
@@ -29,7 +30,7 @@ void rem_delay_dialog::showDelay()
     const QSignalBlocker sliderBlocker(m_ui->horizontalSlider);
     const bool unknown = m_editor->isSystemUnknown(SysData1);
     m_ui->spinBox->setEnabled(!unknown);
-    m_ui->horizontalSlider->setEnabled(!unknown);
+    Look::showSliderUnknown(m_ui->horizontalSlider, unknown);
     if (unknown) {
         m_ui->spinBox->clear();
         return;

@@ -85,7 +85,7 @@ void remixing_dialog::UpdateData()
             // as 100 and stays in the record until the user moves the slider.
             const QSignalBlocker blocker(m_sliders[o][k]);
             m_sliders[o][k]->setValue(record->inVol(k + 1));
-            m_sliders[o][k]->setEnabled(!unknown);
+            m_sliders[o][k]->showUnknown(unknown);
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Icon-font glyphs and the style refresh that the window's areas share.
+// Icon-font glyphs and the style refreshes that the window's areas share.
 
 #include <QChar>
 #include <QStyle>
@@ -32,6 +32,17 @@ inline void setType(QWidget *widget, const char *type)
 {
     widget->setProperty("type", type);
     repolish(widget);
+}
+
+// A slider whose value the device could not be read for is disabled and
+// shows no position: the style sheet hides its handle and fill.
+inline void showSliderUnknown(QWidget *slider, bool unknown)
+{
+    slider->setEnabled(!unknown);
+    if (slider->property("unknown").toBool() == unknown)
+        return;
+    slider->setProperty("unknown", unknown);
+    repolish(slider);
 }
 
 }

@@ -389,7 +389,8 @@ void ChannelStrip::showUnknown(int c, bool unknown)
     if (c < 0 || c >= m_volSpinBoxes.size())
         return;
     m_volSpinBoxes[c]->showUnknown(unknown);
-    for (QWidget *control : std::initializer_list<QWidget *>{m_volSliders[c], m_muteButtons[c], m_polarityButtons[c]})
+    Look::showSliderUnknown(m_volSliders[c], unknown);
+    for (QWidget *control : std::initializer_list<QWidget *>{m_muteButtons[c], m_polarityButtons[c]})
         control->setEnabled(!unknown);
     if (unknown) {
         m_polarityButtons[c]->setText(QString());

@@ -7,6 +7,7 @@
 #include "eqChannels.h"
 #include "frequency_spinbox_control.h"
 #include "gain_doubleSpinBox_control.h"
+#include "lookHelpers.h"
 #include "qvalue_doubleSpinBox_control.h"
 #include "responsePlot.h"
 
@@ -297,7 +298,7 @@ void EqBandPanel::showUnknown(bool unknown)
         m_freqSpinBoxes[k]->setEnabled(!unknown && m_frequencyAndQEnabled);
         m_qSpinBoxes[k]->setEnabled(!unknown && m_frequencyAndQEnabled);
         m_gainSpinBoxes[k]->showUnknown(unknown);
-        m_gainSliders[k]->setEnabled(!unknown);
+        Look::showSliderUnknown(m_gainSliders[k], unknown);
         m_bypassButtons[k]->setEnabled(!unknown);
     }
     // The plot draws no curve for it either.

@@ -247,7 +247,8 @@ void TitleBar::onMainMuteToggled(bool checked)
 void TitleBar::showMainControlsUnknown(bool unknown)
 {
     ui->Main_Vol_SpinBox->showUnknown(unknown);
-    for (QWidget *control : std::initializer_list<QWidget *>{ui->Main_Vol_Slider, ui->MainMuteButton, ui->Main_Sour_comboBox})
+    Look::showSliderUnknown(ui->Main_Vol_Slider, unknown);
+    for (QWidget *control : std::initializer_list<QWidget *>{ui->MainMuteButton, ui->Main_Sour_comboBox})
         control->setEnabled(!unknown);
     if (unknown) {
         m_systemBlockReceived = false;
