@@ -47,7 +47,7 @@ void waitFor(const std::function<bool()> &done, int timeoutMs)
 }
 
 // The window connected, its read-all done, every channel's curve shaped and shown.
-void prepareWindow()
+bool prepareWindow()
 {
     simhid::reset();
     for (int c = 0; c < 10; ++c) {
@@ -60,6 +60,8 @@ void prepareWindow()
     g_window->show();
     g_window->ConnectDevice();
     waitFor([] { return g_window->ui->LinkButton->isChecked(); }, 10000);
+    if (!g_window->ui->LinkButton->isChecked())
+        return false;
     QElapsedTimer idle;
     idle.start();
     waitFor([&idle] {
@@ -70,6 +72,7 @@ void prepareWindow()
     for (QPushButton *line : qAsConst(g_window->m_lineButtons))
         line->setChecked(true);
     g_window->ui->CurvePlot->replot(QCustomPlot::rpImmediateRefresh);
+    return true;
 }
 
 double ms(Clock::duration d)
@@ -190,7 +193,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
-    prepareWindow();
+    if (!prepareWindow()) {
+        std::printf("the window did not connect: nothing measured\n");
+        return 1;
+    }
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
@@ -231,7 +237,8 @@ int main(int argc, char **argv)
     std::printf("full replot: median %.2f ms, p99 %.2f ms\n", percentile(replots, 0.5), percentile(replots, 0.99));
     std::printf("%d of %zu drag steps changed band %d's record\n", changingSteps, steps.size(), Band + 1);
     g_window.reset();
-    bool ok = stepP99 <= StepBudgetMs;
+    // A step that moved nothing timed nothing.
+    bool ok = stepP99 <= StepBudgetMs && changingSteps == int(steps.size());
     if (!platformChosen)
         ok = runOnX(arguments) && ok;
     return ok ? 0 : 1;
