@@ -8,6 +8,7 @@
 #include "warningguard.h"
 
 #include <QApplication>
+#include <QHoverEvent>
 #include <QImage>
 #include <QSlider>
 #include <QSpinBox>
@@ -57,7 +58,17 @@ private slots:
 
         Look::showSliderUnknown(slider, true);
         QVERIFY(!slider->isEnabled());
-        QCOMPARE(pictureAt(slider, 10), pictureAt(slider, 90));
+        const QImage unknown = pictureAt(slider, 50);
+        QCOMPARE(pictureAt(slider, 10), unknown);
+        QCOMPARE(pictureAt(slider, 90), unknown);
+        // Nor does the mouse over it show where the handle is.
+        slider->setValue(50);
+        slider->setAttribute(Qt::WA_UnderMouse);
+        const QPointF centre = QRectF(slider->rect()).center();
+        QHoverEvent hover(QEvent::HoverMove, centre, centre);
+        QCoreApplication::sendEvent(slider, &hover);
+        QCOMPARE(slider->grab().toImage(), unknown);
+        slider->setAttribute(Qt::WA_UnderMouse, false);
 
         Look::showSliderUnknown(slider, false);
         QVERIFY(slider->isEnabled());

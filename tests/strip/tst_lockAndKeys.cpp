@@ -1,15 +1,11 @@
 // The settings lock, the language request and the window's keyboard and
 // window events, against the simulated device.
 
-#include "stripFixture.h"
-#include "warningguard.h"
+#include "lockFixture.h"
 
-#include "encryption_dialog.h"
 #include "frequency_spinbox_control.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
 #include "masklayer.h"
-#include "masterUnlockCode.h"
-#include "modalbox.h"
 #include "titleBar.h"
 #include "m_widget_form.h"
 
@@ -18,8 +14,6 @@
 #include <QLineEdit>
 #include <QActionGroup>
 #include <QPushButton>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -43,15 +37,9 @@ Write lockWrite(uint32_t code)
 
 }
 
-class TestLockAndKeys : public QObject
+class TestLockAndKeys : public LockFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<m_widget> w;
-    QStringList hints;
-    QTemporaryDir systemSettings;
-
-    void enter(const QString& code) { emit w->m_encryptionDialog->sig_ClickOk(code); }
 
     void verifyLocked(bool locked)
     {
@@ -74,26 +62,6 @@ class TestLockAndKeys : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QuelmoTest::installWarningGuard();
-        MasterUnlockCode::overrideFilePath(systemSettings.filePath("Quelmo.conf"));
-    }
-
-    void init()
-    {
-        hints.clear();
-        ModalBox::setHook([this](QMessageBox& box) { hints.append(box.text()); });
-        w = connectedWindow();
-    }
-
-    void cleanup()
-    {
-        w.reset();
-        ModalBox::clearHook();
-        QSettings(MasterUnlockCode::filePath(), QSettings::IniFormat).clear();
-    }
-
     void lockAndUnlock()
     {
         verifyLocked(false);

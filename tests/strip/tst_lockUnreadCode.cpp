@@ -1,49 +1,15 @@
 // The settings lock while the device's code (block 151) could not be read:
 // a code the device would never get must not lock the window.
 
-#include "stripFixture.h"
-#include "warningguard.h"
-
-#include "encryption_dialog.h"
-#include "masterUnlockCode.h"
-#include "modalbox.h"
-
-#include <QSettings>
-#include <QTemporaryDir>
+#include "lockFixture.h"
 
 using namespace StripTest;
 
-class TestLockUnreadCode : public QObject
+class TestLockUnreadCode : public LockFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<m_widget> w;
-    QStringList hints;
-    QTemporaryDir systemSettings;
-
-    void enter(const QString& code) { emit w->m_encryptionDialog->sig_ClickOk(code); }
-
 private slots:
-    void initTestCase()
-    {
-        QuelmoTest::installWarningGuard();
-        MasterUnlockCode::overrideFilePath(systemSettings.filePath("Quelmo.conf"));
-    }
-
-    void init()
-    {
-        hints.clear();
-        ModalBox::setHook([this](QMessageBox& box) { hints.append(box.text()); });
-        w = connectedWindow();
-    }
-
-    void cleanup()
-    {
-        w.reset();
-        ModalBox::clearHook();
-        QSettings(MasterUnlockCode::filePath(), QSettings::IniFormat).clear();
-    }
-
     // Opened with the master code, the window refuses a new lock until the
     // code has been read; then the same request locks and is stored.
     void noLockWhileTheCodeIsUnknown()
