@@ -196,6 +196,7 @@ void HID_API_EXPORT HID_API_CALL hid_close(hid_device *dev)
     State &s = state();
     dev->closed = true;
     dev->inbox.clear();
+    dev->cached.reset();
     s.open.erase(std::remove(s.open.begin(), s.open.end(), dev), s.open.end());
     s.closed.push_back(dev);
     s.changed.notify_all();

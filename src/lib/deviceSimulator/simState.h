@@ -95,7 +95,9 @@ struct hid_device_ {
     bool closed = false;
     bool gone = false; // the device was unplugged while this handle was open
     bool nonblocking = false;
-    std::deque<simhid::detail::PendingReport> inbox;
+    // Not a deque: an empty deque still holds a block, and every closed
+    // handle is kept until hid_exit.
+    std::list<simhid::detail::PendingReport> inbox;
     std::optional<simhid::detail::DeviceStrings> cached; // filled by the first string read
     std::wstring error = L"Success";
 };
