@@ -114,9 +114,9 @@ void MainWindowManager::switchLanguage(int index, bool state)
         m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
         // For a moment no window is open; that must not end the program.
         m_mainWindow->setAttribute(Qt::WA_QuitOnClose, false);
-        // The style keeps what it drew for a window's controls in the pixmap
-        // cache, keyed by their palettes: the old window's would stay there,
-        // unused, until the cache is full.
+        // The style keeps what it drew for the old window's controls in the
+        // pixmap cache, where the new window never finds it again: each
+        // switch would add to the cache until it is full.
         connect(m_mainWindow, &QObject::destroyed, this, [] { QPixmapCache::clear(); });
         m_mainWindow->close();
         m_mainWindow = nullptr;
