@@ -2,17 +2,9 @@
 // the simulated device, and how a batch ends under a fault: done, or failed
 // with a message that says how far it got. No window is built.
 
-#include "deviceEditor.h"
-#include "deviceFrames.h"
-#include "linkFixture.h"
-#include "messageModel.h"
+#include "editorFixture.h"
 #include "messageSendingThread.h"
 #include "protocol.h"
-#include "simhid.h"
-#include "warningguard.h"
-
-#include <QSignalSpy>
-#include <QtTest>
 
 using DeviceFrames::bytes;
 using DeviceFrames::frame;
@@ -65,41 +57,11 @@ bool heldBackWriteReceived()
 
 }
 
-class TestDeviceBatches : public QObject
+class TestDeviceBatches : public EditorFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<MessageModel> m_model;
-    std::unique_ptr<DeviceEditor> m_editor;
-
-    void readRecordsFromDevice()
-    {
-        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
-        m_editor->readAll();
-        Ended end;
-        QVERIFY(waitForEnd(ended, &end));
-        QVERIFY(end.done);
-    }
-
 private slots:
-    void initTestCase() { QuelmoTest::installWarningGuard(); }
-
-    void init()
-    {
-        simhid::reset();
-        m_model = LinkFixture::connectedModel();
-        QVERIFY(m_model);
-        m_editor = std::make_unique<DeviceEditor>(m_model.get());
-        simhid::clearFrameLog();
-    }
-
-    void cleanup()
-    {
-        m_editor.reset();
-        m_model.reset();
-        QCOMPARE(simhid::misuses(), QStringList());
-    }
-
     void readAllAsksInItsOrderAndEndsDone()
     {
         QSignalSpy started(m_editor.get(), &DeviceEditor::sig_BatchStarted);
@@ -120,7 +82,7 @@ private slots:
     // block leaves the count.
     void importSingleMutesAroundTheRecords()
     {
-        readRecordsFromDevice();
+        QVERIFY(readAll().done);
         const System system = *m_model->m_system;
         simhid::clearFrameLog();
         QVector<output> live;
@@ -147,7 +109,7 @@ private slots:
 
     void channelCopyWritesOnlyWhatDiffers()
     {
-        readRecordsFromDevice();
+        QVERIFY(readAll().done);
         const System system = *m_model->m_system;
         output &left = *m_model->m_outputMap[0];
         left.hFreq = 1234;
@@ -176,7 +138,7 @@ private slots:
 
     void groupSaveAndRecall()
     {
-        readRecordsFromDevice();
+        QVERIFY(readAll().done);
         m_model->m_outputMap[2]->gain = 77;
         QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
         m_editor->saveGroup(4, QStringLiteral("Evening"));
@@ -219,7 +181,7 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QString, told);
-        readRecordsFromDevice();
+        QVERIFY(readAll().done);
         const uint8_t userMute = m_model->m_system->MainvolMuteFlg;
         QCOMPARE(userMute, uint8_t(1));
         m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(800));

@@ -2,17 +2,9 @@
 // controls fall back to when the device stops answering, and how records
 // the device could not be read for are marked, skipped and named.
 
-#include "deviceEditor.h"
-#include "deviceFrames.h"
-#include "linkFixture.h"
-#include "messageModel.h"
+#include "editorFixture.h"
 #include "messageSendingThread.h"
 #include "protocol.h"
-#include "simhid.h"
-#include "warningguard.h"
-
-#include <QSignalSpy>
-#include <QtTest>
 
 using LinkFixture::bytes;
 
@@ -53,42 +45,11 @@ simhid::FrameMatch write(DataType type, int channel, int dataId = WholeRecord)
 
 }
 
-class TestEditorRecords : public QObject
+class TestEditorRecords : public EditorFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<MessageModel> m_model;
-    std::unique_ptr<DeviceEditor> m_editor;
-
-    Ended readAll()
-    {
-        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
-        m_editor->readAll();
-        Ended end;
-        if (!waitForEnd(ended, &end))
-            end.message = QStringLiteral("no end");
-        return end;
-    }
-
 private slots:
-    void initTestCase() { QuelmoTest::installWarningGuard(); }
-
-    void init()
-    {
-        simhid::reset();
-        m_model = LinkFixture::connectedModel();
-        QVERIFY(m_model);
-        m_editor = std::make_unique<DeviceEditor>(m_model.get());
-        simhid::clearFrameLog();
-    }
-
-    void cleanup()
-    {
-        m_editor.reset();
-        m_model.reset();
-        QCOMPARE(simhid::misuses(), QStringList());
-    }
-
     // An import that times out part-way: the controls go back to what the
     // device acknowledged, never to the file's records it was still sent.
     void timeOutShowsOnlyWhatWasAcknowledged_data()

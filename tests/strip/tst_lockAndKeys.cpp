@@ -207,13 +207,7 @@ private slots:
         System s = simhid::systemRecord();
         s.Pawss = 424242;
         simhid::setSystemRecord(s);
-        simhid::Fault shortAnswer;
-        shortAnswer.kind = simhid::FaultKind::Resize;
-        shortAnswer.frame.frameType = ReadFrame;
-        shortAnswer.frame.channelId = SysData5;
-        shortAnswer.size = 2;
-        shortAnswer.times = 4;
-        simhid::addFault(shortAnswer);
+        shortReads(SystemData, SysData5);
         w->m_model->ReadSystemBlock(SysData5);
         QTRY_VERIFY(w->m_locked);
         verifyLocked(true);

@@ -17,13 +17,7 @@ private slots:
         QSettings settings(MasterUnlockCode::filePath(), QSettings::IniFormat);
         MasterUnlockCode::provision(settings, "580964");
         settings.sync();
-        simhid::Fault shortAnswer;
-        shortAnswer.kind = simhid::FaultKind::Resize;
-        shortAnswer.frame.frameType = ReadFrame;
-        shortAnswer.frame.channelId = SysData5;
-        shortAnswer.size = 2;
-        shortAnswer.times = 4;
-        simhid::addFault(shortAnswer);
+        shortReads(SystemData, SysData5);
         w->m_model->ReadSystemBlock(SysData5);
         QTRY_VERIFY(w->m_locked);
         QVERIFY(settle());

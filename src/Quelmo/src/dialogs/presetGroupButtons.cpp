@@ -137,7 +137,7 @@ void PresetGroupButtons::ClearGroupName(CustomToolButton *button)
     button->setText(shownName(group));
 }
 
-void PresetGroupButtons::setEnabled(bool enabled)
+void PresetGroupButtons::setButtonsEnabled(bool enabled)
 {
     for (CustomToolButton *button : qAsConst(m_buttons))
         button->setEnabled(enabled);

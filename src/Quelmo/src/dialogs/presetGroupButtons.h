@@ -30,7 +30,7 @@ public:
     void WriteGroup(CustomToolButton *button);
     void RecallGroup(CustomToolButton *button);
     void ClearGroupName(CustomToolButton *button);
-    void setEnabled(bool enabled);
+    void setButtonsEnabled(bool enabled);
 
     // False, after telling the user, while the device is not connected.
     static bool requireDevice(const MessageModel *model);

@@ -249,7 +249,7 @@ void sound_effect_save_dialog::endAllGroupExport(const QString &reason)
 
 void sound_effect_save_dialog::setCollecting(bool collecting)
 {
-    m_groups->setEnabled(!collecting);
+    m_groups->setButtonsEnabled(!collecting);
     pushButton_12->setEnabled(!collecting);
 }
 
