@@ -115,8 +115,9 @@ bool DeviceEditor::refuseUnknown(const QList<DeviceBatch::Record> &records)
             continue;
         qCWarning(lcWindow) << "edit refused: record unknown" << record.first << record.second;
         refused = true;
-        if (!m_refusalTold.contains(record.first << 8 | record.second)) {
-            m_refusalTold.insert(record.first << 8 | record.second);
+        const int key = record.first << 8 | record.second;
+        if (!m_refusalTold.contains(key)) {
+            m_refusalTold.insert(key);
             untold.append(record);
         }
     }

@@ -227,8 +227,9 @@ void ResponsePlot::RedrawCurve(CurveEq *curve, int point)
     if (!curve || m_bandLabels.isEmpty())
         return;
     const int shown = m_channels->current();
-    showUnknown(m_channels->isUnknown(shown));
-    if (m_channels->isUnknown(shown))
+    const bool unknown = m_channels->isUnknown(shown);
+    showUnknown(unknown);
+    if (unknown)
         return;
     curve->Recalculate();
 
