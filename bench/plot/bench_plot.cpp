@@ -59,8 +59,8 @@ bool prepareWindow()
     g_window = std::make_unique<m_widget>(1);
     g_window->show();
     g_window->ConnectDevice();
-    waitFor([] { return g_window->ui->LinkButton->isChecked(); }, 10000);
-    if (!g_window->ui->LinkButton->isChecked())
+    waitFor([] { return g_window->ui.LinkButton->isChecked(); }, 10000);
+    if (!g_window->ui.LinkButton->isChecked())
         return false;
     QElapsedTimer idle;
     idle.start();
@@ -71,7 +71,7 @@ bool prepareWindow()
     }, 30000);
     for (QPushButton *line : qAsConst(g_window->m_lineButtons))
         line->setChecked(true);
-    g_window->ui->CurvePlot->replot(QCustomPlot::rpImmediateRefresh);
+    g_window->ui.CurvePlot->replot(QCustomPlot::rpImmediateRefresh);
     return true;
 }
 
@@ -82,7 +82,7 @@ double ms(Clock::duration d)
 
 void send(QEvent::Type type, QPointF pos)
 {
-    QCustomPlot *plot = g_window->ui->CurvePlot;
+    QCustomPlot *plot = g_window->ui.CurvePlot;
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, pos, plot->mapToGlobal(pos.toPoint()), button,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
@@ -118,7 +118,7 @@ public:
         const Clock::time_point moved = Clock::now();
         g_window->m_plot->flushReplot();
         const Clock::time_point drawn = Clock::now();
-        g_window->ui->CurvePlot->repaint();
+        g_window->ui.CurvePlot->repaint();
         const Clock::time_point shown = Clock::now();
         return {ms(moved - start), ms(drawn - moved), ms(shown - drawn)};
     }
@@ -130,7 +130,7 @@ private:
 
 void fullReplot()
 {
-    g_window->ui->CurvePlot->replot(QCustomPlot::rpImmediateRefresh);
+    g_window->ui.CurvePlot->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 void BM_DragStep(benchmark::State &state)

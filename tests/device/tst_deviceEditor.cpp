@@ -137,8 +137,9 @@ class TestDeviceEditor : public QObject
                 [&list](int c, int i) { list << QStringLiteral("crossover %1 %2").arg(c).arg(i); });
         connect(e, &DeviceEditor::mixChanged, e, [&list](int c) { list << QStringLiteral("mix %1").arg(c); });
         connect(e, &DeviceEditor::inputChanged, e, [&list](int c) { list << QStringLiteral("input %1").arg(c); });
-        connect(e, &DeviceEditor::systemChanged, e,
-                [&list](ChannelId b) { list << QStringLiteral("system %1").arg(int(b)); });
+        connect(e, &DeviceEditor::settingsChanged, e, [&list](DeviceEditor::Settings s) {
+            list << QStringLiteral("settings %1").arg(QMetaEnum::fromType<DeviceEditor::Settings>().valueToKey(int(s)));
+        });
     }
 
     // Marks a record unreadable: its reads keep being answered with too few bytes.
@@ -237,7 +238,7 @@ private slots:
         row("channel delay", [](DeviceEditor &e) { return e.setChannelDelay(6, 123); },
             [](Held &h) { h.out[6].delay = 123; }, out(6, OutputLevelBlock), {"level 6"});
         row("speaker type", [](DeviceEditor &e) { return e.setSpeakerType(3, 7); },
-            [](Held &h) { h.sys.out4SpkType = 7; }, sys(SysData2), {"system 145"});
+            [](Held &h) { h.sys.out4SpkType = 7; }, sys(SysData2), {"settings SpeakerTypes"});
 
         row("EQ band", [](DeviceEditor &e) { return e.setBand(0, 4, band(1000, 650, 20)); },
             [](Held &h) { h.out[0].EQ[4] = band(1000, 650, 20); }, out(0, 4), {"eq 0 4"});

@@ -4,6 +4,7 @@
 
 #include "inputEqFixture.h"
 #include "warningguard.h"
+#include "widgetDriving.h"
 
 #include "m_widget_form.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 
 using namespace InputEqTest;
+using QuelmoTest::typeInto;
 
 using Action = std::function<void(InputEq_Dialog*)>;
 using Change = std::function<void(EqBand&)>;
@@ -26,14 +28,6 @@ Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(QList<StripTest::Write>)
 
 namespace {
-
-void typeInto(QAbstractSpinBox* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-}
 
 EqBand modelBand(const InputEq_Dialog* page, int i, int k)
 {
@@ -202,7 +196,7 @@ private slots:
     void theHiddenButtonOpensThePage()
     {
         delete page;
-        QVERIFY(!w->ui->InEqButton->isVisible());
+        QVERIFY(!w->ui.InEqButton->isVisible());
         QString title;
         bool modal = false;
         QTimer::singleShot(0, [&] {
@@ -214,7 +208,7 @@ private slots:
             }
         });
         const int from = logSize();
-        emit w->ui->InEqButton->pressed();
+        emit w->ui.InEqButton->pressed();
         QCOMPARE(title, QString("输入EQ"));
         QVERIFY(modal);
         QTRY_VERIFY(w->findChildren<InputEq_Dialog*>().isEmpty());

@@ -667,8 +667,9 @@ private:
     // The editor of the model the test holds, with the progress dialog following it.
     DeviceEditor *editor()
     {
-        if (!m_editor || m_editor->model() != m_model.get()) {
+        if (!m_editor || m_editorModel != m_model.get()) {
             m_editor = std::make_unique<DeviceEditor>(m_model.get());
+            m_editorModel = m_model.get();
             m_progress->follow(m_editor.get());
         }
         return m_editor.get();
@@ -731,6 +732,8 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<MessageModel> m_model;
     std::unique_ptr<DeviceEditor> m_editor;
+    // The model m_editor was made for.
+    const MessageModel *m_editorModel = nullptr;
     std::unique_ptr<CustomProgressDialog> m_progress;
     QStringList m_boxes;
     QMessageBox::ButtonRole m_answer = QMessageBox::YesRole;

@@ -14,7 +14,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-int extractNumber(const QString& text)
+int extractNumber(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("\\d+"));
     QRegularExpressionMatchIterator it = digits.globalMatch(text);
@@ -27,19 +27,19 @@ int extractNumber(const QString& text)
     return 0;
 }
 
-bool compareObjectNameNumber(QObject* a, QObject* b)
+bool compareObjectNameNumber(QObject *a, QObject *b)
 {
     return extractNumber(a->objectName()) < extractNumber(b->objectName());
 }
 
-bool m_widget::eventFilter(QObject* watched, QEvent* event)
+bool m_widget::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::WindowStateChange && m_titleBar)
         m_titleBar->showWindowState(isMaximized());
     // The select buttons take no focus; a click on one leaves it with the
     // window, where Tab and Backtab still move between channels.
     if (watched == this && event->type() == QEvent::KeyPress && m_strip) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             m_strip->selectNeighbour(key == Qt::Key_Tab);
             return true;
@@ -48,7 +48,7 @@ bool m_widget::eventFilter(QObject* watched, QEvent* event)
     return CFramelessWindow::eventFilter(watched, event);
 }
 
-void m_widget::keyPressEvent(QKeyEvent* event)
+void m_widget::keyPressEvent(QKeyEvent *event)
 {
     if ((event->modifiers() & Qt::ShiftModifier) && event->key() == Qt::Key_1) {
         qCDebug(lcWindow) << "Shift + 数字1 被按下";
@@ -57,7 +57,7 @@ void m_widget::keyPressEvent(QKeyEvent* event)
     CFramelessWindow::keyPressEvent(event);
 }
 
-void m_widget::moveEvent(QMoveEvent* event)
+void m_widget::moveEvent(QMoveEvent *event)
 {
     CFramelessWindow::moveEvent(event);
     if (m_maskLayer)
@@ -73,7 +73,7 @@ void m_widget::placeSidebar()
     m_sidebar->setGeometry(width() - offset, m_sidebar->getTop(), m_sidebar->width(), m_sidebar->getHeight());
 }
 
-void m_widget::resizeEvent(QResizeEvent* event)
+void m_widget::resizeEvent(QResizeEvent *event)
 {
     CFramelessWindow::resizeEvent(event);
     if (m_sidebar) {
@@ -86,7 +86,7 @@ void m_widget::resizeEvent(QResizeEvent* event)
         m_maskLayer->refitToParent();
 }
 
-void m_widget::changeEvent(QEvent* event)
+void m_widget::changeEvent(QEvent *event)
 {
     CFramelessWindow::changeEvent(event);
 }

@@ -11,7 +11,7 @@
 #include "globaltables.h"
 #include "inputEqChannels.h"
 #include "lineButton.h"
-#include "quelmoConstants.h"
+#include "deviceRecords.h"
 #include "responsePlot.h"
 
 #include <QButtonGroup>
@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr int Inputs = Quelmo::InputChannelCount;
-constexpr int Bands = Quelmo::InputBandCount;
+constexpr int Inputs = Records::InputChannels;
+constexpr int Bands = Records::InputBands;
 
 // Room between a name and the edge of its label or button.
 constexpr int LabelPadding = 3;
@@ -124,8 +124,8 @@ void InputEq_Dialog::InitializePlot()
     m_plot = new ResponsePlot(ui.CurvePlot, m_eqChannels.get(), Inputs, Bands, false, this);
     m_eqPanel = new EqBandPanel(m_eqChannels.get(), Bands, this, font(), this);
     m_eqPanel->setSyncChangedOnly(true);
-    m_plot->setBandPanel(m_eqPanel);
-    m_eqPanel->setPlot(m_plot);
+    connect(m_plot, &ResponsePlot::sig_bandMoved, m_eqPanel, &EqBandPanel::SyncEqControls);
+    connect(m_eqPanel, &EqBandPanel::sig_curveChanged, m_plot, &ResponsePlot::showChannelCurve);
     m_plot->InitializePlot(QFont(font().family(), 9));
 }
 

@@ -2,6 +2,7 @@
 
 #include "channelColumns.h"
 #include "framelesswindow.h"
+#include "m_widget_form.h"
 
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 #include <QMap>
 #include <QPair>
 
+#include "deviceEditor.h"
 #include "deviceRecords.h"
 
 #include <array>
@@ -29,7 +31,6 @@ class CarPicture;
 class CrossoverEditor;
 class CurveEq;
 class CustomComboBox;
-class QCPGraph;
 class delay_DoubleSpinBox_control;
 class ChannelStrip;
 class CustomProgressDialog;
@@ -40,7 +41,6 @@ class ResponsePlot;
 class frequency_spinbox_control;
 class gain_doubleSpinBox_control;
 class qvalue_doubleSpinBox_control;
-class DeviceEditor;
 class DeviceNotifier;
 class JointTuning;
 class Link_dialog;
@@ -51,10 +51,6 @@ class SpeakerTypes;
 class TitleBar;
 class encryption_dialog;
 class remixing_dialog;
-
-namespace Ui {
-class MainWindow;
-}
 
 // The main window: title bar, channel strip, crossover and EQ editors, car
 // picture, response plot. It owns the device link and the long-lived dialogs;
@@ -87,7 +83,7 @@ public slots:
 
 public:
     // ---- State shared with the handlers and dialogs ----
-    Ui::MainWindow *ui;
+    Ui::MainWindow ui;
     double m_startDpi = 0.0;
     QMenu *m_soundEffectMenu = nullptr;
     QMenu *m_settingsMenu = nullptr;
@@ -226,13 +222,12 @@ private:
     void buildLineButtons();
     void onLineButtonToggled(bool shown);
 
-    QCPGraph *channelGraph(int channel) const;
     void showLockState(const System *system);
 
     void setLockedView(bool locked);
     void storeLockCode(uint32_t code);
     void lockWith(uint32_t code);
-    void lockUnreadCode(DataType dataType, uint8_t id);
+    void lockUnreadCode(DeviceEditor::Settings settings);
     void placeSidebar();
 
     bool m_deviceRecognised = false; // from sig_UsbConnect until the link ends

@@ -47,7 +47,6 @@ const QVector<Field> &bandScalars();
 const QVector<Field> &outputScalars(); // "IN20VOL" included
 const QVector<Field> &systemScalars(); // the 48 of them, "Pawss" included
 
-constexpr int EqBands = 31;
 constexpr int ChannelNameSize = 8;
 
 }

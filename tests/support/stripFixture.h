@@ -141,7 +141,7 @@ inline bool settle(int timeoutMs = 10000)
 
 inline CustomComboBox* source(m_widget* window)
 {
-    return window->ui->Main_Sour_comboBox;
+    return window->ui.Main_Sour_comboBox;
 }
 
 inline CustomComboBox* source(const std::unique_ptr<m_widget>& window)
@@ -158,7 +158,7 @@ inline void awaitReadAll(m_widget* window, int fromLogEntry = 0)
     const QString connected = QStringLiteral("已连接");
     QElapsedTimer timer;
     timer.start();
-    while (window->ui->LinkButton->text() != connected && timer.elapsed() < 10000)
+    while (window->ui.LinkButton->text() != connected && timer.elapsed() < 10000)
         QTest::qWait(10);
     // The read-all is queued when the device is recognised; block 145 comes last.
     while (timer.elapsed() < 20000) {
