@@ -511,6 +511,50 @@ private slots:
         QVERIFY(!edit(*m_editor));
         QCOMPARE(refused.count(), 2);
     }
+
+    // Screens follow the system settings by name: each group turns unknown,
+    // is followed and is read again under its own name alone.
+    void systemSettingsAreToldByTheirNames_data()
+    {
+        QTest::addColumn<int>("block");
+        QTest::addColumn<DeviceEditor::Settings>("settings");
+        QTest::newRow("main controls") << int(SysData1) << DeviceEditor::Settings::MainControls;
+        QTest::newRow("speaker types") << int(SysData2) << DeviceEditor::Settings::SpeakerTypes;
+        QTest::newRow("source volumes") << int(SysData3) << DeviceEditor::Settings::SourceVolumes;
+        QTest::newRow("current group") << int(SysData4) << DeviceEditor::Settings::CurrentGroup;
+        QTest::newRow("sources and lock") << int(SysData5) << DeviceEditor::Settings::SourcesAndLock;
+    }
+
+    void systemSettingsAreToldByTheirNames()
+    {
+        QFETCH(int, block);
+        QFETCH(DeviceEditor::Settings, settings);
+        QList<DeviceEditor::Settings> unknown;
+        QList<DeviceEditor::Settings> replaced;
+        connect(m_editor.get(), &DeviceEditor::settingsUnknown, m_editor.get(),
+                [&unknown](DeviceEditor::Settings s) { unknown << s; });
+        connect(m_editor.get(), &DeviceEditor::settingsReplaced, m_editor.get(),
+                [&replaced](DeviceEditor::Settings s) { replaced << s; });
+        int followed = 0;
+        QObject context;
+        m_editor->followSettings(settings, &context, [&followed] { ++followed; });
+
+        QVERIFY(makeUnreadable(SystemData, block));
+        QCOMPARE(unknown, QList<DeviceEditor::Settings>{settings});
+        QCOMPARE(followed, 1);
+        const QMetaEnum names = QMetaEnum::fromType<DeviceEditor::Settings>();
+        for (int k = 0; k < names.keyCount(); ++k) {
+            const auto other = DeviceEditor::Settings(names.value(k));
+            QCOMPARE(m_editor->isUnknown(other), other == settings);
+        }
+
+        simhid::reset();
+        m_model->EnqueueFrame(ReadFrame, LiveUser, SystemData, ChannelId(block), WholeRecord, nullptr, 0);
+        QVERIFY(LinkFixture::drain(*m_model));
+        QVERIFY(!m_editor->isUnknown(settings));
+        QCOMPARE(replaced, QList<DeviceEditor::Settings>{settings});
+        QCOMPARE(followed, 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDeviceEditor)
