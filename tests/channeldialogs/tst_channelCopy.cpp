@@ -35,11 +35,11 @@ bool pressJoint(m_widget* w, Answer answer)
             return;
         asked = true;
         if (answer == Answer::No) {
-            QTest::mouseClick(d->ui.btn_No, Qt::LeftButton);
+            QTest::mouseClick(d->m_ui.btn_No, Qt::LeftButton);
             return;
         }
-        QTest::mouseClick(answer == Answer::LeftToRight ? d->ui.checkBox : d->ui.checkBox_2, Qt::LeftButton);
-        QTest::mouseClick(d->ui.btn_Yes, Qt::LeftButton);
+        QTest::mouseClick(answer == Answer::LeftToRight ? d->m_ui.checkBox : d->m_ui.checkBox_2, Qt::LeftButton);
+        QTest::mouseClick(d->m_ui.btn_Yes, Qt::LeftButton);
     });
     QTest::mouseClick(w->ui.jointButton, Qt::LeftButton);
     QCoreApplication::processEvents();

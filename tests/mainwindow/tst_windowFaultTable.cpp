@@ -420,8 +420,8 @@ class TestWindowFaultTable : public QObject
             holdThePoll();
             simhid::addFault(f);
             QTimer::singleShot(0, w->m_linkDialog, [this] {
-                QTest::mouseClick(w->m_linkDialog->ui.checkBox, Qt::LeftButton);
-                QTest::mouseClick(w->m_linkDialog->ui.btn_Yes, Qt::LeftButton);
+                QTest::mouseClick(w->m_linkDialog->m_ui.checkBox, Qt::LeftButton);
+                QTest::mouseClick(w->m_linkDialog->m_ui.btn_Yes, Qt::LeftButton);
             });
             QTest::mouseClick(w->ui.jointButton, Qt::LeftButton);
             rest();

@@ -44,7 +44,7 @@ public:
     // keeps it.
     void SwitchInputChannel();
 
-    Ui_InputEq_Dialog ui;
+    Ui_InputEq_Dialog m_ui;
 
     DeviceEditor *m_editor;
     // The main window's source; the inputs are named the same whatever it is.

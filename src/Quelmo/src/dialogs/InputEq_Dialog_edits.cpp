@@ -87,7 +87,7 @@ void InputEq_Dialog::showDelayAndPolarity(int channel, const input &record)
 void InputEq_Dialog::showAcknowledged()
 {
     showSensitivity();
-    QCustomPlot *plot = ui.CurvePlot;
+    QCustomPlot *plot = m_ui.CurvePlot;
     for (int j = 0; j < Inputs; ++j) {
         const input *record = m_editor->inputRecord(j);
         if (!record)
@@ -146,7 +146,7 @@ void InputEq_Dialog::SwitchInputChannel()
         m_plot->RedrawCurve(curve, 0);
     }
 
-    QCustomPlot *plot = ui.CurvePlot;
+    QCustomPlot *plot = m_ui.CurvePlot;
     if (m_lineButtons[p]->property("currIndex").toInt() == -1) {
         setCheckedSilently(m_lineButtons[p], false);
         plot->graph(p)->setVisible(false);
@@ -170,11 +170,11 @@ void InputEq_Dialog::onLineButtonToggled(int channel, bool shown)
         setCheckedSilently(button, true);
         return;
     }
-    QCPGraph *graph = ui.CurvePlot->graph(channel);
+    QCPGraph *graph = m_ui.CurvePlot->graph(channel);
     graph->setData(m_curves[channel]->m_plotKeys, m_curves[channel]->m_total, true);
     graph->setVisible(shown);
     graph->setBrush(Qt::NoBrush);
-    ui.CurvePlot->replot(QCustomPlot::rpQueuedReplot);
+    m_ui.CurvePlot->replot(QCustomPlot::rpQueuedReplot);
     button->setProperty("currIndex", shown ? channel : -1);
 }
 
