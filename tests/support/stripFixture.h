@@ -8,6 +8,7 @@
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "globaltables.h"
 #include "customprogressdialog.h"
+#include "deviceFrames.h"
 #include "deviceRecords.h"
 #include "m_widget_form.h"
 #include "m_widget.h"
@@ -92,11 +93,7 @@ inline QByteArray block151(const System& s)
     return QByteArray(reinterpret_cast<const char*>(&s) + 48, 8);
 }
 
-inline bool isStatusPoll(const QByteArray& f)
-{
-    return f.size() >= 16 && uint8_t(f[4]) == ReadFrame && uint8_t(f[7]) == SystemData
-        && uint8_t(f[8]) == SysLightData;
-}
+using DeviceFrames::isStatusPoll;
 
 // Writes the device received, in order, after the first `from` log entries.
 inline QList<Write> writesSince(int from)
