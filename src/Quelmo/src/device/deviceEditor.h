@@ -46,7 +46,8 @@ public:
 
     // ---- The link ----
 
-    // The device is open and recognised: edits and batches can reach it.
+    // The link runs (started, and neither stopped nor lost): only then are
+    // edits and batches queued for the device.
     bool linkRunning() const;
     // Stops the link, as before another model takes the device over.
     void stopLink();
