@@ -225,6 +225,7 @@ private:
 
     void buildLineButtons();
     void onLineButtonToggled(bool shown);
+    void showChangedCurve(int channel);
 
     QCPGraph *channelGraph(int channel) const;
     void showLockState(const System *system);
