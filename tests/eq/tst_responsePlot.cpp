@@ -281,6 +281,40 @@ private slots:
             QVERIFY(std::abs(pixelOf(w->m_plot->m_rightHandle).x() - p.x()) < 1e-6);
     }
 
+    // The window's names for the plot's hit tests and handlers act as the plot's own.
+    void windowNamesReachThePlot()
+    {
+        const int k = 12;
+        const QPointF start = pixelOf(label(w.get(), k));
+        QVERIFY(w->isClickLabel(label(w.get(), k), start));
+        QVERIFY(!w->isClickLabel(label(w.get(), k + 1), start));
+        QCOMPARE(w->IsClickBandLabel(w->m_curves[0], start.x(), start.y()), k);
+        const auto event = [this](QEvent::Type type, QPointF pos) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            return QMouseEvent(type, pos, plotOf(w.get())->mapToGlobal(pos.toPoint()), button,
+                               type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                               Qt::NoModifier);
+        };
+        QMouseEvent over = event(QEvent::MouseMove, start);
+        w->slot_PlotMouseMove(&over);
+        QCOMPARE(w->m_plot->m_selectedBand, k);
+        const QPointF right = pixelOf(w->m_plot->m_rightHandle);
+        QCOMPARE(w->IsClickControlPoint(nullptr, right.x(), right.y()), 2);
+
+        const int before = recordBand(w.get(), 0, k).level;
+        QMouseEvent down = event(QEvent::MouseButtonPress, start);
+        w->slot_PlotMousePress(&down);
+        QCOMPARE(w->m_plot->m_dragBand, k);
+        QMouseEvent drag = event(QEvent::MouseMove, start - QPointF(0, 30));
+        w->slot_PlotMouseMove(&drag);
+        QMouseEvent up = event(QEvent::MouseButtonRelease, start - QPointF(0, 30));
+        w->slot_PlotMouseRelease(&up);
+        QCOMPARE(w->m_plot->m_dragBand, -1);
+        QVERIFY(settle());
+        QVERIFY(recordBand(w.get(), 0, k).level > before);
+        QCOMPARE(simhid::outputRecord(0).EQ[k].level, recordBand(w.get(), 0, k).level);
+    }
+
     void passingOverALabelSelectsItAndSendsNothing()
     {
         const int from = logSize();

@@ -82,6 +82,12 @@ void m_widget::InitializationControl()
     connect(m_strip, &ChannelStrip::channelSelected, this, &m_widget::RefreshChannelView);
 }
 
+void m_widget::ToggleChannelMute()
+{
+    if (const QObject* action = sender())
+        m_strip->toggleChannelMute(action->property("index").toInt());
+}
+
 void m_widget::buildLineButtons()
 {
     int n = 0;
