@@ -5,6 +5,7 @@
 
 #include "frequency_spinbox_control.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
+#include "eqBandPanel.h"
 #include "masklayer.h"
 #include "titleBar.h"
 #include "m_widget_form.h"
@@ -364,6 +365,47 @@ private slots:
         QVERIFY(edited->hasFocus());
         QTest::keyClick(w->windowHandle(), Qt::Key_5);
         QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
+    }
+
+    // After Return the keyboard moves start from the box committed, as if it
+    // still held the focus for them; the digits stay mute keys meanwhile.
+    void movesAfterReturn_data()
+    {
+        QTest::addColumn<BoxOf>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<BoxOf>("next");
+        const auto volume = [](int c) {
+            return BoxOf([c](m_widget* w) -> QAbstractSpinBox* { return w->m_volSpinBoxes[c]; });
+        };
+        const auto eq = [](int row, int band) {
+            return BoxOf([row, band](m_widget* w) {
+                return qobject_cast<QAbstractSpinBox*>(w->m_eqPanel->spinBox(row, band));
+            });
+        };
+        QTest::newRow("volume, Tab") << volume(3) << int(Qt::Key_Tab) << volume(4);
+        QTest::newRow("volume, Backtab wraps") << volume(0) << int(Qt::Key_Backtab) << volume(9);
+        QTest::newRow("EQ, Right") << eq(0, 3) << int(Qt::Key_Right) << eq(0, 4);
+        QTest::newRow("EQ, Left off the gain row") << eq(2, 0) << int(Qt::Key_Left) << eq(1, 30);
+        QTest::newRow("EQ, Tab back to the box") << eq(1, 7) << int(Qt::Key_Tab) << eq(1, 7);
+    }
+
+    void movesAfterReturn()
+    {
+        QFETCH(BoxOf, box);
+        QFETCH(int, key);
+        QFETCH(BoxOf, next);
+        QAbstractSpinBox* edited = box(w.get());
+        QTest::mouseClick(edited->findChild<QLineEdit*>(), Qt::LeftButton);
+        QVERIFY(edited->hasFocus());
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        QVERIFY(!edited->hasFocus());
+        const bool mutedBefore = w->m_muteButtons[4]->isChecked();
+        QTest::keyClick(w->windowHandle(), Qt::Key_5);
+        QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
+
+        QTest::keyClick(w->windowHandle(), Qt::Key(key));
+        QTRY_VERIFY(next(w.get())->hasFocus());
+        QCOMPARE(int(g_currentChannel), 0);
     }
 
     // Activation after a dialog hands the focus back to the box that had

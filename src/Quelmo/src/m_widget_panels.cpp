@@ -82,6 +82,12 @@ void m_widget::InitializationControl()
     connect(m_strip, &ChannelStrip::channelSelected, this, &m_widget::RefreshChannelView);
 }
 
+void m_widget::ToggleChannelMute()
+{
+    if (const QObject* action = sender())
+        m_strip->toggleChannelMute(action->property("index").toInt());
+}
+
 void m_widget::buildLineButtons()
 {
     int n = 0;
@@ -92,6 +98,21 @@ void m_widget::buildLineButtons()
         m_lineButtons.append(button);
         connect(button, &QPushButton::toggled, this, &m_widget::onLineButtonToggled);
     }
+    // The areas subscribed first, so the curve holds the change by now.
+    const auto follow = [this](int channel) { showChangedCurve(channel); };
+    connect(m_editor, &DeviceEditor::outputReplaced, this, follow);
+    connect(m_editor, &DeviceEditor::crossoverChanged, this, follow);
+    connect(m_editor, &DeviceEditor::eqChanged, this, follow);
+}
+
+// A curve a line button shows follows its channel's record; the selected
+// channel's graph is the plot's own.
+void m_widget::showChangedCurve(int channel)
+{
+    if (!m_plot || channel == g_currentChannel)
+        return;
+    if (QCPGraph* graph = channelGraph(channel); graph && graph->visible())
+        m_plot->RefreshGraph(channel);
 }
 
 void m_widget::DetachEditHandlers()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QPointF>
 
 #include "deviceRecords.h"
 
@@ -22,6 +23,7 @@ class QSlider;
 class QDoubleSpinBox;
 class QToolButton;
 class QKeyEvent;
+class QMouseEvent;
 class QMoveEvent;
 class QResizeEvent;
 
@@ -30,6 +32,7 @@ class CrossoverEditor;
 class CurveEq;
 class CustomComboBox;
 class QCPGraph;
+class QCPItemText;
 class delay_DoubleSpinBox_control;
 class ChannelStrip;
 class CustomProgressDialog;
@@ -186,6 +189,17 @@ public:
     void RedrawCurve(CurveEq *curve, int point);
     void RedrawCurrentCurve(int point);
     void SyncEqControls(int band);
+    // The plot's hit tests in pixels; the curve is not looked at.
+    bool isClickLabel(QCPItemText *item, QPointF pixel) const;
+    int IsClickBandLabel(CurveEq *curve, double x, double y) const;
+    int IsClickControlPoint(CurveEq *curve, double x, double y) const;
+
+public slots:
+    void slot_PlotMousePress(QMouseEvent *event);
+    void slot_PlotMouseMove(QMouseEvent *event);
+    void slot_PlotMouseRelease(QMouseEvent *event);
+    // Toggles the mute button of the channel in the sending action's "index".
+    void ToggleChannelMute();
 
     // ---- Panels, data display, lock and window events ----
     // (m_widget_panels.cpp, m_widget_lock.cpp,
@@ -225,6 +239,7 @@ private:
 
     void buildLineButtons();
     void onLineButtonToggled(bool shown);
+    void showChangedCurve(int channel);
 
     QCPGraph *channelGraph(int channel) const;
     void showLockState(const System *system);
