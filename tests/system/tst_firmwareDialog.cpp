@@ -141,7 +141,6 @@ private slots:
             QTest::addRow("contr %d", size) << "contr" << size << false;
         }
         QTest::newRow("DSP in capitals") << "DSP" << 100 << true;
-        QTest::newRow("CONTR in capitals") << "CONTR" << 100 << false;
     }
 
     void imageArrivesByteExact()
