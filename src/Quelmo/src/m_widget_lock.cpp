@@ -157,10 +157,13 @@ int m_widget::deliverQueuedEdits()
     // A box still being typed into commits now, while the link is up.
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
-    // Settled when no write waits: at most one frame is left, and not a write.
+    // Settled when the link is down or no write waits: at most one frame is
+    // left, and not a write.
     const auto settled = [this] {
-        if (!m_model->m_running || m_model->m_queue.size() > 1)
-            return !m_model->m_running;
+        if (!m_model->m_running)
+            return true;
+        if (m_model->m_queue.size() > 1)
+            return false;
         const Message head = m_model->m_queue.head();
         return head.isNull() || head.data()[Protocol::FrameTypeOffset] != WriteFrame;
     };
