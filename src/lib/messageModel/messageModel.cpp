@@ -367,6 +367,12 @@ void MessageModel::slot_SystemMessageResponse(ChannelId channelId, const uint8_t
         m_version = QString::fromLatin1(reinterpret_cast<const char *>(data), size);
         if (!m_version.contains(m_modelName, Qt::CaseSensitive)) {
             stop();
+            // The channels held are another unit's, or this one's unread:
+            // none of them stands for the device now attached.
+            for (uint8_t channel = 0; channel <= MaxChannel; ++channel) {
+                m_unknownRecords.insert(recordKey(OutputData, channel, LiveUser));
+                emit sig_RecordUnreadable(OutputData, channel, LiveUser);
+            }
             emit sig_VersionError();
         } else {
             emit sig_UsbConnect();

@@ -77,6 +77,16 @@ public:
     // Stops the link and detaches the window from it, so nothing the link
     // emits afterwards reaches this window (used before it is replaced).
     void DisconnectDevice();
+    // Built in place of a locked window: opens locked, and only the master
+    // code opens it until the device's code has been read.
+    void startLocked();
+    // Before the window is replaced: lets the edits still queued reach the
+    // device, waiting at most the response time-out, and returns how many
+    // did not (they are dropped).
+    int deliverQueuedEdits();
+    // Tells the user, once the window is up, that edits made in the window
+    // it replaced did not reach the device.
+    void tellUndeliveredEdits(int count);
 
 signals:
     void sig_switchLanguage(int index);
@@ -148,6 +158,8 @@ private:
     void connectBatches();
     // The settings menu's dialogs and the reset button (m_widget_dialogs.cpp).
     void connectSystemDialogs();
+    // True, and the user told, while the settings are locked.
+    bool refusedWhileLocked();
 
     DeviceNotifier *m_deviceNotifier = nullptr;
     std::unique_ptr<OutputEqChannels> m_eqChannels;
@@ -251,6 +263,7 @@ private:
     void placeSidebar();
 
     bool m_deviceRecognised = false; // from sig_UsbConnect until the link ends
+    bool m_lockCodeAwaited = false;  // locked by startLocked, block 151 not read since
     // ---- end of panels section ----
 };
 
