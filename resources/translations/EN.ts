@@ -187,6 +187,22 @@
         <source>%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。</source>
         <translation>The settings of %1 could not be read from the device, so this change was not sent. Reconnect the device; once they have been read they can be edited.</translation>
     </message>
+    <message>
+        <source>恢复出厂设置已中断：设备在确认恢复出厂设置之前断开，可能已恢复出厂设置，也可能没有。窗口显示的设置可能与设备不符。</source>
+        <translation>The factory reset was interrupted: the device was disconnected before it confirmed the reset, so it may or may not have been reset. The settings shown may differ from the device&apos;s.</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置已中断：设备在确认恢复出厂设置之前停止应答，可能已恢复出厂设置，也可能没有。窗口显示的设置可能与设备不符。</source>
+        <translation>The factory reset was interrupted: the device stopped answering before it confirmed the reset, so it may or may not have been reset. The settings shown may differ from the device&apos;s.</translation>
+    </message>
+    <message>
+        <source>设备已恢复出厂设置，但随后读取其设置时断开（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。</source>
+        <translation>The device was reset to its factory settings, but was disconnected while its settings were read back (%1 of %2 reads done). The settings shown may differ from the device&apos;s.</translation>
+    </message>
+    <message>
+        <source>设备已恢复出厂设置，但随后读取其设置时停止应答（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。</source>
+        <translation>The device was reset to its factory settings, but stopped answering while its settings were read back (%1 of %2 reads done). The settings shown may differ from the device&apos;s.</translation>
+    </message>
 </context>
 <context>
     <name>EqModeControls</name>
@@ -1114,6 +1130,10 @@
         <source>选择文件</source>
         <translation>Select file</translation>
     </message>
+    <message>
+        <source>“%1”不是固件文件(.dsp 或 .contr),未进行更新!</source>
+        <translation>&quot;%1&quot; is not a firmware file (.dsp or .contr); nothing was updated!</translation>
+    </message>
 </context>
 <context>
     <name>m_PushButton</name>
@@ -1195,7 +1215,7 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     </message>
     <message>
         <source>未能从设备读取密码设置，无法加密！</source>
-        <translation>The device's lock code could not be read: the settings cannot be locked!</translation>
+        <translation>The device&apos;s lock code could not be read: the settings cannot be locked!</translation>
     </message>
     <message>
         <source>密码不能全为0！</source>
@@ -1280,6 +1300,18 @@ Install the udev rule as root (see README: packaging/60-quelmo.rules), then plug
     <message>
         <source>设备已断开，最近的 %1 项更改可能未到达设备。</source>
         <translation>The device was disconnected; the last %1 changes may not have reached it.</translation>
+    </message>
+    <message>
+        <source>所连接的设备不是本工具配置的型号（设备版本：“%1”）。工具没有读取或更改它的设置，窗口中的通道显示为未知，直到读取到正确的设备。</source>
+        <translation>The connected device is not the model this tool configures (device version: &quot;%1&quot;). Its settings were neither read nor changed; the channels show as unknown until the right device has been read.</translation>
+    </message>
+    <message>
+        <source>密码必须是6位数字！</source>
+        <translation>The code must be exactly 6 digits!</translation>
+    </message>
+    <message>
+        <source>切换语言时，最近的 %1 项更改可能未到达设备。</source>
+        <translation>While the language was switched, the last %1 changes may not have reached the device.</translation>
     </message>
 </context>
 <context>

@@ -187,6 +187,22 @@
         <source>%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>恢复出厂设置已中断：设备在确认恢复出厂设置之前断开，可能已恢复出厂设置，也可能没有。窗口显示的设置可能与设备不符。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复出厂设置已中断：设备在确认恢复出厂设置之前停止应答，可能已恢复出厂设置，也可能没有。窗口显示的设置可能与设备不符。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备已恢复出厂设置，但随后读取其设置时断开（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备已恢复出厂设置，但随后读取其设置时停止应答（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>EqModeControls</name>
@@ -1112,6 +1128,10 @@
         <source>选择文件</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>“%1”不是固件文件(.dsp 或 .contr),未进行更新!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>m_PushButton</name>
@@ -1276,6 +1296,18 @@
     </message>
     <message>
         <source>设备已断开，最近的 %1 项更改可能未到达设备。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所连接的设备不是本工具配置的型号（设备版本：“%1”）。工具没有读取或更改它的设置，窗口中的通道显示为未知，直到读取到正确的设备。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>密码必须是6位数字！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>切换语言时，最近的 %1 项更改可能未到达设备。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

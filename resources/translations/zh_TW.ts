@@ -187,6 +187,22 @@
         <source>%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。</source>
         <translation>%1 的設定未能從裝置讀取，此更改未傳送。請重新連線裝置，讀取成功後即可編輯。</translation>
     </message>
+    <message>
+        <source>恢复出厂设置已中断：设备在确认恢复出厂设置之前断开，可能已恢复出厂设置，也可能没有。窗口显示的设置可能与设备不符。</source>
+        <translation>恢復原廠設定已中斷：裝置在確認恢復原廠設定之前斷開，可能已恢復原廠設定，也可能沒有。視窗顯示的設定可能與裝置不符。</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置已中断：设备在确认恢复出厂设置之前停止应答，可能已恢复出厂设置，也可能没有。窗口显示的设置可能与设备不符。</source>
+        <translation>恢復原廠設定已中斷：裝置在確認恢復原廠設定之前停止應答，可能已恢復原廠設定，也可能沒有。視窗顯示的設定可能與裝置不符。</translation>
+    </message>
+    <message>
+        <source>设备已恢复出厂设置，但随后读取其设置时断开（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。</source>
+        <translation>裝置已恢復原廠設定，但隨後讀取其設定時斷開（%2 次讀取中完成 %1 次）。視窗顯示的設定可能與裝置不符。</translation>
+    </message>
+    <message>
+        <source>设备已恢复出厂设置，但随后读取其设置时停止应答（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。</source>
+        <translation>裝置已恢復原廠設定，但隨後讀取其設定時停止應答（%2 次讀取中完成 %1 次）。視窗顯示的設定可能與裝置不符。</translation>
+    </message>
 </context>
 <context>
     <name>EqModeControls</name>
@@ -1114,6 +1130,10 @@
         <source>选择文件</source>
         <translation>選擇檔案</translation>
     </message>
+    <message>
+        <source>“%1”不是固件文件(.dsp 或 .contr),未进行更新!</source>
+        <translation>「%1」不是韌體檔案(.dsp 或 .contr),未進行更新!</translation>
+    </message>
 </context>
 <context>
     <name>m_PushButton</name>
@@ -1280,6 +1300,18 @@
     <message>
         <source>设备已断开，最近的 %1 项更改可能未到达设备。</source>
         <translation>裝置已斷開，最近的 %1 項更改可能未到達裝置。</translation>
+    </message>
+    <message>
+        <source>所连接的设备不是本工具配置的型号（设备版本：“%1”）。工具没有读取或更改它的设置，窗口中的通道显示为未知，直到读取到正确的设备。</source>
+        <translation>所連接的裝置不是本工具設定的型號（裝置版本：「%1」）。工具沒有讀取或更改它的設定，視窗中的通道顯示為未知，直到讀取到正確的裝置。</translation>
+    </message>
+    <message>
+        <source>密码必须是6位数字！</source>
+        <translation>密碼必須是6位數字！</translation>
+    </message>
+    <message>
+        <source>切换语言时，最近的 %1 项更改可能未到达设备。</source>
+        <translation>切換語言時，最近的 %1 項更改可能未到達裝置。</translation>
     </message>
 </context>
 <context>

@@ -4,7 +4,10 @@
 
 #include "editorFixture.h"
 #include "messageSendingThread.h"
+#include "privateSettings.h"
 #include "protocol.h"
+
+#include <QSettings>
 
 using DeviceFrames::bytes;
 using DeviceFrames::frame;
@@ -265,6 +268,46 @@ private slots:
         QCOMPARE(end.message, QStringLiteral("音效“A1”已保存，但不含 CH4：这些通道的设置未能从设备读取。"));
     }
 
+    // The reset goes first and the reads of every setting follow it: an
+    // interruption says whether the device took the reset and counts the
+    // reads cut off as reads.
+    void interruptedFactoryReset_data()
+    {
+        QTest::addColumn<bool>("onTheReset");
+        QTest::addColumn<bool>("unplugged");
+        QTest::addColumn<QString>("told");
+        const QString unconfirmed = QStringLiteral("恢复出厂设置已中断：设备在确认恢复出厂设置之前%1，"
+                                                   "可能已恢复出厂设置，也可能没有。窗口显示的设置可能与设备不符。");
+        const QString readsCut = QStringLiteral("设备已恢复出厂设置，但随后读取其设置时%1（21 次读取中完成 14 次）。"
+                                                "窗口显示的设置可能与设备不符。");
+        QTest::newRow("unplugged on the reset") << true << true << unconfirmed.arg("断开");
+        QTest::newRow("no answer to the reset") << true << false << unconfirmed.arg("停止应答");
+        QTest::newRow("unplugged during the reads") << false << true << readsCut.arg("断开");
+        QTest::newRow("no answer during the reads") << false << false << readsCut.arg("停止应答");
+    }
+
+    void interruptedFactoryReset()
+    {
+        QFETCH(bool, onTheReset);
+        QFETCH(bool, unplugged);
+        QFETCH(QString, told);
+        QSettings(QStringLiteral("Verrin"), QStringLiteral("Quelmo")).setValue("FactoryResetKey", 0x5A);
+        m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(800));
+        simhid::Fault fault;
+        fault.kind = unplugged ? simhid::FaultKind::UnplugAfterReport : simhid::FaultKind::Drop;
+        // The reads after it: four system blocks, six names, then CH1 to CH4.
+        fault.frame = onTheReset ? DeviceFrames::match(WriteFrame, SystemData, SysFactoryReset)
+                                 : DeviceFrames::match(ReadFrame, OutputData, 4);
+        simhid::addFault(fault);
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        QVERIFY(m_editor->factoryReset());
+        Ended end;
+        QVERIFY(waitForEnd(ended, &end));
+        QVERIFY(!end.done);
+        QCOMPARE(end.message, told);
+        QCOMPARE(simhid::factoryResetCount(), 1);
+    }
+
     void aTimeOutOutsideABatchIsTold()
     {
         m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(500));
@@ -277,6 +320,9 @@ private slots:
         QVERIFY(told.wait(5000));
         QVERIFY(told.at(0).at(0).toString().contains(QStringLiteral("最近的更改可能未到达设备")));
     }
+
+private:
+    QuelmoTest::PrivateSettings m_settings;
 };
 
 QTEST_GUILESS_MAIN(TestDeviceBatches)

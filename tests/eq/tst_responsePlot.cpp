@@ -6,6 +6,8 @@
 #include "warningguard.h"
 
 #include "InputSpinBox.h"
+#include "curveRecords.h"
+#include "deviceEditor.h"
 #include "m_widget_form.h"
 
 #include <QElapsedTimer>
@@ -109,6 +111,44 @@ public:
 };
 
 constexpr double NoCheck = std::numeric_limits<double>::quiet_NaN();
+
+// The response of the channel's record, as a curve of its own computes it.
+QVector<double> recordResponse(m_widget* w, int c)
+{
+    const output& record = *w->m_model->m_outputMap[uint8_t(c)];
+    CurveEq curve;
+    for (int k = 0; k < 31; ++k)
+        CurveRecords::loadBand(curve, k, record.EQ[k]);
+    CurveRecords::loadCrossover(curve, record);
+    curve.Recalculate();
+    return curve.m_total;
+}
+
+double maxDifference(const QVector<double>& a, const QVector<double>& b)
+{
+    double worst = a.size() == b.size() ? 0 : std::numeric_limits<double>::infinity();
+    for (int k = 0; k < std::min(a.size(), b.size()); ++k)
+        worst = std::max(worst, std::abs(a[k] - b[k]));
+    return worst;
+}
+
+QVector<double> graphValues(m_widget* w, int c)
+{
+    QVector<double> values;
+    const QSharedPointer<QCPGraphDataContainer> data = plotOf(w)->graph(c)->data();
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+        values.append(it->value);
+    return values;
+}
+
+// Channel 5's record as the device or a file gives it: another crossover
+// and another gain on band 10.
+void changeChannel5(output& r)
+{
+    r.hFreq = 300;
+    r.lFreq = 4000;
+    r.EQ[10].level = 700;
+}
 
 }
 
@@ -239,6 +279,40 @@ private slots:
             QVERIFY(std::abs(pixelOf(w->m_plot->m_leftHandle).x() - p.x()) < 1e-6);
         if (!std::isnan(rightHandleX))
             QVERIFY(std::abs(pixelOf(w->m_plot->m_rightHandle).x() - p.x()) < 1e-6);
+    }
+
+    // The window's names for the plot's hit tests and handlers act as the plot's own.
+    void windowNamesReachThePlot()
+    {
+        const int k = 12;
+        const QPointF start = pixelOf(label(w.get(), k));
+        QVERIFY(w->isClickLabel(label(w.get(), k), start));
+        QVERIFY(!w->isClickLabel(label(w.get(), k + 1), start));
+        QCOMPARE(w->IsClickBandLabel(w->m_curves[0], start.x(), start.y()), k);
+        const auto event = [this](QEvent::Type type, QPointF pos) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            return QMouseEvent(type, pos, plotOf(w.get())->mapToGlobal(pos.toPoint()), button,
+                               type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                               Qt::NoModifier);
+        };
+        QMouseEvent over = event(QEvent::MouseMove, start);
+        w->slot_PlotMouseMove(&over);
+        QCOMPARE(w->m_plot->m_selectedBand, k);
+        const QPointF right = pixelOf(w->m_plot->m_rightHandle);
+        QCOMPARE(w->IsClickControlPoint(nullptr, right.x(), right.y()), 2);
+
+        const int before = recordBand(w.get(), 0, k).level;
+        QMouseEvent down = event(QEvent::MouseButtonPress, start);
+        w->slot_PlotMousePress(&down);
+        QCOMPARE(w->m_plot->m_dragBand, k);
+        QMouseEvent drag = event(QEvent::MouseMove, start - QPointF(0, 30));
+        w->slot_PlotMouseMove(&drag);
+        QMouseEvent up = event(QEvent::MouseButtonRelease, start - QPointF(0, 30));
+        w->slot_PlotMouseRelease(&up);
+        QCOMPARE(w->m_plot->m_dragBand, -1);
+        QVERIFY(settle());
+        QVERIFY(recordBand(w.get(), 0, k).level > before);
+        QCOMPARE(simhid::outputRecord(0).EQ[k].level, recordBand(w.get(), 0, k).level);
     }
 
     void passingOverALabelSelectsItAndSendsNothing()
@@ -449,6 +523,62 @@ private slots:
         arrange(w.get());
         QCOMPARE(w->m_plot->m_infoLabel->text(), text);
         QCOMPARE(w->m_plot->m_infoLabel->position->coords(), QPointF(x, y));
+    }
+
+    // Whatever changes the record of a channel that is not selected, its
+    // curve takes it, and so does its graph while its line button shows it.
+    void curvesOfOtherChannelsFollowTheirRecords_data()
+    {
+        QTest::addColumn<Arrange>("change");
+        QTest::newRow("speaker types reset to the defaults")
+            << Arrange([](m_widget* w) { w->slot_channelTypeDefault(); });
+        QTest::newRow("speaker types cleared") << Arrange([](m_widget* w) { w->slot_clearChannelType(); });
+        QTest::newRow("channel copy") << Arrange([](m_widget* w) { w->m_editor->copyChannels({{0, 5}}, 0); });
+        QTest::newRow("record read again") << Arrange([](m_widget* w) {
+            output r = simhid::outputRecord(5);
+            changeChannel5(r);
+            simhid::setOutputRecord(5, r);
+            w->m_model->ReadOutput(5);
+        });
+        QTest::newRow("single-set import") << Arrange([](m_widget* w) {
+            QVector<output> live;
+            for (int c = 0; c < 10; ++c)
+                live.append(*w->m_model->m_outputMap[uint8_t(c)]);
+            changeChannel5(live[5]);
+            w->m_editor->importSingle(live);
+        });
+        QTest::newRow("group recall") << Arrange([](m_widget* w) {
+            for (int c = 0; c < 10; ++c)
+                simhid::setOutputRecord(c, simhid::outputRecord(c), 2);
+            output r = simhid::outputRecord(5);
+            changeChannel5(r);
+            simhid::setOutputRecord(5, r, 2);
+            w->m_editor->recallGroup(2);
+        });
+    }
+
+    void curvesOfOtherChannelsFollowTheirRecords()
+    {
+        QFETCH(Arrange, change);
+        QCOMPARE(int(g_currentChannel), 0);
+        // Both filters on, so that the open crossover of "空" differs.
+        output r = simhid::outputRecord(5);
+        r.hLevel = Slope24;
+        r.lLevel = Slope24;
+        simhid::setOutputRecord(5, r);
+        w->m_model->ReadOutput(5);
+        QVERIFY(settle());
+        QTest::mouseClick(w->m_lineButtons[5], Qt::LeftButton);
+        QVERIFY(plotOf(w.get())->graph(5)->visible());
+        const QVector<double> before = w->m_curves[5]->m_total;
+
+        change(w.get());
+        QVERIFY(settle());
+        const QVector<double> expected = recordResponse(w.get(), 5);
+        QVERIFY(maxDifference(expected, before) > 0.1);
+        QVERIFY2(maxDifference(w->m_curves[5]->m_total, expected) < 1e-9, "curve");
+        QVERIFY2(maxDifference(graphValues(w.get(), 5), expected) < 1e-9, "graph");
+        QCOMPARE(int(g_currentChannel), 0);
     }
 
     // A drag redraws at most once a frame, whatever the mouse's rate, and

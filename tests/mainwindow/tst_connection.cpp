@@ -1,4 +1,6 @@
+#include "channel_volume_DoubleSpinBox_control.h"
 #include "customprogressdialog.h"
+#include "deviceEditor.h"
 #include "deviceNotifier.h"
 #include "m_widget.h"
 #include "messageModel.h"
@@ -106,14 +108,47 @@ private slots:
         QCOMPARE(m_boxes, QStringList());
     }
 
-    void wrongVersionEndsUnconnected()
+    // Another model on the same USB id: told with the version text it sent
+    // (without its padding), and the channels the window held from the unit
+    // before show as unknown until the right device has been read again.
+    void wrongVersionIsToldAndLeavesChannelsUnknown()
     {
-        simhid::setVersion("OTHER-MODEL-0000");
+        QVERIFY(m_window->ConnectDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->m_progressDialog->isVisible(), 10000);
+        m_link->click();
+        QVERIFY(!m_model->m_running);
+
+        const QByteArray right = simhid::version();
+        simhid::setVersion(QByteArray("OTHER-MODEL-0000\0\0\x01", 19));
         m_window->ConnectDevice();
         QTRY_VERIFY_WITH_TIMEOUT(!m_model->m_running, 10000);
         QCOMPARE(m_link->text(), QStringLiteral("未连接"));
         QVERIFY(!m_link->isChecked() && m_link->isEnabled());
         QVERIFY(!m_window->m_progressDialog->isVisible());
+        QTRY_COMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.first(), QStringLiteral("警告|所连接的设备不是本工具配置的型号（设备版本：“OTHER-MODEL-0000”）。"
+                                                 "工具没有读取或更改它的设置，窗口中的通道显示为未知，直到读取到正确的设备。"));
+        for (int c = 0; c < 10; ++c) {
+            QVERIFY(m_window->m_editor->isOutputUnknown(c));
+            QVERIFY(!m_window->m_volSpinBoxes[c]->isEnabled());
+            QVERIFY(m_window->m_volSpinBoxes[c]->text().isEmpty());
+        }
+        // No edit of another unit's channel goes out.
+        QVERIFY(!m_window->m_editor->setChannelLevel(0, 500));
+        QTRY_COMPARE(m_boxes.size(), 2);
+        QVERIFY(m_boxes.last().startsWith(QStringLiteral("警告|CH1 的设置未能从设备读取")));
+
+        simhid::setVersion(right);
+        QVERIFY(m_window->ConnectDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->m_progressDialog->isVisible(), 10000);
+        for (int c = 0; c < 10; ++c) {
+            QVERIFY(!m_window->m_editor->isOutputUnknown(c));
+            QVERIFY(m_window->m_volSpinBoxes[c]->isEnabled());
+            QVERIFY(!m_window->m_volSpinBoxes[c]->text().isEmpty());
+        }
+        QCOMPARE(m_boxes.size(), 2);
     }
 
     void buttonWithoutDeviceWarns()

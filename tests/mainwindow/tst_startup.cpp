@@ -2,6 +2,7 @@
 #include "m_widget.h"
 #include "mainwindowmanager.h"
 #include "messageModel.h"
+#include "quelmomain.h"
 #include "simhid.h"
 #include "singleInstanceLock.h"
 #include "privateSettings.h"
@@ -11,6 +12,7 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMenu>
 #include <QPointer>
@@ -250,6 +252,21 @@ private slots:
         QCOMPARE(second.exitCode(), 1);
         QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()).trimmed(),
                  QStringLiteral("错误|该应用程序已在运行。"));
+    }
+
+    // Start-up logs the number locale it makes the default, and the default.
+    void logsTheLocale()
+    {
+        const QLocale before;
+        // Qt has no English of Indonesia of its own: the name is its fallback's.
+        const QString name = QLocale(QLocale::English, QLocale::Indonesia).name();
+        QLoggingCategory::setFilterRules(QStringLiteral("quelmo.app.debug=true"));
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Locale for English - Indonesia: \"%1\"").arg(name)));
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Current locale: \"%1\"").arg(name)));
+        applyLookAndLocale(*qApp);
+        QLoggingCategory::setFilterRules(QString());
+        qApp->setStyleSheet(QString());
+        QLocale::setDefault(before);
     }
 
     // The tool's command line answers without a display: no DISPLAY and no

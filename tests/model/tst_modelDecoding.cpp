@@ -226,9 +226,11 @@ private slots:
         QTest::newRow("group name of two bytes") << read(2, SystemData, SysUserGroupName)
                                                  << data(2, SystemData, SysUserGroupName, QByteArray("Ba"))
                                                  << QString() << QByteArray() << QString() << true;
+        // A longer name answer fills its slot, and its slot only.
         QTest::newRow("group name of 20 bytes") << read(4, SystemData, SysUserGroupName)
-                                                << data(4, SystemData, SysUserGroupName, patterned(20))
-                                                << QString() << QByteArray() << QString() << true;
+                                                << data(4, SystemData, SysUserGroupName, patterned(20)) << "sys"
+                                                << withSystemBytes(56 + 3 * 16, patterned(20).left(16)) << QString()
+                                                << false;
     }
 
     void answersToTheReadInFlight()

@@ -285,7 +285,6 @@ private slots:
         QTest::newRow("boolean for a number") << Kind::Single << kChannel3 + QVariantList {"mute"} << QJsonValue(true);
         QTest::newRow("null value") << Kind::Single << kChannel3 + QVariantList {"delay"} << QJsonValue(QJsonValue::Null);
         QTest::newRow("missing scalar") << Kind::Single << kChannel3 + QVariantList {"hFreq"} << gone;
-        QTest::newRow("missing IN20VOL") << Kind::Single << kChannel3 + QVariantList {"IN20VOL"} << gone;
         QTest::newRow("missing EQ") << Kind::Single << kChannel3 + QVariantList {"EQ"} << gone;
         QTest::newRow("30 bands") << Kind::Single << kChannel3 + QVariantList {"EQ", 30} << gone;
         QTest::newRow("band without bw") << Kind::Single << kChannel3 + QVariantList {"EQ", 7, "bw"} << gone;
@@ -300,10 +299,11 @@ private slots:
         QTest::newRow("mute 256") << Kind::Single << kChannel3 + QVariantList {"mute"} << QJsonValue(256);
         QTest::newRow("mute -1") << Kind::Single << kChannel3 + QVariantList {"mute"} << QJsonValue(-1);
         QTest::newRow("shfDb 300") << Kind::Single << kChannel3 + QVariantList {"EQ", 2, "shfDb"} << QJsonValue(300);
-        QTest::newRow("Pawss beyond 32 bits") << Kind::Single << QVariantList {"system", "Pawss"} << QJsonValue(5e9);
-        QTest::newRow("system without mainVol") << Kind::Single << QVariantList {"system", "mainVol"} << gone;
         QTest::newRow("no system") << Kind::All << QVariantList {"system"} << gone;
         QTest::newRow("system {}") << Kind::All << QVariantList {"system"} << QJsonValue(QJsonObject());
+        QTest::newRow("system without mainVol") << Kind::All << QVariantList {"system", "mainVol"} << gone;
+        QTest::newRow("string mainVol") << Kind::All << QVariantList {"system", "mainVol"} << QJsonValue("80");
+        QTest::newRow("no group names") << Kind::All << QVariantList {"system", "UserGropName"} << gone;
         QTest::newRow("five group names") << Kind::All << QVariantList {"system", "UserGropName", 5} << gone;
         QTest::newRow("group name of 15 bytes") << Kind::All << QVariantList {"system", "UserGropName", 2, "name", 15} << gone;
         QTest::newRow("six entries") << Kind::All << QVariantList {"outPuts", 6} << gone;
@@ -333,6 +333,61 @@ private slots:
         // The same document untouched is taken: the row shows the one fault.
         Content fresh = baseContent();
         QCOMPARE(PresetDocument::read(textOf(valid), kind, fresh), Status::Ok);
+    }
+
+    // What the reader never reads it does not require: such a document reads
+    // as it would whole.
+    void unreadMembersAreNotRequired_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("allDocument");
+        QTest::addColumn<QVariantList>("path");
+        QTest::addColumn<QJsonValue>("value");
+        const QJsonValue gone(QJsonValue::Undefined);
+
+        QTest::newRow("no IN20VOL") << Kind::Single << false << kChannel3 + QVariantList {"IN20VOL"} << gone;
+        QTest::newRow("string IN20VOL") << Kind::Single << false << kChannel3 + QVariantList {"IN20VOL"}
+                                        << QJsonValue("55");
+        QTest::newRow("no system") << Kind::Single << false << QVariantList {"system"} << gone;
+        QTest::newRow("system {}") << Kind::Single << false << QVariantList {"system"} << QJsonValue(QJsonObject());
+        QTest::newRow("system without group names") << Kind::Single << false << QVariantList {"system", "UserGropName"}
+                                                    << gone;
+        QTest::newRow("system without mainVol") << Kind::Single << false << QVariantList {"system", "mainVol"} << gone;
+        QTest::newRow("system a number") << Kind::Single << false << QVariantList {"system"} << QJsonValue(5);
+        QTest::newRow("all-groups document, groups damaged") << Kind::Single << true
+                                                             << kGroup4Channel2 + QVariantList {"gain"}
+                                                             << QJsonValue("600");
+        QTest::newRow("all-groups document, six entries") << Kind::Single << true << QVariantList {"outPuts", 6}
+                                                          << gone;
+        QTest::newRow("all-groups document, live set alone")
+            << Kind::Single << true << QVariantList {"outPuts"}
+            << QJsonValue(QJsonArray {AllGroups().root().value("outPuts").toArray().first()});
+        QTest::newRow("no IN20VOL in a group") << Kind::All << true << kGroup4Channel2 + QVariantList {"IN20VOL"}
+                                               << gone;
+        QTest::newRow("no Pawss") << Kind::All << true << QVariantList {"system", "Pawss"} << gone;
+        QTest::newRow("string Pawss") << Kind::All << true << QVariantList {"system", "Pawss"} << QJsonValue("1");
+    }
+
+    void unreadMembersAreNotRequired()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, allDocument);
+        QFETCH(QVariantList, path);
+        QFETCH(QJsonValue, value);
+
+        const QJsonObject whole = allDocument ? AllGroups().root() : singleRoot();
+        Content expected = baseContent();
+        QCOMPARE(PresetDocument::read(textOf(whole), kind, expected), Status::Ok);
+        Content content = baseContent();
+        QCOMPARE(PresetDocument::read(textOf(withPath(whole, path, value).toObject()), kind, content), Status::Ok);
+        for (int c = 0; c < 10; ++c)
+            QVERIFY(sameBytes(content.live[c], expected.live[c]));
+        QVERIFY(sameBytes(content.system, expected.system));
+        QCOMPARE(content.groups.size(), expected.groups.size());
+        for (int g = 0; g < content.groups.size(); ++g) {
+            for (int c = 0; c < 10; ++c)
+                QVERIFY(sameBytes(content.groups[g][c], expected.groups[g][c]));
+        }
     }
 
     // Values within a field's width are taken whatever a control allows, so

@@ -146,6 +146,14 @@ private slots:
         QTest::newRow("mute key shift+0")
             << Action([](m_widget* w) { QTest::keyClick(w, Qt::Key_0, Qt::ShiftModifier); })
             << QList<Write>{level(9, [](output& r) { r.mute = 1; })};
+        QTest::newRow("window's mute toggle")
+            << Action([](m_widget* w) {
+                   QAction action;
+                   action.setProperty("index", 4);
+                   QObject::connect(&action, &QAction::triggered, w, &m_widget::ToggleChannelMute);
+                   action.trigger();
+               })
+            << QList<Write>{level(4, [](output& r) { r.mute = 0; })};
         QTest::newRow("main volume")
             << Action([](m_widget* w) { w->ui.Main_Vol_Slider->setValue(100); })
             << QList<Write>{system144([](System& s) { s.mainVol = 100; })};

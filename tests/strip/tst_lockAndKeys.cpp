@@ -3,8 +3,11 @@
 
 #include "lockFixture.h"
 
+#include "Link_dialog.h"
 #include "frequency_spinbox_control.h"
+#include "globaltables.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
+#include "eqBandPanel.h"
 #include "masklayer.h"
 #include "titleBar.h"
 #include "m_widget_form.h"
@@ -49,6 +52,7 @@ class TestLockAndKeys : public LockFixture
         QCOMPARE(w->ui.FileButton->isHidden(), locked);
         QCOMPARE(w->ui.ResetButton->isHidden(), locked);
         QCOMPARE(w->ui.MixerButton->isHidden(), locked);
+        QCOMPARE(w->ui.jointButton->isHidden(), locked);
         QCOMPARE(w->m_maskLayer->isVisible(), locked);
         QCOMPARE(w->ui.ChannelWidget->isEnabled(), !locked);
         QCOMPARE(w->ui.centerwidget->isEnabled(), !locked);
@@ -165,35 +169,109 @@ private slots:
         verifyLocked(false);
     }
 
-    // Locked, the settings menu keeps its entries, but the one holding the
-    // firmware update and the factory reset (which clears the device's code)
-    // is refused.
-    void lockRefusesFirmwareAndFactoryReset()
+    // Locked, the settings menu keeps its entries, but every one that changes
+    // the device's settings is refused; the about dialog still opens.
+    void lockRefusesSettingsDialogs_data()
     {
-        enter("135790");
-        verifyLocked(true);
-        QVERIFY(settle());
-        const int from = logSize();
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("dialog"); // opened while unlocked
+        QTest::newRow("firmware update") << "固件更新" << "firmware_update_dialog";
+        QTest::newRow("advanced") << "高级" << "advanced_dialog";
+        QTest::newRow("source volume") << "音源音量" << "audio_source_volume_dialog";
+        QTest::newRow("power-on delay") << "开机延时" << "rem_delay_dialog";
+        QTest::newRow("about") << "关于" << "about_dialog";
+    }
+
+    void lockRefusesSettingsDialogs()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, dialog);
+        QAction* action = g_settingsActions.value(entry);
+        QVERIFY(action);
         QStringList opened;
         const auto noteDialog = [&] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QDialog*>(widget);
-                if (dialog && dialog->isVisible() && dialog->isModal()) {
-                    opened << dialog->objectName();
-                    dialog->close();
+                auto* shown = qobject_cast<QDialog*>(widget);
+                if (shown && shown->isVisible() && shown->isModal()) {
+                    opened << shown->objectName();
+                    shown->close();
                 }
             }
         };
         QTimer::singleShot(0, w.get(), noteDialog);
-        w->m_titleBar->m_firmwareUpdateAction->trigger();
-        QCOMPARE(hints, QStringList{"请先解锁。"});
+        action->trigger();
+        QCOMPARE(opened, QStringList{dialog});
+
+        enter("135790");
+        verifyLocked(true);
+        QVERIFY(settle());
+        const int from = logSize();
+        opened.clear();
         QTimer::singleShot(0, w.get(), noteDialog);
-        w->m_titleBar->m_aboutAction->trigger();
-        QCOMPARE(opened, QStringList{"about_dialog"});
+        action->trigger();
+        const bool readOnly = entry == "关于";
+        QCOMPARE(opened, readOnly ? QStringList{dialog} : QStringList());
+        QCOMPARE(hints, readOnly ? QStringList() : QStringList{"请先解锁。"});
         QVERIFY(settle());
         QVERIFY(writesSince(from).isEmpty());
         QCOMPARE(simhid::factoryResetCount(), 0);
         verifyLocked(true);
+    }
+
+    // Joint tuning would carry an edit to partner channels: locking switches
+    // it off (sending nothing) and hides its button until the lock opens.
+    void lockSwitchesJointTuningOff()
+    {
+        w->m_channelTypes[0] = 1; // front left tweeter
+        w->m_channelTypes[1] = 7; // front right tweeter
+        QTimer::singleShot(0, w->m_linkDialog, [this] { emit w->m_linkDialog->m_ui.btn_Yes->pressed(); });
+        emit w->ui.jointButton->pressed();
+        QVERIFY(w->m_linkPairs.contains({0, 1}));
+        QCOMPARE(w->ui.jointButton->property("type").toString(), QString("Link"));
+        QVERIFY(settle());
+
+        const int from = logSize();
+        enter("135790");
+        verifyLocked(true);
+        QVERIFY(w->m_linkPairs.isEmpty());
+        QCOMPARE(w->ui.jointButton->property("type").toString(), QString("default"));
+        QCOMPARE(w->m_linkDialog->m_copyDirection, -1);
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from), QList<Write>{lockWrite(135790)});
+
+        enter("135790");
+        verifyLocked(false);
+        QVERIFY(w->m_linkPairs.isEmpty());
+    }
+
+    // A code is six digits and nothing else, to lock and to unlock.
+    void codeIsExactlySixDigits_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("plus sign") << "+123456";
+        QTest::newRow("leading blank") << " 123456";
+        QTest::newRow("trailing blank") << "123456 ";
+        QTest::newRow("seven digits") << "0123456";
+        QTest::newRow("newline") << "123456\n";
+        QTest::newRow("five digits") << "12345";
+        QTest::newRow("wide digits") << QString::fromUtf8("１２３４５６");
+    }
+
+    void codeIsExactlySixDigits()
+    {
+        QFETCH(QString, code);
+        const int from = logSize();
+        enter(code);
+        verifyLocked(false);
+        QCOMPARE(hints, QStringList{"密码必须是6位数字！"});
+
+        enter("123456");
+        verifyLocked(true);
+        enter(code);
+        QCOMPARE(hints, (QStringList{"密码必须是6位数字！", "密码错误！"}));
+        verifyLocked(true);
+        QVERIFY(settle());
+        QCOMPARE(writesSince(from), QList<Write>{lockWrite(123456)});
     }
 
     // A code the device could not be read for keeps the window locked: the
@@ -364,6 +442,47 @@ private slots:
         QVERIFY(edited->hasFocus());
         QTest::keyClick(w->windowHandle(), Qt::Key_5);
         QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
+    }
+
+    // After Return the keyboard moves start from the box committed, as if it
+    // still held the focus for them; the digits stay mute keys meanwhile.
+    void movesAfterReturn_data()
+    {
+        QTest::addColumn<BoxOf>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<BoxOf>("next");
+        const auto volume = [](int c) {
+            return BoxOf([c](m_widget* w) -> QAbstractSpinBox* { return w->m_volSpinBoxes[c]; });
+        };
+        const auto eq = [](int row, int band) {
+            return BoxOf([row, band](m_widget* w) {
+                return qobject_cast<QAbstractSpinBox*>(w->m_eqPanel->spinBox(row, band));
+            });
+        };
+        QTest::newRow("volume, Tab") << volume(3) << int(Qt::Key_Tab) << volume(4);
+        QTest::newRow("volume, Backtab wraps") << volume(0) << int(Qt::Key_Backtab) << volume(9);
+        QTest::newRow("EQ, Right") << eq(0, 3) << int(Qt::Key_Right) << eq(0, 4);
+        QTest::newRow("EQ, Left off the gain row") << eq(2, 0) << int(Qt::Key_Left) << eq(1, 30);
+        QTest::newRow("EQ, Tab back to the box") << eq(1, 7) << int(Qt::Key_Tab) << eq(1, 7);
+    }
+
+    void movesAfterReturn()
+    {
+        QFETCH(BoxOf, box);
+        QFETCH(int, key);
+        QFETCH(BoxOf, next);
+        QAbstractSpinBox* edited = box(w.get());
+        QTest::mouseClick(edited->findChild<QLineEdit*>(), Qt::LeftButton);
+        QVERIFY(edited->hasFocus());
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        QVERIFY(!edited->hasFocus());
+        const bool mutedBefore = w->m_muteButtons[4]->isChecked();
+        QTest::keyClick(w->windowHandle(), Qt::Key_5);
+        QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
+
+        QTest::keyClick(w->windowHandle(), Qt::Key(key));
+        QTRY_VERIFY(next(w.get())->hasFocus());
+        QCOMPARE(int(g_currentChannel), 0);
     }
 
     // Activation after a dialog hands the focus back to the box that had

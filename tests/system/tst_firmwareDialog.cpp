@@ -141,7 +141,6 @@ private slots:
             QTest::addRow("contr %d", size) << "contr" << size << false;
         }
         QTest::newRow("DSP in capitals") << "DSP" << 100 << true;
-        QTest::newRow("other suffix") << "bin" << 100 << false;
     }
 
     void imageArrivesByteExact()
@@ -195,6 +194,10 @@ private slots:
         QTest::newRow("folder") << "folder.dsp" << "“%1”不是普通文件,未进行更新!";
         QTest::newRow("named pipe") << "pipe.dsp" << "“%1”不是普通文件,未进行更新!";
         QTest::newRow("above 16 MiB") << "huge.dsp" << "固件文件大于 16 MB,不是固件,未进行更新!";
+        const QString notFirmware = QStringLiteral("“%1”不是固件文件(.dsp 或 .contr),未进行更新!");
+        QTest::newRow("text file") << "notes.txt" << notFirmware;
+        QTest::newRow("single preset") << "preset.dspSingle" << notFirmware;
+        QTest::newRow("no suffix") << "firmware" << notFirmware;
     }
 
     void unusableFileIsRefused()
@@ -209,6 +212,10 @@ private slots:
         QFile huge(m_files.filePath("huge.dsp"));
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(16 * 1024 * 1024 + 1));
         huge.close();
+        for (const char *name : {"notes.txt", "preset.dspSingle", "firmware"}) {
+            QFile other(m_files.filePath(QString::fromLatin1(name)));
+            QVERIFY(other.open(QIODevice::WriteOnly) && other.write(image(7680)) == 7680);
+        }
         simhid::clearFrameLog();
 
         m_dialog->lineEdit->setText(m_files.filePath(path));

@@ -109,12 +109,11 @@ std::vector<Biquad> filterSections(bool highPass, int freq, int type, int slope)
     return sections;
 }
 
-// A flat curve keeps no points: it reads 0 dB at each.
 double maxDifference(const QVector<double> &a, const QVector<double> &b)
 {
     double worst = 0;
     for (int k = 0; k < CurveEq::PointCount; ++k)
-        worst = std::max(worst, std::abs(a.value(k) - b.value(k)));
+        worst = std::max(worst, std::abs(a[k] - b[k]));
     return worst;
 }
 
@@ -122,7 +121,7 @@ double maxDifference(const QVector<double> &curve, const std::vector<Biquad> &se
 {
     double worst = 0;
     for (int k = 0; k < CurveEq::PointCount; ++k)
-        worst = std::max(worst, std::abs(curve.value(k) - responseDb(sections, CurveEq::grid()[k])));
+        worst = std::max(worst, std::abs(curve[k] - responseDb(sections, CurveEq::grid()[k])));
     return worst;
 }
 
@@ -191,9 +190,37 @@ private slots:
         QCOMPARE(curve.m_lpFreq, 20000);
         QCOMPARE(curve.m_hpSlope, int(Slope30));
         QCOMPARE(curve.m_lpType, int(Bessel));
-        // At 0 dB every band is flat and keeps no points.
+        const QVector<double> flat(241, 0.0);
+        QCOMPARE(curve.m_hpCurve, flat);
+        QCOMPARE(curve.m_lpCurve, flat);
         for (const QVector<double> &band : curve.m_bandCurves)
-            QVERIFY(band.isEmpty());
+            QCOMPARE(band, flat);
+    }
+
+    // A curve that turns flat again holds its 241 zeros, and the total
+    // leaves it out as it leaves out the others.
+    void curvesTurnedFlatKeepTheirPoints()
+    {
+        CurveEq curve;
+        curve.m_gain[5] = 6;
+        curve.m_hpFreq = 200;
+        curve.m_hpSlope = Slope24;
+        curve.m_lpFreq = 5000;
+        curve.m_lpSlope = Slope12;
+        curve.Recalculate();
+        QVERIFY(curve.m_bandCurves[5][136] > 0);
+        QVERIFY(curve.m_hpCurve[0] < -10);
+        QVERIFY(curve.m_lpCurve[240] < -10);
+
+        curve.m_gain[5] = 0;
+        curve.m_hpSlope = SlopeOff;
+        curve.m_lpFreq = 20000;
+        curve.Recalculate();
+        const QVector<double> flat(241, 0.0);
+        QCOMPARE(curve.m_bandCurves[5], flat);
+        QCOMPARE(curve.m_hpCurve, flat);
+        QCOMPARE(curve.m_lpCurve, flat);
+        QVERIFY(maxDifference(curve.m_total, flat) < 1e-9);
     }
 
     void filtersMatchReference_data()
@@ -231,7 +258,7 @@ private slots:
         QVERIFY(slope == 8 || !sections.empty());
         const double error = maxDifference(highPass ? curve.m_hpCurve : curve.m_lpCurve, sections);
         QVERIFY2(error < 1e-9, qPrintable(QString::number(error)));
-        QCOMPARE(maxDifference(curve.m_total, highPass ? curve.m_hpCurve : curve.m_lpCurve), 0.0);
+        QCOMPARE(curve.m_total, highPass ? curve.m_hpCurve : curve.m_lpCurve);
     }
 
     void randomCurvesMatchReference()
@@ -317,9 +344,8 @@ private slots:
         curve.m_lpSlope = lpSlope;
         curve.m_lpType = type;
         curve.Recalculate();
-        // Flat: no points kept.
-        QVERIFY(curve.m_hpCurve.isEmpty());
-        QVERIFY(curve.m_lpCurve.isEmpty());
+        QCOMPARE(curve.m_hpCurve, QVector<double>(241, 0.0));
+        QCOMPARE(curve.m_lpCurve, QVector<double>(241, 0.0));
         QCOMPARE(curve.m_total, QVector<double>(241, 0.0));
     }
 

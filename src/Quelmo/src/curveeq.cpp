@@ -189,18 +189,19 @@ void evaluate(const Section *sections, int count, double *out)
     }
 }
 
-// A flat curve keeps no points: ten channels of 33 curves each, most of
-// them flat on a device as it comes, would otherwise hold 0.6 MB of zeros.
-void fillFlat(QVector<double> &curve)
+// Every flat curve shares these 241 zeros: ten channels of 33 curves each,
+// most of them flat on a device as it comes, would otherwise hold 0.6 MB of
+// them. A curve that is calculated detaches from them as its points are
+// written.
+const QVector<double> &flatPoints()
 {
-    curve.clear();
+    static const QVector<double> zeros(CurveEq::PointCount, 0.0);
+    return zeros;
 }
 
-// Where a curve that is not flat is calculated.
-double *pointsOf(QVector<double> &curve)
+void fillFlat(QVector<double> &curve)
 {
-    curve.resize(CurveEq::PointCount);
-    return curve.data();
+    curve = flatPoints();
 }
 
 using Factors = std::array<double, 4>;
@@ -298,6 +299,10 @@ CurveEq::CurveEq()
     m_freqGrid = QVector<double>(Grid.begin(), Grid.end());
     m_plotKeys = m_freqGrid;
     m_total.fill(0.0, PointCount);
+    fillFlat(m_hpCurve);
+    fillFlat(m_lpCurve);
+    for (QVector<double> &curve : m_bandCurves)
+        fillFlat(curve);
     m_bandFlat.fill(true);
     Recalculate();
 }
@@ -398,7 +403,7 @@ void CurveEq::PeakFilter(double freq, double gainDb, int qCode, int band)
     const double atDc = twoMinusTwoCos(w0);
     const Section section = makeSection(1 + alpha * a, 1 - alpha * a, atDc,
                                         1 + alpha / a, 1 - alpha / a, atDc);
-    evaluate(&section, 1, pointsOf(curve));
+    evaluate(&section, 1, curve.data());
     endChange(curve, false);
 }
 
@@ -428,7 +433,7 @@ void CurveEq::HighPassFilter(int freq, int type, int slope)
             sections[count++] = makeSection((1 + c) / 2, (1 + c) / 2, 0,
                                             1 + m[i] * s, 1 - m[i] * s, twoMinusTwoC);
     }
-    evaluate(sections.data(), count, pointsOf(m_hpCurve));
+    evaluate(sections.data(), count, m_hpCurve.data());
     endChange(m_hpCurve, false);
 }
 
@@ -470,7 +475,7 @@ void CurveEq::LowPassFilter(int freq, int type, int slope)
                                                 1 + m[i] * s, 1 - m[i] * s, twoMinusTwoC);
         }
     }
-    evaluate(sections.data(), count, pointsOf(m_lpCurve));
+    evaluate(sections.data(), count, m_lpCurve.data());
     endChange(m_lpCurve, false);
 }
 

@@ -157,4 +157,13 @@ void m_widget::slot_VersionError()
     setFocus();
     m_progressDialog->slot_Stop();
     qCDebug(lcWindow) << "版本错误";
+    // The version text as sent, without the padding and control bytes.
+    QString version;
+    for (const QChar c : qAsConst(m_model->m_version))
+        version += c.isPrint() ? c : QLatin1Char(' ');
+    version = version.simplified();
+    const QString text = tr("所连接的设备不是本工具配置的型号（设备版本：“%1”）。工具没有读取或更改它的设置，"
+                            "窗口中的通道显示为未知，直到读取到正确的设备。")
+                             .arg(version);
+    QTimer::singleShot(0, this, [text] { ModalBox::warning(tr("警告"), text); });
 }

@@ -33,21 +33,32 @@ void m_widget::connectSystemDialogs()
         connect(dialog, &reset_dialog::sig_clearChannelType, this, &m_widget::slot_clearChannelType);
         run(dialog, tr("通道类型重置"));
     });
+    // Each of these changes the device's settings; the firmware dialog's
+    // factory reset would also clear the device's code.
     connect(m_titleBar->m_firmwareUpdateAction, &QAction::triggered, this, [this] {
-        // Its factory reset clears the device's code and its update replaces
-        // the program: neither may open the lock.
-        if (m_locked) {
-            ModalBox::information(tr("提示"), tr("请先解锁。"));
-            return;
-        }
-        run(new firmware_update_dialog(m_editor, &m_autoConnect, this), tr("设备固件更新"));
+        if (!refusedWhileLocked())
+            run(new firmware_update_dialog(m_editor, &m_autoConnect, this), tr("设备固件更新"));
     });
-    connect(m_titleBar->m_advancedAction, &QAction::triggered, this,
-            [this] { run(new advanced_dialog(m_titleFont, m_textFont, m_editor, this), tr("高级")); });
-    connect(m_titleBar->m_sourceVolumeAction, &QAction::triggered, this,
-            [this] { run(new audio_source_volume_dialog(m_titleFont, m_editor, this), tr("音源音量")); });
-    connect(m_titleBar->m_powerOnDelayAction, &QAction::triggered, this,
-            [this] { run(new rem_delay_dialog(m_textFont, m_editor, this), tr("开机延时")); });
+    connect(m_titleBar->m_advancedAction, &QAction::triggered, this, [this] {
+        if (!refusedWhileLocked())
+            run(new advanced_dialog(m_titleFont, m_textFont, m_editor, this), tr("高级"));
+    });
+    connect(m_titleBar->m_sourceVolumeAction, &QAction::triggered, this, [this] {
+        if (!refusedWhileLocked())
+            run(new audio_source_volume_dialog(m_titleFont, m_editor, this), tr("音源音量"));
+    });
+    connect(m_titleBar->m_powerOnDelayAction, &QAction::triggered, this, [this] {
+        if (!refusedWhileLocked())
+            run(new rem_delay_dialog(m_textFont, m_editor, this), tr("开机延时"));
+    });
     connect(m_titleBar->m_aboutAction, &QAction::triggered, this,
             [this] { run(new about_dialog(m_editor, this), tr("关于")); });
+}
+
+bool m_widget::refusedWhileLocked()
+{
+    if (!m_locked)
+        return false;
+    ModalBox::information(tr("提示"), tr("请先解锁。"));
+    return true;
 }

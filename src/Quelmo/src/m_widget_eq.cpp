@@ -59,3 +59,33 @@ void m_widget::SyncEqControls(int band)
 {
     m_eqPanel->SyncEqControls(band);
 }
+
+bool m_widget::isClickLabel(QCPItemText *item, QPointF pixel) const
+{
+    return m_plot->isClickLabel(item, pixel);
+}
+
+int m_widget::IsClickBandLabel(CurveEq *, double x, double y) const
+{
+    return m_plot->IsClickBandLabel(x, y);
+}
+
+int m_widget::IsClickControlPoint(CurveEq *, double x, double y) const
+{
+    return m_plot->IsClickControlPoint(x, y);
+}
+
+void m_widget::slot_PlotMousePress(QMouseEvent *event)
+{
+    m_plot->slot_PlotMousePress(event);
+}
+
+void m_widget::slot_PlotMouseMove(QMouseEvent *event)
+{
+    m_plot->slot_PlotMouseMove(event);
+}
+
+void m_widget::slot_PlotMouseRelease(QMouseEvent *event)
+{
+    m_plot->slot_PlotMouseRelease(event);
+}

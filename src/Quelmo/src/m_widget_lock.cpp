@@ -4,13 +4,21 @@
 #include "m_widget_form.h"
 
 #include "encryption_dialog.h"
+#include "jointTuning.h"
 #include "masklayer.h"
 #include "masterUnlockCode.h"
 #include "deviceEditor.h"
+#include "deviceLink.h"
+#include "messageModel.h"
+#include "messageSendingThread.h"
 #include "modalbox.h"
+#include "protocol.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QTimer>
 
 void m_widget::setLockedView(bool locked)
 {
@@ -21,6 +29,11 @@ void m_widget::setLockedView(bool locked)
     ui.FileButton->setVisible(!locked);
     ui.MixerButton->setVisible(!locked);
     ui.ResetButton->setVisible(!locked);
+    // Its copy changes many channels at once, and its mirroring would carry
+    // one edit to others: off while locked.
+    ui.jointButton->setVisible(!locked);
+    if (locked && m_jointTuning)
+        m_jointTuning->switchOff();
     // Nothing behind the mask may take keys or shortcuts; the title bar stays usable.
     const QList<QWidget *> body = ui.bodyWidget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *child : body) {
@@ -59,13 +72,13 @@ void m_widget::slot_Encryption(QString code)
             ModalBox::information(tr("提示"), tr("设备未连接，无法解密！"));
             return;
         }
-        // While the device's code could not be read, the record holds no
+        // While the device's code could not be read, or has not been read
+        // yet by a window that took over a locked one, the record holds no
         // code to compare with: only the master code opens.
-        const bool codeKnown = !m_editor->isUnknown(DeviceEditor::Settings::SourcesAndLock);
-        bool ok = false;
-        const uint32_t value = code.toUInt(&ok, 10);
-        const bool accepted =
-            (codeKnown && ok && value == m_editor->system().Pawss) || MasterUnlockCode::matches(code);
+        const bool codeKnown = !m_lockCodeAwaited && !m_editor->isUnknown(DeviceEditor::Settings::SourcesAndLock);
+        const bool accepted = (codeKnown && MasterUnlockCode::isValidCode(code)
+                               && code.toUInt() == m_editor->system().Pawss)
+            || MasterUnlockCode::matches(code);
         if (!accepted) {
             ModalBox::information(tr("提示"), tr("密码错误！"));
             return;
@@ -87,7 +100,12 @@ void m_widget::slot_Encryption(QString code)
         ModalBox::information(tr("提示"), tr("未能从设备读取密码设置，无法加密！"));
         return;
     }
-    const uint32_t value = code.toUInt(nullptr, 10);
+    // "+123456", " 123456" or "0123456" would read as a number all the same.
+    if (!MasterUnlockCode::isValidCode(code)) {
+        ModalBox::information(tr("提示"), tr("密码必须是6位数字！"));
+        return;
+    }
+    const uint32_t value = code.toUInt();
     if (value == 0) {
         ModalBox::information(tr("提示"), tr("密码不能全为0！"));
         return;
@@ -112,10 +130,18 @@ void m_widget::lockUnreadCode(DeviceEditor::Settings settings)
     m_locked = true;
 }
 
+void m_widget::startLocked()
+{
+    setLockedView(true);
+    m_locked = true;
+    m_lockCodeAwaited = true;
+}
+
 void m_widget::showLockState(const System *system)
 {
     if (!system)
         return;
+    m_lockCodeAwaited = false;
     const uint32_t code = m_editor->system().Pawss;
     if (code != 0) {
         lockWith(code);
@@ -124,6 +150,43 @@ void m_widget::showLockState(const System *system)
     setLockedView(false);
     storeLockCode(0);
     m_locked = false;
+}
+
+int m_widget::deliverQueuedEdits()
+{
+    // A box still being typed into commits now, while the link is up.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    // Settled when the link is down or no write waits: at most one frame is
+    // left, and not a write.
+    const auto settled = [this] {
+        if (!m_model->m_running)
+            return true;
+        if (m_model->m_queue.size() > 1)
+            return false;
+        const Message head = m_model->m_queue.head();
+        return head.isNull() || head.data()[Protocol::FrameTypeOffset] != WriteFrame;
+    };
+    if (!settled()) {
+        QEventLoop loop;
+        const auto check = [&] {
+            if (settled())
+                loop.quit();
+        };
+        connect(m_model, &MessageModel::sig_TaskProgress, &loop, check);
+        connect(m_model, &MessageModel::sig_MissionCompleted, &loop, check);
+        connect(m_model, &MessageModel::sig_UsbDisconnect, &loop, check);
+        connect(m_model, &MessageModel::sig_SendTimeout, &loop, check);
+        QTimer::singleShot(int(m_model->link()->sender()->responseTimeout().count()), &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return m_editor->dropUnsentEdits();
+}
+
+void m_widget::tellUndeliveredEdits(int count)
+{
+    const QString text = tr("切换语言时，最近的 %1 项更改可能未到达设备。").arg(count);
+    QTimer::singleShot(0, this, [text] { ModalBox::warning(tr("警告"), text); });
 }
 
 void m_widget::slot_LanguagesSelect()

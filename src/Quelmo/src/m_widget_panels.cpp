@@ -82,6 +82,12 @@ void m_widget::InitializationControl()
     connect(m_strip, &ChannelStrip::channelSelected, this, &m_widget::RefreshChannelView);
 }
 
+void m_widget::ToggleChannelMute()
+{
+    if (const QObject *action = sender())
+        m_strip->toggleChannelMute(action->property("index").toInt());
+}
+
 void m_widget::buildLineButtons()
 {
     int n = 0;
@@ -92,6 +98,10 @@ void m_widget::buildLineButtons()
         m_lineButtons.append(button);
         connect(button, &QPushButton::toggled, this, &m_widget::onLineButtonToggled);
     }
+    // The areas subscribed first, so the curve holds the change by now.
+    connect(m_editor, &DeviceEditor::outputReplaced, m_plot, &ResponsePlot::showChangedLine);
+    connect(m_editor, &DeviceEditor::crossoverChanged, m_plot, &ResponsePlot::showChangedLine);
+    connect(m_editor, &DeviceEditor::eqChanged, m_plot, &ResponsePlot::showChangedLine);
 }
 
 void m_widget::DetachEditHandlers()

@@ -106,8 +106,12 @@ void MainWindowManager::switchLanguage(int index, bool state)
     if (state)
         return;
 
+    bool locked = false;
+    int undelivered = 0;
     if (m_mainWindow) {
         m_mainWindow->disconnect(this);
+        undelivered = m_mainWindow->deliverQueuedEdits();
+        locked = m_mainWindow->m_locked;
         // The old link must be down before the new window's link starts, or
         // the two would take each other's answers.
         m_mainWindow->DisconnectDevice();
@@ -123,9 +127,13 @@ void MainWindowManager::switchLanguage(int index, bool state)
     }
     showSplashScreen();
     m_mainWindow = new m_widget(index, nullptr);
+    if (locked)
+        m_mainWindow->startLocked();
     connect(m_mainWindow, &m_widget::sig_switchLanguage, this,
             qOverload<int>(&MainWindowManager::switchLanguage));
     showMainWindow();
+    if (undelivered > 0)
+        m_mainWindow->tellUndeliveredEdits(undelivered);
 }
 
 void MainWindowManager::showMainWindow()

@@ -36,7 +36,8 @@ bool equalBytes(const QByteArray &a, const QByteArray &b)
 
 bool MasterUnlockCode::isValidCode(const QString &code)
 {
-    static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
+    // Anchored at the very end: "$" would also take a trailing newline.
+    static const QRegularExpression sixDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{6}")));
     return sixDigits.match(code).hasMatch();
 }
 

@@ -43,6 +43,8 @@ void applyLookAndLocale(QApplication &app)
     QLocale::setDefault(locale);
     substituteFonts();
     applyStyleSheet(app);
+    qCDebug(lcApp) << "Locale for English - Indonesia:" << locale.name();
+    qCDebug(lcApp) << "Current locale:" << QLocale().name();
 }
 
 void mapLargeBlocksApart()
@@ -77,7 +79,6 @@ int quelmoMain(int argc, char **argv)
     app.installEventFilter(filter);
 
     applyLookAndLocale(app);
-    qCDebug(lcApp) << "Current locale:" << QLocale().name();
 
     // Lives until the process ends, as the windows it manages.
     auto *manager = new MainWindowManager;

@@ -19,7 +19,8 @@ constexpr int MaxWrongSizeResends = 3;
 constexpr uint8_t MaxChannel = Records::OutputChannels - 1;
 
 // Whether a data answer has the size of what it carries. A version may be
-// any length; ids the tool does not decode pass.
+// any length, a group name longer than its slot fills the slot; ids the
+// tool does not decode pass.
 bool fitsItsRecord(const FrameAssembler::Frame &answer)
 {
     const int size = answer.payload.size();
@@ -33,7 +34,7 @@ bool fitsItsRecord(const FrameAssembler::Frame &answer)
         case SysLightData:
             return size >= Records::LightDataBytes;
         case SysUserGroupName:
-            return size == Records::GroupNameSize;
+            return size >= Records::GroupNameSize;
         case SysData1:
         case SysData2:
         case SysData3:
@@ -368,6 +369,12 @@ void MessageModel::slot_SystemMessageResponse(ChannelId channelId, const uint8_t
         m_version = QString::fromLatin1(reinterpret_cast<const char *>(data), size);
         if (!m_version.contains(m_modelName, Qt::CaseSensitive)) {
             stop();
+            // The channels held are another unit's, or this one's unread:
+            // none of them stands for the device now attached.
+            for (uint8_t channel = 0; channel <= MaxChannel; ++channel) {
+                m_unknownRecords.insert(recordKey(OutputData, channel, LiveUser));
+                emit sig_RecordUnreadable(OutputData, channel, LiveUser);
+            }
             emit sig_VersionError();
         } else {
             emit sig_UsbConnect();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "focusRelease.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,7 +22,8 @@
 // refused digit by digit, which would leave a shorter, different number.
 // After Return or Enter, and when its window hands the focus back on being
 // activated again, the box gives the focus to its window, so the window's
-// keys (the mute keys) work again; a click into the box still edits.
+// keys (the mute keys) work again; a click into the box still edits. The
+// window keeps the keyboard moves from the box (FocusRelease).
 template <class SpinBox>
 class CodeSpinBox : public SpinBox
 {
@@ -222,6 +225,7 @@ private:
         m_releasing = true;
         window->setFocus(Qt::OtherFocusReason);
         m_releasing = false;
+        FocusRelease::record(window, this);
     }
 
     QTimer *m_clickTimer = nullptr;

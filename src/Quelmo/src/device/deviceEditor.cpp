@@ -453,25 +453,33 @@ bool DeviceEditor::copyChannel(int destination, int source)
     const output *from = liveOutput(source);
     if (!from || !liveOutput(destination) || isOutputUnknown(source) || isOutputUnknown(destination))
         return false;
-    editOutput(destination, OutputCrossoverBlock, [from](output &to) {
+    bool crossoverCopied = false;
+    editOutput(destination, OutputCrossoverBlock, [from, &crossoverCopied](output &to) {
         bool changed = assign(to.hFreq, from->hFreq);
         changed |= assign(to.hFilter, from->hFilter);
         changed |= assign(to.hLevel, from->hLevel);
         changed |= assign(to.lFreq, from->lFreq);
         changed |= assign(to.lFilter, from->lFilter);
         changed |= assign(to.lLevel, from->lLevel);
+        crossoverCopied = changed;
         return changed;
     });
+    bool bandsCopied = false;
     for (int band = 0; band < Records::OutputBands; ++band) {
         const EqBand &a = from->EQ[band];
-        editOutput(destination, band, [&a, band](output &to) {
+        editOutput(destination, band, [&a, band, &bandsCopied](output &to) {
             EqBand &b = to.EQ[band];
             bool changed = assign(b.level, a.level);
             changed |= assign(b.freq, a.freq);
             changed |= assign(b.bw, a.bw);
+            bandsCopied |= changed;
             return changed;
         });
     }
+    if (crossoverCopied)
+        emit crossoverChanged(destination, -1);
+    if (bandsCopied)
+        emit eqChanged(destination, -1);
     return true;
 }
 

@@ -269,6 +269,7 @@ private:
     void batchEnded(DeviceBatch *batch, Operation operation, const QString &subject);
     QString failureText(const DeviceBatch &batch, Operation operation, const QString &subject) const;
     QString unreadableText(const QList<DeviceBatch::Record> &records) const;
+    QString factoryResetFailureText(const DeviceBatch &batch) const;
     void restoreMuteAfterLoss();
     void queueReadAll();
     bool toldAlready(const uint8_t *frame) const;

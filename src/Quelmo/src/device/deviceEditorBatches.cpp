@@ -132,6 +132,8 @@ QString DeviceEditor::failureText(const DeviceBatch &batch, Operation operation,
         break;
     }
 
+    if (operation == Operation::FactoryReset && batch.failure() != DeviceBatch::Failure::Unreadable)
+        return factoryResetFailureText(batch);
     const bool reads = operation == Operation::ReadAll || operation == Operation::Export;
     const int done = batch.answered();
     const int total = batch.total();
@@ -158,6 +160,27 @@ QString DeviceEditor::failureText(const DeviceBatch &batch, Operation operation,
     if (batch.mutes())
         text += QLatin1Char(' ') + tr("操作期间输出已静音：设备重新连接之前输出保持静音，重新连接后工具会恢复原来的静音设置。");
     return text;
+}
+
+// The reset frame goes first and the reads of every setting follow it, so an
+// answer at all means the device took the reset.
+QString DeviceEditor::factoryResetFailureText(const DeviceBatch &batch) const
+{
+    const bool lost = batch.failure() == DeviceBatch::Failure::DeviceLost;
+    if (batch.answered() == 0) {
+        return lost ? tr("恢复出厂设置已中断：设备在确认恢复出厂设置之前断开，可能已恢复出厂设置，也可能没有。"
+                         "窗口显示的设置可能与设备不符。")
+                    : tr("恢复出厂设置已中断：设备在确认恢复出厂设置之前停止应答，可能已恢复出厂设置，也可能没有。"
+                         "窗口显示的设置可能与设备不符。");
+    }
+    const int reads = batch.total() - 1;
+    const int read = batch.answered() - 1;
+    return lost ? tr("设备已恢复出厂设置，但随后读取其设置时断开（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。")
+                      .arg(read)
+                      .arg(reads)
+                : tr("设备已恢复出厂设置，但随后读取其设置时停止应答（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。")
+                      .arg(read)
+                      .arg(reads);
 }
 
 QString DeviceEditor::unreadableText(const QList<DeviceBatch::Record> &records) const

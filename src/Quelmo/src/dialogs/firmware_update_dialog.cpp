@@ -155,9 +155,18 @@ void firmware_update_dialog::startUpdate()
         return;
     }
     const QString path = lineEdit->text();
-    if (path.isEmpty() || !readImage(path))
+    if (path.isEmpty())
         return;
-    m_dspFile = QFileInfo(path).suffix().compare(QLatin1String("dsp"), Qt::CaseInsensitive) == 0;
+    // The box can be typed into: only the two firmware families go out, and
+    // anything else (a preset, a text) is refused before the link is touched.
+    const QString suffix = QFileInfo(path).suffix();
+    m_dspFile = suffix.compare(QLatin1String("dsp"), Qt::CaseInsensitive) == 0;
+    if (!m_dspFile && suffix.compare(QLatin1String("contr"), Qt::CaseInsensitive) != 0) {
+        showHint(tr("“%1”不是固件文件(.dsp 或 .contr),未进行更新!").arg(path));
+        return;
+    }
+    if (!readImage(path))
+        return;
 
     m_editor->stopLink();
     // A link of its own for every attempt: whatever an ended attempt still

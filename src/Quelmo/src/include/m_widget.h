@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QPointF>
 
 #include "deviceEditor.h"
 #include "deviceRecords.h"
@@ -24,6 +25,7 @@ class QSlider;
 class QDoubleSpinBox;
 class QToolButton;
 class QKeyEvent;
+class QMouseEvent;
 class QMoveEvent;
 class QResizeEvent;
 
@@ -31,6 +33,7 @@ class CarPicture;
 class CrossoverEditor;
 class CurveEq;
 class CustomComboBox;
+class QCPItemText;
 class delay_DoubleSpinBox_control;
 class ChannelStrip;
 class CustomProgressDialog;
@@ -70,6 +73,16 @@ public:
     // Stops the link and detaches the window from it, so nothing the link
     // emits afterwards reaches this window (used before it is replaced).
     void DisconnectDevice();
+    // Built in place of a locked window: opens locked, and only the master
+    // code opens it until the device's code has been read.
+    void startLocked();
+    // Before the window is replaced: lets the edits still queued reach the
+    // device, waiting at most the response time-out, and returns how many
+    // did not (they are dropped).
+    int deliverQueuedEdits();
+    // Tells the user, once the window is up, that edits made in the window
+    // it replaced did not reach the device.
+    void tellUndeliveredEdits(int count);
 
 signals:
     void sig_switchLanguage(int index);
@@ -141,6 +154,8 @@ private:
     void connectBatches();
     // The settings menu's dialogs and the reset button (m_widget_dialogs.cpp).
     void connectSystemDialogs();
+    // True, and the user told, while the settings are locked.
+    bool refusedWhileLocked();
 
     DeviceNotifier *m_deviceNotifier = nullptr;
     std::unique_ptr<OutputEqChannels> m_eqChannels;
@@ -182,6 +197,17 @@ public:
     void RedrawCurve(CurveEq *curve, int point);
     void RedrawCurrentCurve(int point);
     void SyncEqControls(int band);
+    // The plot's hit tests in pixels; the curve is not looked at.
+    bool isClickLabel(QCPItemText *item, QPointF pixel) const;
+    int IsClickBandLabel(CurveEq *curve, double x, double y) const;
+    int IsClickControlPoint(CurveEq *curve, double x, double y) const;
+
+public slots:
+    void slot_PlotMousePress(QMouseEvent *event);
+    void slot_PlotMouseMove(QMouseEvent *event);
+    void slot_PlotMouseRelease(QMouseEvent *event);
+    // Toggles the mute button of the channel in the sending action's "index".
+    void ToggleChannelMute();
 
     // ---- Panels, data display, lock and window events ----
     // (m_widget_panels.cpp, m_widget_lock.cpp,
@@ -231,6 +257,7 @@ private:
     void placeSidebar();
 
     bool m_deviceRecognised = false; // from sig_UsbConnect until the link ends
+    bool m_lockCodeAwaited = false;  // locked by startLocked, block 151 not read since
     // ---- end of panels section ----
 };
 

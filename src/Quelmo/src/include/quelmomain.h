@@ -19,5 +19,6 @@ void skipUnusedOpenGl();
 void mapLargeBlocksApart();
 
 // Number locale, the CJK font standing in for the families the windows
-// name, and the style sheet: how every window of the tool looks.
+// name, and the style sheet: how every window of the tool looks. Logs the
+// locale it made the default.
 void applyLookAndLocale(QApplication &app);

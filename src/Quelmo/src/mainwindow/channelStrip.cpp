@@ -202,23 +202,27 @@ void ChannelStrip::createMuteKeys(QWidget *window)
 
 bool ChannelStrip::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
-        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && moveFocusFrom(watched, static_cast<QKeyEvent *>(event)->key()))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+bool ChannelStrip::moveFocusFrom(QObject *widget, int key)
+{
+    if (!widget || (key != Qt::Key_Tab && key != Qt::Key_Backtab))
+        return false;
     const int n = Records::OutputChannels;
-    if (m_channelButtons.contains(qobject_cast<QPushButton *>(watched))) {
+    if (m_channelButtons.contains(qobject_cast<QPushButton *>(widget))) {
         selectNeighbour(key == Qt::Key_Tab);
         return true;
     }
-    const int i = watched->property("index").toInt();
-    if (i >= 0 && i < n && watched == m_volSpinBoxes[i]) {
+    const int i = widget->property("index").toInt();
+    if (i >= 0 && i < n && widget == m_volSpinBoxes[i]) {
         const int next = key == Qt::Key_Tab ? (i + 1) % n : (i + n - 1) % n;
         m_volSpinBoxes[next]->setFocus(Qt::TabFocusReason);
         return true;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 void ChannelStrip::selectNeighbour(bool next)

@@ -34,6 +34,10 @@ public:
     void showSelection(int current);
     // Tab and Backtab: the next or previous channel, wrapping round.
     void selectNeighbour(bool next);
+    // Tab and Backtab from a select button (the next or previous channel) or
+    // a volume box (the next or previous volume box); false for other keys
+    // and widgets.
+    bool moveFocusFrom(QObject *widget, int key);
     void toggleChannelMute(int channel);
     // A mute button set from outside an edit: nothing is written.
     void setChannelMuteSilently(int channel, bool muted);

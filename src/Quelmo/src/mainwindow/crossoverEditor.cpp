@@ -188,14 +188,17 @@ void CrossoverEditor::showReceived(int channel)
         showChannel(channel);
 }
 
-// Announced by a speaker type's preset (currentIndex as the model gives it)
-// and by this editor's own edits (-1), whose boxes already show the value.
+// Announced by a speaker type's preset (currentIndex as the model gives it:
+// -1 for a channel the editors do not show) and by the crossover edits (-1),
+// whose boxes already show the value. The curve follows in every case.
 void CrossoverEditor::showPreset(int channel, int currentIndex)
 {
     const output *record = outputRecord(channel);
-    if (!record || currentIndex == -1)
+    if (!record)
         return;
     loadCrossover(curve(channel), *record);
+    if (currentIndex == -1)
+        return;
     showRecord(*record);
     emit sig_redrawCurrentCurve(LowPassPoint);
 }

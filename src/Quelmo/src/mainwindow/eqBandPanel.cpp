@@ -232,12 +232,30 @@ void EqBandPanel::enableKeyboardMoves()
 
 bool EqBandPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && moveFocusFrom(watched, static_cast<QKeyEvent *>(event)->key()))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+bool EqBandPanel::isBandBox(const QObject *object) const
+{
+    for (int row = 0; row < 3; ++row) {
+        for (int k = 0; k < m_bandCount; ++k) {
+            if (spinBox(row, k) == object)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool EqBandPanel::moveFocusFrom(QObject *box, int key)
+{
+    if (!m_keyboardMoves || !box || !isBandBox(box))
+        return false;
     int row = m_eqFocusRow;
     int band = m_eqFocusColumn;
     const int last = m_bandCount - 1;
-    switch (static_cast<QKeyEvent *>(event)->key()) {
+    switch (key) {
     case Qt::Key_Left:
         if (band == 0) {
             band = last;
@@ -258,7 +276,7 @@ bool EqBandPanel::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_Backtab:
         break;
     default:
-        return QObject::eventFilter(watched, event);
+        return false;
     }
     m_eqFocusRow = row;
     m_eqFocusColumn = band;

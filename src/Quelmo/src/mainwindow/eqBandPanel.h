@@ -64,6 +64,10 @@ public:
     // Without them a click into a box only selects its band.
     void enableKeyboardMoves();
 
+    // A key of the keyboard moves pressed in one of the band boxes: false
+    // for other keys and objects, or without the moves.
+    bool moveFocusFrom(QObject *box, int key);
+
     // The box of row 0 (frequency), 1 (Q) or 2 (gain) of a band.
     QWidget *spinBox(int row, int band) const;
 
@@ -94,6 +98,7 @@ private:
     void onGainSliderMoved(int band, int value);
     void onBypassClicked(int band, bool checked);
     void onBoxClicked(int row, int band);
+    bool isBandBox(const QObject *object) const;
     void showUnknown(bool unknown);
 
     EqChannels *m_channels;

@@ -67,3 +67,9 @@ void JointTuning::onJointButtonPressed()
     }
     emit sig_linkPairsChanged();
 }
+
+void JointTuning::switchOff()
+{
+    if (m_copyDirection != -1)
+        onJointButtonPressed();
+}

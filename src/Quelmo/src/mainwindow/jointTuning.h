@@ -28,6 +28,8 @@ public:
 
     // The link button's press: asks and copies, or switches joint tuning off.
     void onJointButtonPressed();
+    // Off without a copy, as the button's second press; nothing when off.
+    void switchOff();
 
     // (i, j) for every channel i with a left speaker type and every other
     // channel j whose type names the same speaker, i then j ascending.

@@ -14,6 +14,11 @@ OutputEqChannels::OutputEqChannels(DeviceEditor *editor, const QList<CurveEq *> 
         loadCurve(channel);
         emit bandsReplaced(channel);
     });
+    // The shown channel's bands reach its curve through the band panel.
+    connect(m_editor, &DeviceEditor::eqChanged, this, [this](int channel) {
+        if (channel != current())
+            loadCurve(channel);
+    });
     connect(m_editor, &DeviceEditor::outputUnknown, this, &EqChannels::bandsUnknown);
 }
 
@@ -51,7 +56,7 @@ bool OutputEqChannels::isUnknown(int channel) const
 }
 
 // A channel's curve is drawn whenever its line button shows it, so every
-// received record reaches its curve, not only the selected channel's.
+// received or copied record reaches its curve, not only the selected channel's.
 void OutputEqChannels::loadCurve(int channel)
 {
     CurveEq *curve = this->curve(channel);

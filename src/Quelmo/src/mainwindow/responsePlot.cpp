@@ -307,6 +307,14 @@ void ResponsePlot::showLine(int channel, bool shown)
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void ResponsePlot::showChangedLine(int channel)
+{
+    if (channel == m_channels->current())
+        return;
+    if (QCPGraph *graph = channelGraph(channel); graph && graph->visible())
+        RefreshGraph(channel);
+}
+
 void ResponsePlot::showSelection(int current, int previous, bool previousLineShown)
 {
     if (QCPGraph *graph = channelGraph(previous)) {

@@ -57,6 +57,9 @@ public:
     void showChannelCurve(int channel, int point);
     // A channel's line shown or hidden beside the shown channel, unfilled.
     void showLine(int channel, bool shown);
+    // A channel's curve changed: a line shown beside the shown channel takes
+    // it; the shown channel's graph follows its own edits.
+    void showChangedLine(int channel);
     // The selection moved from previous to current: the previous graph loses
     // its fill and goes unless its line stays shown; the current one is drawn
     // filled in its channel's colour.

@@ -10,8 +10,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 using PresetFields::Field;
 
@@ -41,10 +39,6 @@ bool fits(const QJsonValue &value, const Field &field)
     if (!isNumber(value, &number))
         return false;
     number = std::trunc(number);
-    // The lock code is written signed by some tools; it is never applied.
-    if (std::strcmp(field.key, "Pawss") == 0)
-        return number >= double(std::numeric_limits<int32_t>::min())
-            && number <= double(std::numeric_limits<uint32_t>::max());
     const double max = field.width == 1 ? 0xff : field.width == 2 ? 0xffff : double(0xffffffffu);
     return number >= 0 && number <= max;
 }
@@ -69,10 +63,12 @@ bool validBytes(const QJsonValue &value, int size)
     return true;
 }
 
+// Only what the reader takes must be there and fit: a member it never reads
+// changes nothing, whatever it holds.
 bool validScalars(const QJsonObject &obj, const QVector<Field> &fields)
 {
     for (const Field &field : fields) {
-        if (!fits(obj.value(QLatin1String(field.key)), field))
+        if (PresetFields::isRead(field) && !fits(obj.value(QLatin1String(field.key)), field))
             return false;
     }
     return true;
@@ -133,15 +129,19 @@ bool validSystem(const QJsonValue &value)
     return true;
 }
 
+// What the reader of the kind takes: a ".dspSingle" import the live set
+// alone, also the first entry of an all-groups document; a ".dspAll" import
+// the "system" object and all seven sets.
 bool validShape(const QJsonObject &root, PresetDocument::Kind kind)
 {
-    if (!validSystem(root.value(kSystem)))
-        return false;
     const QJsonValue outPuts = root.value(kOutPuts);
-    // A ".dspSingle" import of an all-groups document takes its live settings.
-    if (kind == PresetDocument::Kind::Single && outPuts.isObject())
-        return validOutputSet(outPuts.toObject().value(kOutPut));
-    return validAllSets(outPuts);
+    if (kind == PresetDocument::Kind::Single) {
+        if (outPuts.isObject())
+            return validOutputSet(outPuts.toObject().value(kOutPut));
+        const QJsonArray sets = outPuts.toArray();
+        return !sets.isEmpty() && sets.first().isObject() && validOutputSet(sets.first().toObject().value(kOutPut));
+    }
+    return validSystem(root.value(kSystem)) && validAllSets(outPuts);
 }
 
 

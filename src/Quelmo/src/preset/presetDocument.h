@@ -45,10 +45,10 @@ struct Content {
     QVector<QVector<output>> groups; // ".dspAll": six groups of ten
 };
 
-// Checks the whole document and only then fills content: the live outputs
-// and, for All, the system record and the six groups, each group taken over
-// the live records of the same channels (so they keep its "IN20VOL"). On
-// any status but Ok content is left as it was.
+// Checks what the kind reads of the document and only then fills content:
+// the live outputs and, for All, the system record and the six groups, each
+// group taken over the live records of the same channels (so they keep its
+// "IN20VOL"). On any status but Ok content is left as it was.
 Status read(const QByteArray &text, Kind kind, Content &content);
 
 enum class FileStatus { Ok, Unreadable, TooLarge, NotRegular };

@@ -108,6 +108,11 @@ const QVector<Field> &PresetFields::systemScalars()
     return fields;
 }
 
+bool PresetFields::isRead(const Field &field)
+{
+    return !is(field, kIn20Vol) && !is(field, kPawss);
+}
+
 QJsonObject EqBandToJson(const EqBand &band)
 {
     QJsonObject obj;
@@ -170,7 +175,7 @@ void JsonToOutput(output *record, const QJsonObject &obj)
             storeField(&record->EQ[i], field, JsonInt(band, field.key, 0));
     }
     for (const Field &field : PresetFields::outputScalars()) {
-        if (!is(field, kIn20Vol))
+        if (PresetFields::isRead(field))
             storeField(record, field, JsonInt(obj, field.key, 0));
     }
     readBytes(record->name, PresetFields::ChannelNameSize, obj.value(QLatin1String("name")).toArray());
@@ -181,7 +186,7 @@ void JsonToSystem(System *record, const QJsonObject &obj)
     if (!record)
         return;
     for (const Field &field : PresetFields::systemScalars()) {
-        if (!is(field, kPawss))
+        if (PresetFields::isRead(field))
             storeField(record, field, JsonInt(obj, field.key, 0));
     }
     const QJsonArray names = obj.value(QLatin1String("UserGropName")).toArray();

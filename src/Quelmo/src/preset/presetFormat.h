@@ -46,6 +46,8 @@ struct Field {
 const QVector<Field> &bandScalars();
 const QVector<Field> &outputScalars(); // "IN20VOL" included
 const QVector<Field> &systemScalars(); // the 48 of them, "Pawss" included
+// False for "IN20VOL" and "Pawss": written, never read.
+bool isRead(const Field &field);
 
 constexpr int ChannelNameSize = 8;
 
