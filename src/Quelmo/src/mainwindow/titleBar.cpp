@@ -119,9 +119,9 @@ void TitleBar::setUpControls(const QFont &iconFont, const QFont &textFont, const
     ui->SetUpButton->setMenu(m_settingsMenu);
 
     ui->Titlelabel->clear();
-    ui->Titlelabel->setPixmap(QPixmap(QStringLiteral(":/Picture/indexTop.png")));
+    ui->Titlelabel->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/indexTop.png"))));
     ui->Titlelabel_2->clear();
-    ui->Titlelabel_2->setPixmap(QPixmap(QStringLiteral(":/Picture/modelNumber.png")));
+    ui->Titlelabel_2->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/modelNumber.png"))));
 
     ui->Main_Sour_label->setText(tr("主音源:"));
     ui->Main_Sour_comboBox->setFont(textFont);
