@@ -26,6 +26,7 @@ TEST_PACKAGES=(
   clang
   libclang-rt-14-dev
   xvfb
+  openbox
   xauth
   dpkg-dev
   desktop-file-utils

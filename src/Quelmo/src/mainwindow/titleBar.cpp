@@ -13,6 +13,7 @@
 #include <QActionGroup>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -27,27 +28,32 @@ TitleBar::TitleBar(Ui::MainWindow *form, DeviceEditor *editor, const QFont &icon
     createMenus(language, window);
     setUpControls(iconFont, textFont, titleFont);
     connectControls(window);
-    // The window is activated again when a dialog it opened closes.
+    // The window is unblocked, and activated again, when a dialog it opened closes.
     window->installEventFilter(this);
     for (QMenu *menu : {m_soundEffectMenu, m_settingsMenu})
-        connect(menu, &QMenu::aboutToHide, this, &TitleBar::clearStaleHover);
+        connect(menu, &QMenu::aboutToHide, this, &TitleBar::clearStaleLooks);
 }
 
 bool TitleBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        clearStaleHover();
+    if (event->type() == QEvent::WindowUnblocked || event->type() == QEvent::WindowActivate)
+        clearStaleLooks();
     return QObject::eventFilter(watched, event);
 }
 
-void TitleBar::clearStaleHover()
+void TitleBar::clearStaleLooks()
 {
     const QPoint pointer = QCursor::pos();
+    const bool held = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
     for (QPushButton *button : ui->TitleBar->findChildren<QPushButton *>()) {
         if (button->underMouse() && !button->rect().contains(button->mapFromGlobal(pointer))) {
             button->setAttribute(Qt::WA_UnderMouse, false);
             button->update();
         }
+        // A button whose press opened a dialog never saw its release, which
+        // went to the dialog; setDown() releases it without a click.
+        if (button->isDown() && !held)
+            button->setDown(false);
     }
 }
 
@@ -119,9 +125,9 @@ void TitleBar::setUpControls(const QFont &iconFont, const QFont &textFont, const
     ui->SetUpButton->setMenu(m_settingsMenu);
 
     ui->Titlelabel->clear();
-    ui->Titlelabel->setPixmap(QPixmap(QStringLiteral(":/Picture/indexTop.png")));
+    ui->Titlelabel->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/indexTop.png"))));
     ui->Titlelabel_2->clear();
-    ui->Titlelabel_2->setPixmap(QPixmap(QStringLiteral(":/Picture/modelNumber.png")));
+    ui->Titlelabel_2->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/modelNumber.png"))));
 
     ui->Main_Sour_label->setText(tr("主音源:"));
     ui->Main_Sour_comboBox->setFont(textFont);
