@@ -543,6 +543,8 @@ private slots:
             QTest::qWait(20);
         }
         release(w.get(), pixelOf(label(w.get(), k)));
+        // The last step's redraw waits for its frame.
+        QTest::qWait(100);
         plot->removeEventFilter(&painted);
         const QImage dragged = onScreen(plot);
         plot->replot(QCustomPlot::rpImmediateRefresh);

@@ -38,6 +38,13 @@ QRectF alignedBox(QPointF pos, QSizeF size, Qt::Alignment alignment)
     return QRectF(QPointF(x, y), size);
 }
 
+// The part of a rectangle on the plot, in whole pixels: a point placed
+// before the plot has its size may lie anywhere.
+QRect onPlot(const QRectF &rect, const QCustomPlot *plot)
+{
+    return rect.intersected(QRectF(plot->rect())).toAlignedRect();
+}
+
 }
 
 LayerDamage::LayerDamage(QCPLayer *layer) : m_layer(layer)
@@ -66,9 +73,9 @@ LayerDamage::Item LayerDamage::itemOf(const QCPItemText *item)
     if (!qFuzzyIsNull(item->rotation()))
         drawn.rect = item->parentPlot()->viewport();
     else
-        drawn.rect = alignedBox(item->position->pixelPosition(), box, item->positionAlignment())
-                         .toAlignedRect()
-                         .adjusted(-pad, -pad, pad, pad);
+        drawn.rect = onPlot(alignedBox(item->position->pixelPosition(), box, item->positionAlignment())
+                                .adjusted(-pad, -pad, pad, pad),
+                            item->parentPlot());
     return drawn;
 }
 
@@ -90,11 +97,11 @@ LayerDamage::Graph LayerDamage::graphOf(const QCPGraph *graph)
 
 // Around each run of segments where the line (and the fill between it and
 // its base line) moved: the extent of the line as drawn and as it is now.
-void LayerDamage::addMovedLine(Graph &drawn, const Graph &now, QRegion &region)
+void LayerDamage::addMovedLine(Graph &drawn, const Graph &now, const QCustomPlot *plot, QRegion &region)
 {
     if (drawn.points.size() != now.points.size()) {
         drawn.points = now.points;
-        region += drawn.points.isEmpty() ? QRect() : QRect(-1, -1, 1 << 20, 1 << 20);
+        region += plot->rect();
         return;
     }
     const int n = now.points.size();
@@ -115,9 +122,9 @@ void LayerDamage::addMovedLine(Graph &drawn, const Graph &now, QRegion &region)
             }
             drawn.points[i] = now.points[i];
         }
-        region += QRectF(QPointF(left, top), QPointF(right, bottom))
-                      .toAlignedRect()
-                      .adjusted(-Margin - 1, -Margin - 1, Margin + 1, Margin + 1);
+        region += onPlot(QRectF(QPointF(left, top), QPointF(right, bottom))
+                             .adjusted(-Margin - 1, -Margin - 1, Margin + 1, Margin + 1),
+                         plot);
     }
 }
 
@@ -155,7 +162,7 @@ QRegion LayerDamage::take()
         }
         const Graph now = *it;
         it->points = found->points;
-        addMovedLine(*it, now, region);
+        addMovedLine(*it, now, m_layer->parentPlot(), region);
     }
     for (auto it = items.constBegin(); !whole && it != items.constEnd(); ++it) {
         const Item before = m_items.value(it.key());

@@ -11,6 +11,7 @@ class QCPGraph;
 class QCPItemText;
 class QCPLayer;
 class QCPLayerable;
+class QCustomPlot;
 
 // Where a plot layer's drawing changed since it was last drawn: around the
 // parts of its graphs' lines that moved and the text items that moved or
@@ -63,7 +64,7 @@ private:
     Item itemOf(const QCPItemText *item);
     static Graph graphOf(const QCPGraph *graph);
     // Where the line moved from as drawn to now; the drawn points there take their new places.
-    static void addMovedLine(Graph &drawn, const Graph &now, QRegion &region);
+    static void addMovedLine(Graph &drawn, const Graph &now, const QCustomPlot *plot, QRegion &region);
 
     QCPLayer *const m_layer;
     bool m_taken = false;
