@@ -23,6 +23,8 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   libbenchmark-dev
   libxcb1-dev
+  libxcb-damage0-dev
+  libxcb-xtest0-dev
   clang
   libclang-rt-14-dev
   xvfb
