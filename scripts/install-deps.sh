@@ -23,9 +23,12 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   libbenchmark-dev
   libxcb1-dev
+  libxcb-damage0-dev
+  libxcb-xtest0-dev
   clang
   libclang-rt-14-dev
   xvfb
+  openbox
   xauth
   dpkg-dev
   desktop-file-utils

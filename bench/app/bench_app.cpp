@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -45,6 +46,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 QString g_display; // the run's X server; empty offscreen
+constexpr double SwitchHeapBudgetKb = 8;
+double g_switchHeapKb = -1; // live heap kept per language switch, once measured
 
 double median(std::vector<double> values)
 {
@@ -365,7 +368,9 @@ void BM_LanguageSwitches(benchmark::State &state)
     state.counters["heap_first_mb"] = heap.front();
     state.counters["heap_third_mb"] = heap[from];
     state.counters["heap_last_mb"] = heap.back();
-    state.counters["heap_growth_per_switch_kb"] = 1024 * (heap.back() - heap[from]) / counted;
+    const double growthKb = 1024 * (heap.back() - heap[from]) / counted;
+    state.counters["heap_growth_per_switch_kb"] = growthKb;
+    g_switchHeapKb = growthKb;
     state.counters["windows_alive"] = QGuiApplication::allWindows().size();
     state.counters["widgets_alive"] = QApplication::allWidgets().size();
 }
@@ -439,5 +444,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_manager.reset();
-    return 0;
+    if (g_switchHeapKb < 0)
+        return 0;
+    std::printf("live heap kept per language switch: %.1f kB (at most %.0f kB wanted)\n", g_switchHeapKb,
+                SwitchHeapBudgetKb);
+    return g_switchHeapKb <= SwitchHeapBudgetKb ? 0 : 1;
 }

@@ -4,11 +4,16 @@
 // device. The verdict: a drag step within 4 ms at the 99th percentile, from
 // steps and full replots taken in turns. Unless QT_QPA_PLATFORM names a
 // platform, the run measures offscreen and then again on a virtual X server
-// of its own, where the X server's share of a step shows.
+// of its own, where the X server's share of a step shows; there also end to
+// end, as the user sees it: an XTest pointer move on CH1's band 17 to the
+// window's first damage at the server, beside a plain widget that repaints
+// ten curves on each move, measured the same way.
 
+#include "damageProbe.h"
 #include "m_widget.h"
 #include "m_widget_form.h"
 #include "messageModel.h"
+#include "plainCurves.h"
 #include "responsePlot.h"
 #include "simhid.h"
 #include "xvfbServer.h"
@@ -18,9 +23,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +35,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,6 +43,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double StepBudgetMs = 4;
 constexpr int Band = 15;
+constexpr int EndToEndBand = 16;
+constexpr int EndToEndMoves = 600;
+constexpr auto MoveInterval = std::chrono::milliseconds(33);
 
 std::unique_ptr<m_widget> g_window;
 
@@ -165,6 +176,76 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * values.size()))];
 }
 
+struct EndToEnd {
+    std::vector<double> ms;
+    int lost = 0; // moves no damage followed
+};
+
+// Pointer moves sent through the X server round a small loop about the
+// point, each timed to the first damage of the widget's part of its window,
+// while this thread runs the event loop that draws them. With press, the
+// moves drag what lies under the point.
+EndToEnd moveToDamage(QWidget *widget, QPoint point, bool press)
+{
+    EndToEnd result;
+    QWidget *window = widget->window();
+    const QRect area(widget->mapTo(window, QPoint()), widget->size());
+    DamageProbe probe(qEnvironmentVariable("DISPLAY"), uint32_t(window->winId()), area);
+    if (!probe.isReady())
+        return result;
+    const QPoint screen = widget->mapToGlobal(point);
+    QEventLoop loop;
+    std::thread moves([&] {
+        probe.move(screen);
+        probe.drain(300);
+        if (press)
+            probe.press();
+        probe.drain(300);
+        for (int i = 1; i <= EndToEndMoves; ++i) {
+            const Clock::time_point next = Clock::now() + MoveInterval;
+            const double angle = i * 0.3;
+            const QPoint to = screen + QPoint(int(30 * std::cos(angle)), int(40 * std::sin(angle)));
+            if (const std::optional<double> t = probe.moveToFirstDamage(to, 500))
+                result.ms.push_back(*t);
+            else
+                ++result.lost;
+            probe.drain(int(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count())));
+        }
+        if (press)
+            probe.release();
+        probe.drain(100);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    moves.join();
+    return result;
+}
+
+// The end-to-end drag step and its plain reference; false when a move drew nothing.
+bool endToEndOnX()
+{
+    QCustomPlot *plot = g_window->ui.CurvePlot;
+    const QPoint label = g_window->m_plot->m_bandLabels[EndToEndBand]->position->pixelPosition().toPoint();
+    const EndToEnd step = moveToDamage(plot, label, true);
+    PlainCurves plain;
+    plain.setGeometry(QRect(g_window->geometry().topRight() + QPoint(10, 0), plot->size()));
+    plain.show();
+    waitFor([&plain] { return plain.windowHandle() && plain.windowHandle()->isExposed(); }, 5000);
+    const EndToEnd reference = moveToDamage(&plain, plain.rect().center(), false);
+    if (step.ms.empty() || reference.ms.empty()) {
+        std::printf("no XTest or DAMAGE on the X server: the drag step end to end is not measured\n");
+        return false;
+    }
+    std::printf("drag step end to end (XTest move on band %d to first damage): median %.2f ms, p99 %.2f ms "
+                "(at most %.0f ms wanted); %d of %d moves drew nothing\n",
+                EndToEndBand + 1, percentile(step.ms, 0.5), percentile(step.ms, 0.99), StepBudgetMs, step.lost,
+                EndToEndMoves);
+    std::printf("  plain widget repainting ten curves, the same way: median %.2f ms, p99 %.2f ms\n",
+                percentile(reference.ms, 0.5), percentile(reference.ms, 0.99));
+    return step.lost == 0 && percentile(step.ms, 0.99) <= StepBudgetMs;
+}
+
 // The same run again in a process of its own on a virtual X server.
 bool runOnX(const QStringList &arguments)
 {
@@ -236,9 +317,11 @@ int main(int argc, char **argv)
                 percentile(repaints, 0.5), percentile(repaints, 0.99));
     std::printf("full replot: median %.2f ms, p99 %.2f ms\n", percentile(replots, 0.5), percentile(replots, 0.99));
     std::printf("%d of %zu drag steps changed band %d's record\n", changingSteps, steps.size(), Band + 1);
-    g_window.reset();
     // A step that moved nothing timed nothing.
     bool ok = stepP99 <= StepBudgetMs && changingSteps == int(steps.size());
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        ok = endToEndOnX() && ok;
+    g_window.reset();
     if (!platformChosen)
         ok = runOnX(arguments) && ok;
     return ok ? 0 : 1;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates the SVG sources and renders them into resources/Picture/.
+# Regenerates the SVG sources and renders them into resources/Picture/, at
+# their own size and twice that.
 # Generation-time tools only (the build uses the committed PNGs):
 #   apt-get install librsvg2-bin   (rsvg-convert)
 set -euo pipefail
@@ -10,6 +11,8 @@ find svg -name '*.svg' ! -name 'logo*.svg' | while read -r f; do
   rel=${f#svg/}
   mkdir -p "$out/$(dirname "$rel")"
   rsvg-convert -o "$out/${rel%.svg}.png" "$f"
+  # Qt picks the @2x twin on screens scaled above 1 (high-DPI pixmaps).
+  rsvg-convert -z 2 -o "$out/${rel%.svg}@2x.png" "$f"
 done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

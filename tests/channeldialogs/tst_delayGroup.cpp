@@ -232,6 +232,36 @@ private slots:
         QCOMPARE(int(simhid::outputRecord(3).delay), deviceDelay(3));
     }
 
+    // A length typed in cm or inch is sent as the nearest sample and
+    // shows again as typed; the other units show that sample.
+    void typedLengthsShowAsTyped_data()
+    {
+        QTest::addColumn<bool>("inInches");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("shown"); // ms, cm, inch
+        QTest::newRow("120 cm") << false << "120" << 166 << QStringList{"3.458", "120", "47"};
+        QTest::newRow("100 inch") << true << "100" << 352 << QStringList{"7.333", "254", "100"};
+    }
+
+    void typedLengthsShowAsTyped()
+    {
+        QFETCH(bool, inInches);
+        QFETCH(QString, typed);
+        QFETCH(int, code);
+        QFETCH(QStringList, shown);
+        delay_DoubleSpinBox_control* box = (inInches ? d->m_delayInchSpinBoxes : d->m_delayCmSpinBoxes)[1];
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(settle());
+        QCOMPARE(int(simhid::outputRecord(1).delay), code);
+        QCOMPARE((QStringList{d->m_delayMsSpinBoxes[1]->text(), d->m_delayCmSpinBoxes[1]->text(),
+                              d->m_delayInchSpinBoxes[1]->text()}),
+                 shown);
+    }
+
     void linkButtonsChooseOneGroup()
     {
         const auto& buttons = d->m_ui.channels[4].linkButtons;

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include <cmath>
 #include <functional>
@@ -109,6 +110,43 @@ public:
         return false;
     }
 };
+
+// The parts of the widget each paint event repaints.
+class PaintRegions : public QObject
+{
+public:
+    QVector<QRegion> regions;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+// The plot as the window system was last given it.
+QImage onScreen(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint());
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = a.size() == b.size() ? 0 : 255;
+    for (int y = 0; largest < 255 && y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
 
 constexpr double NoCheck = std::numeric_limits<double>::quiet_NaN();
 
@@ -613,6 +651,48 @@ private slots:
                  qPrintable(QString("%1 paints in %2 ms").arg(counter.paints).arg(elapsed)));
         QVERIFY2(worstPending <= 2, qPrintable(QString("%1 frames pending").arg(worstPending)));
         QCOMPARE(bandBytes(simhid::outputRecord(0).EQ[k]), bandBytes(recordBand(w.get(), 0, k)));
+    }
+
+    // A drag step repaints only where the curve, the labels, the handles
+    // and the text changed, and the plot then looks as redrawn whole.
+    void dragRepaintsOnlyWhatChanged()
+    {
+        for (QPushButton* line : qAsConst(w->m_lineButtons))
+            line->setChecked(true);
+        QVERIFY(settle());
+        QCustomPlot* plot = plotOf(w.get());
+        const int k = 16;
+        const QPointF start = pixelOf(label(w.get(), k));
+        move(w.get(), start);
+        QTest::qWait(40);
+        PaintRegions painted;
+        plot->installEventFilter(&painted);
+        press(w.get(), start);
+        for (int i = 1; i <= 30; ++i) {
+            move(w.get(), start + QPointF(30 * std::cos(i * 0.3), 40 * std::sin(i * 0.3)));
+            QTest::qWait(20);
+        }
+        release(w.get(), pixelOf(label(w.get(), k)));
+        // The last step's redraw waits for its frame.
+        QTest::qWait(100);
+        plot->removeEventFilter(&painted);
+        const QImage dragged = onScreen(plot);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        const QImage whole = onScreen(plot);
+
+        QVERIFY(painted.regions.size() >= 20);
+        const int plotArea = plot->width() * plot->height();
+        for (const QRegion& region : qAsConst(painted.regions)) {
+            int area = 0;
+            for (const QRect& rect : region)
+                area += rect.width() * rect.height();
+            QVERIFY2(area < plotArea / 2, qPrintable(QString("%1 of %2 pixels repainted").arg(area).arg(plotArea)));
+        }
+        // A line point is redrawn once it is a hundredth of a pixel off: an
+        // antialiased edge that close shades a pixel at most about three
+        // levels of 255 otherwise, a line and its fill two such edges.
+        const int difference = largestDifference(dragged, whole);
+        QVERIFY2(difference <= 6, qPrintable(QString("a pixel differs by %1").arg(difference)));
     }
 };
 

@@ -486,7 +486,7 @@ private slots:
         emit page->m_delayBoxes[9]->editingFinished(100);
         // A unit change redraws the boxes and sends nothing.
         page->m_unitButtons[0]->click();
-        QCOMPARE(page->m_delayBoxes[4]->text(), QString("86"));
+        QCOMPARE(page->m_delayBoxes[4]->text(), QString("87"));
         QCOMPARE(page->m_delayBoxes[4]->m_unit, 0);
 
         QVERIFY(settle());

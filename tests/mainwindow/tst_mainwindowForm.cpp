@@ -287,6 +287,36 @@ private slots:
         QVERIFY(setUp->underMouse());
     }
 
+    // The press opened a modal dialog, which took the release.
+    void titleBarButtonIsReleasedWhenItsDialogCloses_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("mixer") << "MixerButton";
+        QTest::newRow("reset") << "ResetButton";
+        QTest::newRow("lock") << "LockButton";
+    }
+
+    void titleBarButtonIsReleasedWhenItsDialogCloses()
+    {
+        QFETCH(QString, button);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        auto *opener = m_window->findChild<QPushButton *>(button);
+        QWidget *dialog = nullptr;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (!(dialog = QApplication::activeModalWidget()))
+                return;
+            closer.stop();
+            QTest::mouseRelease(dialog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            dialog->close();
+        });
+        closer.start(50);
+        QTest::mousePress(opener, Qt::LeftButton);
+        QVERIFY(dialog);
+        QVERIFY(!opener->isDown());
+    }
+
 private:
     m_widget *m_window = nullptr;
 };

@@ -320,6 +320,40 @@ private slots:
         }
     }
 
+    // Without a window system Qt would abort; the tool says why in one line.
+    void withoutAWindowSystem_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("no display") << QStringList() << QString();
+        QTest::newRow("a display that does not answer") << QStringList() << QStringLiteral(":977");
+        QTest::newRow("-platform xcb") << QStringList{"-platform", "xcb"} << QString();
+    }
+
+    void withoutAWindowSystem()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, display);
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(QUELMO_TOOL), args);
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 1);
+        const QStringList lines =
+            QString::fromLocal8Bit(tool.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        const QString line = lines.first();
+        QVERIFY2(line.startsWith(QStringLiteral("quelmo: ")) && line.contains(QStringLiteral("graphical session"))
+                     && line.contains(QStringLiteral("-platform offscreen")),
+                 qPrintable(line));
+    }
+
 private:
     QuelmoTest::PrivateSettings m_settings;
 };

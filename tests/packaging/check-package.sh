@@ -159,6 +159,29 @@ for fake_status in 0 1; do
   [ "$fake_status" -ne 0 ] || [ "$calls" = "$want" ] || bad "postinst ran udevadm as '$calls', not '$want'"
 done
 
+# A purge removes the master code file and its folder where nothing else is
+# in it; a removal keeps them.
+master=$(sed -n 's/^QUELMO_MASTER_CODE_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "$master" ] || bad "no QUELMO_MASTER_CODE_FILE in the build's cache"
+for case in remove purge purge-beside; do
+  root=$work/purge-root
+  rm -rf "$root"
+  mkdir -p "$root$(dirname "$master")"
+  printf '[Lock]\nMasterCodeHash=00\n' >"$root$master"
+  [ "$case" = purge-beside ] && touch "$root$(dirname "$master")/other.conf"
+  DPKG_ROOT=$root "$work/control/postrm" "${case%-beside}" || bad "postrm ${case%-beside} fails"
+  case $case in
+    remove) [ -f "$root$master" ] || bad "postrm remove removed $master" ;;
+    purge) [ ! -e "$root$(dirname "$master")" ] || bad "postrm purge left $(dirname "$master")" ;;
+    purge-beside)
+      [ ! -e "$root$master" ] && [ -f "$root$(dirname "$master")/other.conf" ] \
+        || bad "postrm purge did not remove just $master beside another file" ;;
+  esac
+done
+# Purging a package whose tool never ran finds nothing to remove.
+rm -rf "$root" && mkdir -p "$root"
+DPKG_ROOT=$root "$work/control/postrm" purge || bad "postrm purge fails without the master code file"
+
 echo "== lintian"
 lintian --fail-on error --display-info "$deb" | tee "$work/lintian.log" || bad "lintian reports errors"
 # Stack protector, fortify, relro and bind-now: lintian tells each one missing.

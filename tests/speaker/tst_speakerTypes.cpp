@@ -372,7 +372,7 @@ private slots:
         const auto cm = [](m_widget* w) { return w->ui.CM_radioButton; };
         const auto inch = [](m_widget* w) { return w->ui.Inch_radioButton; };
         QTest::newRow("ms") << typeIn(ms, "2.5") << 120;
-        QTest::newRow("cm") << typeIn(cm, "69") << 95;
+        QTest::newRow("cm, the nearest sample") << typeIn(cm, "69") << 96;
         QTest::newRow("inch") << typeIn(inch, "27") << 95;
         QTest::newRow("beyond the range") << typeIn(ms, "25") << 960;
         QTest::newRow("unchanged") << typeIn(ms, "0") << -1;

@@ -134,7 +134,9 @@ private slots:
         QTest::newRow("delay ms max") << "delay-ms" << 960.0 << "20.000";
         QTest::newRow("delay cm 480") << "delay-cm" << 480.0 << "346";
         QTest::newRow("delay cm max") << "delay-cm" << 960.0 << "692";
-        QTest::newRow("delay cm one sample") << "delay-cm" << 1.0 << "0";
+        QTest::newRow("delay cm one sample") << "delay-cm" << 1.0 << "1";
+        QTest::newRow("delay cm 166") << "delay-cm" << 166.0 << "120";
+        QTest::newRow("delay inch 352") << "delay-inch" << 352.0 << "100";
         QTest::newRow("delay inch 480") << "delay-inch" << 480.0 << "136";
         QTest::newRow("delay inch max") << "delay-inch" << 960.0 << "272";
         QTest::newRow("frequency") << "frequency" << 1000.0 << "1000";
@@ -190,6 +192,8 @@ private slots:
         QTest::newRow("delay ms beyond max") << "delay-ms" << 0.0 << "25" << 960.0;
         QTest::newRow("delay cm 346") << "delay-cm" << 0.0 << "346" << 480.0;
         QTest::newRow("delay cm beyond max") << "delay-cm" << 0.0 << "700" << 960.0;
+        QTest::newRow("delay cm to the nearest sample") << "delay-cm" << 0.0 << "120" << 166.0;
+        QTest::newRow("delay inch to the nearest sample") << "delay-inch" << 0.0 << "100" << 352.0;
         QTest::newRow("frequency") << "frequency" << 1000.0 << "1250" << 1250.0;
         QTest::newRow("crossover") << "input" << 1000.0 << "80" << 80.0;
     }
@@ -210,6 +214,36 @@ private slots:
         QCOMPARE(spy->count(), 1);
         QCOMPARE(spy->first().first().toDouble(), code);
         QCOMPARE(::code(box), code);
+    }
+
+    // Every whole length typed shows again as typed once the owner has
+    // stored the code, as the window's delay handler does (whole samples).
+    void delayLengthsShowAsTyped_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("cm") << "delay-cm" << 692;
+        QTest::newRow("inch") << "delay-inch" << 272;
+    }
+
+    void delayLengthsShowAsTyped()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, longest);
+        auto *box = static_cast<delay_DoubleSpinBox_control *>(shownBox(kind));
+        connect(box, qOverload<double>(&delay_DoubleSpinBox_control::editingFinished), box,
+                [box](double code) { box->setValue(int(code)); });
+        QStringList wrong;
+        for (int length = 0; length <= longest; ++length) {
+            box->setFocus();
+            editOf(box)->selectAll();
+            QTest::keyClicks(box, QString::number(length));
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box->text() != QString::number(length))
+                wrong << QStringLiteral("%1 shows %2").arg(length).arg(box->text());
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 wrong: ").arg(wrong.size())
+                                             + wrong.mid(0, 8).join(QStringLiteral(", "))));
     }
 
     void delayInchNearMax()

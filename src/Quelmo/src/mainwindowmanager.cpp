@@ -1,6 +1,7 @@
 #include "mainwindowmanager.h"
 
 #include "appLog.h"
+#include "lookHelpers.h"
 #include "m_widget.h"
 #include "quelmoConstants.h"
 
@@ -152,7 +153,7 @@ void MainWindowManager::showSplashScreen()
     m_splash = new QSplashScreen;
     // Not through QPixmap's file loading, whose cache would keep the picture
     // for the rest of the process after the splash has gone.
-    m_splash->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/Picture/StartLogo.png"))));
+    m_splash->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/StartLogo.png"))));
     m_splash->show();
     m_splashClock.start();
     // A window system maps and exposes windows asynchronously: wait for the

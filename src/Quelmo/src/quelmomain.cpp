@@ -3,6 +3,7 @@
 #include "appLog.h"
 #include "commandLine.h"
 #include "mainwindowmanager.h"
+#include "platformStartGuard.h"
 #include "screenconstrainfilter.h"
 #include "singletonapplication.h"
 
@@ -71,7 +72,9 @@ int quelmoMain(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 
+    PlatformStartGuard guard(argc > 0 ? argv[0] : "quelmo");
     SingletonApplication app(argc, argv);
+    guard.release();
     if (app.anotherInstanceRunning())
         return 1;
 

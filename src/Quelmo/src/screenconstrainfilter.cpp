@@ -9,9 +9,17 @@
 
 namespace {
 
-// Set on a shown window until its frame is known: a window manager frames a
-// window after it is shown, and the frame must fit on the screen too.
-const char kFramePending[] = "quelmoFramePending";
+// A window manager frames and places a window after it is shown, passing
+// it through places it does not keep; a resize sent meanwhile can make it
+// keep the window's own top left and put the title bar above it. So a
+// framed window is fitted once it has stood still this long with its frame
+// known, and looked at again after each fit, a few times at most: a window
+// manager may insist on a place of its own.
+constexpr int SettleMs = 100;
+constexpr int SettleFits = 3;
+const char kSettleTimer[] = "quelmoSettleTimer";
+// On the timer: the fits made since the window was shown, -1 once settled.
+const char kSettleFits[] = "quelmoSettleFits";
 
 QRect availableArea(QWidget *window)
 {
@@ -28,10 +36,64 @@ QSize decoration(QWidget *window)
     return (window->frameGeometry().size() - window->size()).expandedTo(QSize(0, 0));
 }
 
-// The room left for the window itself inside its title bar and borders.
-QSize roomInside(QWidget *window, const QRect &area)
+// The window's size within the room its title bar and borders leave in the
+// area, as far as its minimum size allows, and the place of its frame
+// inside the area, or its top left inside where it is still larger.
+QRect fitted(QWidget *window, const QRect &area)
 {
-    return area.size() - decoration(window);
+    const QSize frame = decoration(window);
+    const QSize size = window->size().boundedTo(area.size() - frame).expandedTo(window->minimumSize());
+    const QSize outer = size + frame;
+    const QPoint pos = window->pos();
+    const int x = qMax(area.left(), qMin(pos.x(), area.right() - outer.width()));
+    const int y = qMax(area.top(), qMin(pos.y(), area.bottom() - outer.height()));
+    return QRect(QPoint(x, y), size);
+}
+
+bool isFramed(QWidget *window)
+{
+    const Qt::WindowType type = window->windowType();
+    return (type == Qt::Window || type == Qt::Dialog) && !window->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+QTimer *settleTimer(QWidget *window)
+{
+    return window->findChild<QTimer *>(QLatin1String(kSettleTimer), Qt::FindDirectChildrenOnly);
+}
+
+bool isSettling(QTimer *timer)
+{
+    return timer && timer->property(kSettleFits).toInt() >= 0;
+}
+
+void settle(QWidget *window, QTimer *timer)
+{
+    const QRect area = availableArea(window);
+    if (!isSettling(timer) || decoration(window).isNull() || area.isEmpty())
+        return;
+    const QRect target = fitted(window, area);
+    const int fits = timer->property(kSettleFits).toInt();
+    if (target == QRect(window->pos(), window->size()) || fits >= SettleFits) {
+        timer->setProperty(kSettleFits, -1);
+        return;
+    }
+    timer->setProperty(kSettleFits, fits + 1);
+    window->resize(target.size());
+    window->move(target.topLeft());
+}
+
+void startSettling(QWidget *window)
+{
+    QTimer *timer = settleTimer(window);
+    if (!timer) {
+        timer = new QTimer(window);
+        timer->setObjectName(QLatin1String(kSettleTimer));
+        timer->setSingleShot(true);
+        timer->setInterval(SettleMs);
+        QObject::connect(timer, &QTimer::timeout, window, [window, timer] { settle(window, timer); });
+    }
+    timer->setProperty(kSettleFits, 0);
+    timer->start();
 }
 
 }
@@ -44,18 +106,12 @@ bool ScreenConstrainFilter::eventFilter(QObject *watched, QEvent *event)
     if (!widget->isWindow())
         return false;
     if (event->type() == QEvent::Show) {
-        widget->setProperty(kFramePending, !widget->windowFlags().testFlag(Qt::FramelessWindowHint));
         QTimer::singleShot(0, widget, [widget] { constrain(widget); });
-    } else if (event->type() == QEvent::Move && widget->property(kFramePending).toBool()
-               && !decoration(widget).isNull()) {
-        // While the window manager frames it, the window passes through
-        // places it does not keep, so only its size is fitted now.
-        widget->setProperty(kFramePending, false);
-        QTimer::singleShot(0, widget, [widget] {
-            const QRect area = availableArea(widget);
-            if (!area.isEmpty())
-                widget->resize(widget->size().boundedTo(roomInside(widget, area)));
-        });
+        if (isFramed(widget))
+            startSettling(widget);
+    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        if (QTimer *timer = settleTimer(widget); isSettling(timer))
+            timer->start();
     }
     return false;
 }
@@ -67,16 +123,11 @@ void ScreenConstrainFilter::constrain(QWidget *window)
     const QRect area = availableArea(window);
     if (area.isEmpty())
         return;
-    window->resize(window->size().boundedTo(roomInside(window, area)));
-    // A window nobody has placed is placed by the window manager, inside
-    // the area; moving it here would pin it to a corner.
-    if (!window->testAttribute(Qt::WA_Moved))
-        return;
-
-    // A minimum size may have kept it larger: then its top left stays in.
-    const QSize outer = window->size() + decoration(window);
-    const QPoint pos = window->pos();
-    const int x = qMax(area.left(), qMin(pos.x(), area.right() - outer.width()));
-    const int y = qMax(area.top(), qMin(pos.y(), area.bottom() - outer.height()));
-    window->move(x, y);
+    const QRect target = fitted(window, area);
+    window->resize(target.size());
+    // A window nobody has placed is placed by the window manager; its place
+    // is known once it is framed (settle), and moving it here would pin it
+    // to a corner.
+    if (window->testAttribute(Qt::WA_Moved))
+        window->move(target.topLeft());
 }

@@ -34,5 +34,10 @@ void ResizableImageLabel::rescale()
     const int fitHeight = int(w / ratio);
     const QSize target = h < fitHeight ? QSize(int(ratio * h), h) : QSize(w, fitHeight);
     setAlignment(Qt::AlignCenter);
-    QLabel::setPixmap(m_pixmap.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Scaled to the screen's pixels, not to the label's: on a scaled screen a
+    // picture of the label's size would be stretched again when drawn.
+    const qreal scale = devicePixelRatioF();
+    QPixmap shown = m_pixmap.scaled(target * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    shown.setDevicePixelRatio(scale);
+    QLabel::setPixmap(shown);
 }

@@ -15,11 +15,12 @@ constexpr double MaxCm = 692;
 constexpr double MaxMs = 20;
 constexpr double MaxInch = 272;
 
-// Integer part of a displayed length. The products are exact in decimal but
-// not in binary (480 samples are 346 cm, computed as 345.99999...).
+// A length is shown to the nearest whole unit and typed lengths take the
+// nearest sample: a sample is 0.72 cm or 0.28 inch, so what was typed in
+// either unit shows again as typed.
 double wholeUnits(double x)
 {
-    return std::floor(x + 1e-9);
+    return std::round(x);
 }
 
 }
@@ -57,13 +58,13 @@ double delay_DoubleSpinBox_control::valueFromText(const QString &text) const
     double code;
     switch (m_unit) {
     case DelayUnitCm:
-        code = std::min(x, MaxCm) * SamplesPerMs / MetresPerMs / 100;
+        code = std::round(std::min(x, MaxCm) * SamplesPerMs / MetresPerMs / 100);
         break;
     case DelayUnitMs:
         code = std::min(x, MaxMs) * SamplesPerMs;
         break;
     case DelayUnitInch:
-        code = std::min(x, MaxInch) * SamplesPerMs / MetresPerMs / FeetPerMetre / InchesPerFoot;
+        code = std::round(std::min(x, MaxInch) * SamplesPerMs / MetresPerMs / FeetPerMetre / InchesPerFoot);
         break;
     default:
         code = x;

@@ -1,8 +1,12 @@
 #pragma once
 
-// Icon-font glyphs and the style refreshes that the window's areas share.
+// Icon-font glyphs, pictures and the style refreshes that the window's
+// areas share.
 
 #include <QChar>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
@@ -17,6 +21,20 @@ constexpr QChar BackGlyph(0xE61A);
 inline QChar muteGlyph(bool muted)
 {
     return muted ? MutedGlyph : SoundOnGlyph;
+}
+
+// A picture of ":/Picture/", from its twice-as-large render where a screen
+// is scaled above 1, as the style sheet and icons pick it; the image then
+// carries a device pixel ratio of 2.
+inline QImage picture(const QString &path)
+{
+    if (qGuiApp->devicePixelRatio() > 1) {
+        QString twin = path;
+        twin.insert(path.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+        if (QFile::exists(twin))
+            return QImage(twin);
+    }
+    return QImage(path);
 }
 
 // The style sheet keys on the dynamic property "type"; a changed value only

@@ -4,6 +4,7 @@
 #include "curveeq.h"
 #include "eqChannels.h"
 #include "globaltables.h"
+#include "layerDamage.h"
 
 #include "appLog.h"
 #include <QFontMetrics>
@@ -61,6 +62,20 @@ void keepTickLabels(QCPAxis *axis, int labels)
     cache.setMaxCost(std::max(cache.maxCost(), labels));
 }
 
+// A drag redraws the shown layer only where it changed, as QCPLayer::replot
+// and QCPLayer::draw do for the whole layer, reached as their subclasses do.
+struct LayerAccess : QCPLayer {
+    static auto buffer() { return &LayerAccess::mPaintBuffer; }
+};
+struct LayerableAccess : QCPLayerable {
+    static auto clip() { return &LayerableAccess::clipRect; }
+    static auto antialiasing() { return &LayerableAccess::applyDefaultAntialiasingHint; }
+    static auto paint() { return &LayerableAccess::draw; }
+};
+struct PlotAccess : QCustomPlot {
+    static auto buffersInvalidated() { return &PlotAccess::hasInvalidatedPaintBuffers; }
+};
+
 // Labels stand on a logarithmic axis: a frequency of 0 from a device record
 // would put one at minus infinity.
 double drawnFreq(double freq)
@@ -82,6 +97,8 @@ ResponsePlot::ResponsePlot(QCustomPlot *plot, EqChannels *channels, int channelC
     m_replotTimer.setSingleShot(true);
     connect(&m_replotTimer, &QTimer::timeout, this, &ResponsePlot::flushReplot);
 }
+
+ResponsePlot::~ResponsePlot() = default;
 
 void ResponsePlot::setCrossoverBoxes(InputSpinBox *highPass, InputSpinBox *lowPass)
 {
@@ -166,6 +183,9 @@ void ResponsePlot::InitializePlot(const QFont &plotFont)
     m_activeLayer = m_plot->layer(QStringLiteral("shown"));
     m_activeLayer->setMode(QCPLayer::lmBuffered);
     m_plot->setCurrentLayer(m_activeLayer);
+    m_damage = std::make_unique<LayerDamage>(m_activeLayer);
+    // What a full replot drew is what the next partial one starts from.
+    connect(m_plot, &QCustomPlot::afterReplot, this, [this] { m_damage->drawnWhole(); });
 
     const int points = m_bandCount + (m_crossoverMarkers ? 2 : 0);
     m_bandLabels.resize(points);
@@ -537,5 +557,54 @@ void ResponsePlot::flushReplot()
     if (everything)
         m_plot->replot();
     else
-        m_activeLayer->replot();
+        redrawShownLayer(m_damage->take());
+}
+
+// A graph draws only the part of its line the region needs: its stroke is
+// what a redraw costs most.
+void ResponsePlot::drawClipped(QCPLayerable *child, QCPPainter *painter, const QRegion &changed)
+{
+    auto *graph = qobject_cast<QCPGraph *>(child);
+    const QPair<int, int> points = graph ? m_damage->pointsToDraw(graph, changed) : QPair<int, int>();
+    if (!graph || (points.first == 0 && points.second == graph->dataCount() - 1)) {
+        (child->*LayerableAccess::paint())(painter);
+        return;
+    }
+    const QSharedPointer<QCPGraphDataContainer> all = graph->data();
+    auto part = QSharedPointer<QCPGraphDataContainer>::create();
+    part->add(QVector<QCPGraphData>(all->constBegin() + points.first, all->constBegin() + points.second + 1), true);
+    graph->setData(part);
+    (child->*LayerableAccess::paint())(painter);
+    graph->setData(all);
+}
+
+void ResponsePlot::redrawShownLayer(const QRegion &changed)
+{
+    const QSharedPointer<QCPAbstractPaintBuffer> buffer = (m_activeLayer->*LayerAccess::buffer()).toStrongRef();
+    if (!buffer || (m_plot->*PlotAccess::buffersInvalidated())()) {
+        m_plot->replot();
+        return;
+    }
+    if (changed.isEmpty())
+        return;
+    QCPPainter *painter = buffer->startPainting();
+    painter->setClipRegion(changed);
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &rect : changed)
+        painter->fillRect(rect, Qt::transparent);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (QCPLayerable *child : m_activeLayer->children()) {
+        if (!child->realVisibility() || !m_damage->touches(child, changed))
+            continue;
+        painter->save();
+        painter->setClipRect((child->*LayerableAccess::clip())().translated(0, -1));
+        painter->setClipRegion(changed, Qt::IntersectClip);
+        (child->*LayerableAccess::antialiasing())(painter);
+        drawClipped(child, painter, changed);
+        painter->restore();
+    }
+    delete painter;
+    buffer->donePainting();
+    buffer->setInvalidated(false);
+    m_plot->update(changed);
 }

@@ -6,15 +6,21 @@
 #include <QTimer>
 #include <QVector>
 
+#include <memory>
+
 class CurveEq;
 class QCPGraph;
 class EqChannels;
 class InputSpinBox;
+class LayerDamage;
 class QCPItemText;
 class QCPLayer;
+class QCPLayerable;
+class QCPPainter;
 class QCustomPlot;
 class QFont;
 class QMouseEvent;
+class QRegion;
 
 // The response plot of an equaliser: one graph per channel, on the shown
 // channel's curve a label per band (and, where the plot has them, the
@@ -25,8 +31,8 @@ class QMouseEvent;
 // and send them; the plot itself writes nothing.
 //
 // The shown channel's graph, the items and the axes sit on a layer of their
-// own, so a drag redraws that layer only; redraws are coalesced to one per
-// frame.
+// own, so a drag redraws that layer only, and there only where it changed;
+// redraws are coalesced to one per frame.
 class ResponsePlot : public QObject
 {
     Q_OBJECT
@@ -36,6 +42,7 @@ public:
     // LowPassPoint when the plot has crossover markers.
     ResponsePlot(QCustomPlot *plot, EqChannels *channels, int channelCount, int bandCount,
                  bool crossoverMarkers, QObject *parent = nullptr);
+    ~ResponsePlot() override;
 
     // The boxes a dragged "H" or "L" reports to.
     void setCrossoverBoxes(InputSpinBox *highPass, InputSpinBox *lowPass);
@@ -72,8 +79,8 @@ public:
     // 1 for the left Q handle, 2 for the right one, -1 for none.
     int IsClickControlPoint(double x, double y) const;
 
-    // Draws the pending changes now: the shown channel's layer, or the whole
-    // plot when more than that changed.
+    // Draws the pending changes now: the shown channel's layer where it
+    // changed, or the whole plot when more than that changed.
     void flushReplot();
 
     int highPassPoint() const { return m_bandCount; }
@@ -101,6 +108,8 @@ private:
     enum class Replot { ShownLayer, Everything };
     void requestReplot(Replot what);
     QCPGraph *channelGraph(int channel) const;
+    void redrawShownLayer(const QRegion &changed);
+    void drawClipped(QCPLayerable *child, QCPPainter *painter, const QRegion &changed);
     void showOnActiveLayer(int channel);
     void showUnknown(bool unknown);
     // Puts the axes last on the shown layer, over the graph and the items.
@@ -122,6 +131,7 @@ private:
     bool m_keepFrequency = false;
     QCPLayer *m_activeLayer = nullptr;
     int m_activeChannel = -1;
+    std::unique_ptr<LayerDamage> m_damage;
 
     QTimer m_replotTimer;
     QElapsedTimer m_sinceReplot;

@@ -12,6 +12,7 @@
 #include <QActionGroup>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -26,27 +27,32 @@ TitleBar::TitleBar(Ui::MainWindow *form, DeviceEditor *editor, const QFont &icon
     createMenus(language, window);
     setUpControls(iconFont, textFont, titleFont);
     connectControls(window);
-    // The window is activated again when a dialog it opened closes.
+    // The window is unblocked, and activated again, when a dialog it opened closes.
     window->installEventFilter(this);
     for (QMenu *menu : {m_soundEffectMenu, m_settingsMenu})
-        connect(menu, &QMenu::aboutToHide, this, &TitleBar::clearStaleHover);
+        connect(menu, &QMenu::aboutToHide, this, &TitleBar::clearStaleLooks);
 }
 
 bool TitleBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        clearStaleHover();
+    if (event->type() == QEvent::WindowUnblocked || event->type() == QEvent::WindowActivate)
+        clearStaleLooks();
     return QObject::eventFilter(watched, event);
 }
 
-void TitleBar::clearStaleHover()
+void TitleBar::clearStaleLooks()
 {
     const QPoint pointer = QCursor::pos();
+    const bool held = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
     for (QPushButton *button : m_ui->TitleBar->findChildren<QPushButton *>()) {
         if (button->underMouse() && !button->rect().contains(button->mapFromGlobal(pointer))) {
             button->setAttribute(Qt::WA_UnderMouse, false);
             button->update();
         }
+        // A button whose press opened a dialog never saw its release, which
+        // went to the dialog; setDown() releases it without a click.
+        if (button->isDown() && !held)
+            button->setDown(false);
     }
 }
 
@@ -118,9 +124,9 @@ void TitleBar::setUpControls(const QFont &iconFont, const QFont &textFont, const
     m_ui->SetUpButton->setMenu(m_settingsMenu);
 
     m_ui->Titlelabel->clear();
-    m_ui->Titlelabel->setPixmap(QPixmap(QStringLiteral(":/Picture/indexTop.png")));
+    m_ui->Titlelabel->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/indexTop.png"))));
     m_ui->Titlelabel_2->clear();
-    m_ui->Titlelabel_2->setPixmap(QPixmap(QStringLiteral(":/Picture/modelNumber.png")));
+    m_ui->Titlelabel_2->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/modelNumber.png"))));
 
     m_ui->Main_Sour_label->setText(tr("主音源:"));
     m_ui->Main_Sour_comboBox->setFont(textFont);

@@ -35,8 +35,9 @@ public:
 
     void showLinkState(LinkState state);
     // A button the pointer left while a menu or dialog held the mouse gets no
-    // leave event; its hover look ends when that menu or dialog has closed.
-    void clearStaleHover();
+    // leave event, and one whose press opened a dialog no release: their
+    // hover and pressed looks end when that menu or dialog has closed.
+    void clearStaleLooks();
     void showWindowState(bool maximised);
 
     // Holds the status reports off the main controls for a second.
