@@ -4,6 +4,8 @@
 #include "usbThread.h"
 #include "workerThread.h"
 
+#include <algorithm>
+
 MessageSendingThread::MessageSendingThread(QObject *parent, MessageQueue *queue, UsbThread *usb,
                                            int timeoutSec)
     : QThread(parent)
@@ -104,6 +106,7 @@ MessageSendingThread::InFlight MessageSendingThread::inFlight() const
 void MessageSendingThread::answer(quint64 number, Answer answer)
 {
     int remaining = -1;
+    bool wake;
     {
         std::lock_guard<std::mutex> answerLock(m_answerMutex);
         // Only the frame in flight can be answered, and only once: anything
@@ -119,9 +122,11 @@ void MessageSendingThread::answer(quint64 number, Answer answer)
             remaining = m_queue->size();
             m_idleAfterAnswer = remaining == 0;
         }
+        wake = !(m_restingUntilIdle && m_idleAfterAnswer);
     }
     // Woken first: a receiver may run a nested event loop.
-    m_waitCondition.notify_all();
+    if (wake)
+        m_waitCondition.notify_all();
     if (remaining < 0)
         return;
     reportProgress(remaining);
@@ -219,9 +224,10 @@ void MessageSendingThread::run()
         Answer answer;
         Wait waited;
         bool idleAfterAnswer;
+        const Clock::time_point idleAt = Clock::now() + idlePassAfterAnswer();
         {
             std::unique_lock<std::mutex> answerLock(m_answerMutex);
-            waited = waitForAnswer(answerLock);
+            waited = waitForAnswer(answerLock, idleAt);
             answer = m_answer;
             idleAfterAnswer = m_idleAfterAnswer;
             m_answer = Answer::None;
@@ -253,10 +259,12 @@ void MessageSendingThread::run()
             haltUntilStopped();
             continue;
         }
-        if (idleAfterAnswer)
-            idlePass(std::chrono::milliseconds(m_intervalMs));
-        else
+        if (!idleAfterAnswer)
             pause(std::chrono::milliseconds(m_intervalMs));
+        else if (Clock::now() >= idleAt)
+            askForStatusPoll();
+        else
+            idlePass(std::chrono::milliseconds(m_intervalMs));
     }
 }
 
@@ -266,21 +274,33 @@ void MessageSendingThread::run()
 // busy for longer than the time-out) keeps the frame waiting.
 // A device lost meanwhile will not answer, unless the transport read the
 // answer before the loss; the main link then sends the frame again.
-MessageSendingThread::Wait MessageSendingThread::waitForAnswer(std::unique_lock<std::mutex> &answerLock)
+//
+// Until `idleAt` an answer that empties the queue wakes nobody: the loop
+// wakes once then and asks for the status poll in the same pass, so an idle
+// link costs this thread one wake-up a poll.
+MessageSendingThread::Wait MessageSendingThread::waitForAnswer(std::unique_lock<std::mutex> &answerLock,
+                                                               Clock::time_point idleAt)
 {
     const quint64 sentAfter = m_inFlight.sentAfter;
     const auto lost = [this, sentAfter] {
         return m_resendAfterLoss && m_usbThread->state() != 0 && !m_usbThread->answerReadSince(sentAfter);
     };
+    const auto ended = [&] { return m_answer != Answer::None || m_stopRequested || lost(); };
     Clock::time_point deadline = Clock::now() + m_timeout;
+    m_restingUntilIdle = true;
+    m_waitCondition.wait_until(answerLock, std::min(idleAt, deadline), [&] {
+        return (m_answer != Answer::None && !m_idleAfterAnswer) || m_stopRequested || lost();
+    });
+    m_restingUntilIdle = false;
     for (;;) {
-        if (m_waitCondition.wait_until(answerLock, deadline, [&] {
-                return m_answer != Answer::None || m_stopRequested || lost();
-            }))
+        if (ended())
             return m_answer == Answer::None && !m_stopRequested ? Wait::Lost : Wait::Answered;
-        if (!m_usbThread->answerReadSince(sentAfter))
-            return Wait::TimedOut;
-        deadline = Clock::now() + m_timeout;
+        if (Clock::now() >= deadline) {
+            if (!m_usbThread->answerReadSince(sentAfter))
+                return Wait::TimedOut;
+            deadline = Clock::now() + m_timeout;
+        }
+        m_waitCondition.wait_until(answerLock, deadline, ended);
     }
 }
 
@@ -298,8 +318,18 @@ bool MessageSendingThread::waitForTransport()
 void MessageSendingThread::idlePass(std::chrono::milliseconds pauseBefore)
 {
     pause(pauseBefore + IdlePause + std::chrono::milliseconds(m_intervalMs));
+    askForStatusPoll();
+}
+
+void MessageSendingThread::askForStatusPoll()
+{
     if (keepRunning())
         emit Sig_SendLightData();
+}
+
+std::chrono::milliseconds MessageSendingThread::idlePassAfterAnswer() const
+{
+    return std::chrono::milliseconds(m_intervalMs) + IdlePause + std::chrono::milliseconds(m_intervalMs);
 }
 
 void MessageSendingThread::reportProgress(int remaining)

@@ -109,11 +109,15 @@ private:
     void lostWhileWriting();
     // Waits for the frame in flight's answer, m_answerMutex held. Answered
     // also when stopped meanwhile.
-    Wait waitForAnswer(std::unique_lock<std::mutex> &answerLock);
+    Wait waitForAnswer(std::unique_lock<std::mutex> &answerLock, Clock::time_point idleAt);
     void completePartialFrame();
     // Sleeps `pauseBefore` (the interval owed after an answer), 50 ms and
     // the interval, then asks the owner for a status poll.
     void idlePass(std::chrono::milliseconds pauseBefore);
+    void askForStatusPoll();
+    // From a frame going out to the status poll that follows when its
+    // answer empties the queue: the interval, the idle pause, the interval.
+    std::chrono::milliseconds idlePassAfterAnswer() const;
     void reportProgress(int remaining);
     // Sleeps up to `timeout`; stopWork ends it at once.
     void pause(std::chrono::milliseconds timeout);
@@ -130,6 +134,7 @@ private:
     quint64 m_lastNumber = 0;
     Answer m_answer = Answer::None;
     bool m_idleAfterAnswer = false; // the answer emptied the queue
+    bool m_restingUntilIdle = false; // such an answer need not wake the loop
     std::chrono::milliseconds m_timeout;
     bool m_resendAfterLoss = true;
     std::condition_variable m_waitCondition;
