@@ -126,11 +126,23 @@ PollerFigures plainBlockingPoller(std::chrono::milliseconds duration)
     return figures;
 }
 
+// Wake-ups of the link's own threads, as QThread names them.
+ProcUsage::ThreadFilter threadNamed(const char *prefix)
+{
+    return [prefix](const QString &, const QByteArray &name) { return name.startsWith(prefix); };
+}
+
+// The least an idle poll can wake the link's three threads: each once (the
+// sender writes the poll, the reader reads its answer, the GUI thread takes it).
+constexpr int WakeUpFloor = 3;
+
 // The message model connected and idle: it polls the status on every idle
-// pass, the device taking the argument's microseconds per report each way. Processor time and thread wake-ups per status poll over the whole
-// run, and the processor time between one status answer and the next
-// (median and p99). Those windows are read when a status answer arrives, so
-// measuring them wakes no thread.
+// pass, the device taking the argument's microseconds per report each way.
+// Processor time and thread wake-ups per status poll over the whole run
+// (all threads, and the GUI thread, the reader and the sender each) beside
+// the floor of three, and the processor time between one status answer and
+// the next (median and p99). Those windows are read when a status answer
+// arrives, so measuring them wakes no thread.
 void BM_IdleLinkWithStatusPoll(benchmark::State &state)
 {
     simhid::reset();
@@ -140,6 +152,9 @@ void BM_IdleLinkWithStatusPoll(benchmark::State &state)
     std::vector<double> windows;
     double cpuPercent = 0;
     double wakeUpsPerPoll = 0;
+    double guiPerPoll = 0;
+    double readerPerPoll = 0;
+    double senderPerPoll = 0;
     for (auto _ : state) {
         MessageModel model(QStringLiteral("NVX-462-24BD-K7"));
         if (!model.start()) {
@@ -159,12 +174,19 @@ void BM_IdleLinkWithStatusPoll(benchmark::State &state)
             });
         simhid::clearFrameLog();
         const long long wakeBefore = threadWakeUps();
+        const long long guiBefore = ProcUsage::mainThreadWakeUps();
+        const long long readerBefore = threadWakeUps(threadNamed("UsbThread"));
+        const long long senderBefore = threadWakeUps(threadNamed("MessageSending"));
         const double cpuBefore = processCpuSeconds();
         const auto wallBefore = Clock::now();
         runEventLoopFor(std::chrono::milliseconds(5000));
         const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
         cpuPercent = 100.0 * (processCpuSeconds() - cpuBefore) / wall;
-        wakeUpsPerPoll = double(threadWakeUps() - wakeBefore) / std::max(1, statusPolls());
+        const double polls = std::max(1, statusPolls());
+        wakeUpsPerPoll = double(threadWakeUps() - wakeBefore) / polls;
+        guiPerPoll = double(ProcUsage::mainThreadWakeUps() - guiBefore) / polls;
+        readerPerPoll = double(threadWakeUps(threadNamed("UsbThread")) - readerBefore) / polls;
+        senderPerPoll = double(threadWakeUps(threadNamed("MessageSending")) - senderBefore) / polls;
         QObject::disconnect(answered);
         state.counters["polls_per_s"] = statusPolls() / wall;
         model.stop();
@@ -176,6 +198,10 @@ void BM_IdleLinkWithStatusPoll(benchmark::State &state)
     state.counters["cpu_p50_percent"] = percentile(windows, 0.5);
     state.counters["cpu_p99_percent"] = percentile(windows, 0.99);
     state.counters["wakeups_per_poll"] = wakeUpsPerPoll;
+    state.counters["wakeups_floor"] = WakeUpFloor;
+    state.counters["gui_wakeups_per_poll"] = guiPerPoll;
+    state.counters["reader_wakeups_per_poll"] = readerPerPoll;
+    state.counters["sender_wakeups_per_poll"] = senderPerPoll;
     state.counters["plain_loop_cpu_percent"] = plain;
     state.counters["ratio_to_plain"] = cpuPercent / plain;
     state.counters["blocking_cpu_percent"] = blocking.cpuPercent;

@@ -13,6 +13,7 @@
 #include "m_widget.h"
 #include "m_widget_form.h"
 #include "messageModel.h"
+#include "modalbox.h"
 #include "plainCurves.h"
 #include "responsePlot.h"
 #include "simhid.h"
@@ -157,10 +158,28 @@ void BM_DragStep(benchmark::State &state)
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
+// A message box here means the link failed under the benchmark: it is
+// recorded and closed, and the run fails instead of waiting for an answer.
+QString g_messageBox;
+
 void BM_FullReplot(benchmark::State &state)
 {
-    for (auto _ : state)
+    ModalBox::setHook([](QMessageBox &box) {
+        if (g_messageBox.isEmpty())
+            g_messageBox = box.text();
+    });
+    for (auto _ : state) {
         fullReplot();
+        state.PauseTiming();
+        // As between drag steps: the link's answers are taken meanwhile.
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (!g_messageBox.isEmpty()) {
+            state.SkipWithError(qPrintable(QStringLiteral("message box: ") + g_messageBox));
+            break;
+        }
+    }
+    ModalBox::clearHook();
 }
 BENCHMARK(BM_FullReplot)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
@@ -318,7 +337,7 @@ int main(int argc, char **argv)
     std::printf("full replot: median %.2f ms, p99 %.2f ms\n", percentile(replots, 0.5), percentile(replots, 0.99));
     std::printf("%d of %zu drag steps changed band %d's record\n", changingSteps, steps.size(), Band + 1);
     // A step that moved nothing timed nothing.
-    bool ok = stepP99 <= StepBudgetMs && changingSteps == int(steps.size());
+    bool ok = stepP99 <= StepBudgetMs && changingSteps == int(steps.size()) && g_messageBox.isEmpty();
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         ok = endToEndOnX() && ok;
     g_window.reset();

@@ -12,7 +12,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
+#include <utility>
+
 namespace {
+
+const QString SimulatedNode = QStringLiteral("/dev/hidraw-simulated");
 
 // Read frames the device received, status polls left out.
 QString read(uint8_t user, uint8_t type, uint8_t channel)
@@ -63,6 +68,8 @@ private slots:
         DeviceNotifier::setDefaultSource(DeviceNotifier::Source::Enumeration);
         ModalBox::setHook([this](QMessageBox &box) {
             m_boxes << box.windowTitle() + QLatin1Char('|') + box.text();
+            if (m_whileBoxOpen)
+                std::exchange(m_whileBoxOpen, nullptr)();
             box.button(QMessageBox::Ok)->click();
         });
     }
@@ -71,6 +78,7 @@ private slots:
     {
         simhid::reset();
         m_boxes.clear();
+        m_whileBoxOpen = nullptr;
         m_window = new m_widget(1);
         m_model = m_window->findChild<MessageModel *>();
         QVERIFY(m_model);
@@ -173,44 +181,70 @@ private slots:
         QCOMPARE(simhid::openHandleCount(), 0);
     }
 
+    // A device this user may not open is told at start-up and on each
+    // arrival, by one box at a time; the retries meanwhile tell nothing, and
+    // access given later connects by itself.
+    void deniedDeviceIsToldOncePerArrival()
+    {
+        const QString denied = QStringLiteral("警告|设备已接入，但当前用户没有访问权限。\n"
+                                              "请以管理员身份安装 udev 规则（见 README：packaging/60-quelmo.rules），"
+                                              "然后重新插拔设备。");
+        auto *notifier = m_window->findChild<DeviceNotifier *>();
+        simhid::setAccessDenied(true);
+        // An arrival while the start-up box is open adds no second box.
+        m_whileBoxOpen = [&] {
+            emit notifier->deviceArrived(SimulatedNode, 0x0483, 0x5750);
+            QCoreApplication::processEvents();
+        };
+        QVERIFY(!m_window->ConnectDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes, QStringList{denied}, 5000);
+        QTest::qWait(1200);
+        QCOMPARE(m_boxes.size(), 1);
+
+        emit notifier->deviceArrived(SimulatedNode, 0x0483, 0x5750);
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes, (QStringList{denied, denied}), 5000);
+        QCOMPARE(m_link->text(), QStringLiteral("未连接"));
+        simhid::setAccessDenied(false);
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 5000);
+        QCOMPARE(m_boxes.size(), 2);
+    }
+
     void plugNotifications_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<quint16>("vendorId");
         QTest::addColumn<bool>("autoConnect");
         QTest::addColumn<bool>("starts");
-        const QString ours = DeviceNotifier::interfaceName(0x0483, 0x5750, QStringLiteral("/dev/hidraw-simulated"));
-        QTest::newRow("ours") << ours << true << true;
-        QTest::newRow("ours, auto-connect off") << ours << false << false;
-        QTest::newRow("other device")
-            << DeviceNotifier::interfaceName(0x046d, 0xc52b, QStringLiteral("/dev/hidraw-simulated")) << true << false;
-        QTest::newRow("short name") << QStringLiteral("HID#VID_0483&PID_5750") << true << false;
+        QTest::newRow("ours") << quint16(0x0483) << true << true;
+        QTest::newRow("ours, auto-connect off") << quint16(0x0483) << false << false;
+        QTest::newRow("other device") << quint16(0x046d) << true << false;
     }
 
     void plugNotifications()
     {
-        QFETCH(QString, name);
+        QFETCH(quint16, vendorId);
         QFETCH(bool, autoConnect);
         QFETCH(bool, starts);
         auto *notifier = m_window->findChild<DeviceNotifier *>();
         QVERIFY(notifier);
         m_window->m_autoConnect = autoConnect;
-        emit notifier->deviceArrived(name);
+        emit notifier->deviceArrived(SimulatedNode, vendorId, 0x5750);
         QCOMPARE(m_model->m_running, starts);
         if (!starts)
             return;
         QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 10000);
-        emit notifier->deviceArrived(name); // a second report changes nothing
+        emit notifier->deviceArrived(SimulatedNode, vendorId, 0x5750); // a second report changes nothing
         QCOMPARE(simhid::openHandleCount(), 1);
 
         m_window->m_autoConnect = false; // removal stops the link even so
-        emit notifier->deviceRemoved(DeviceNotifier::interfaceName(0x046d, 0xc52b, QStringLiteral("x")));
+        emit notifier->deviceRemoved(QStringLiteral("/dev/hidraw0"), 0x046d, 0xc52b);
         QVERIFY(m_model->m_running);
-        emit notifier->deviceRemoved(name);
+        emit notifier->deviceRemoved(SimulatedNode, vendorId, 0x5750);
         QVERIFY(!m_model->m_running);
         QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("未连接"), 10000);
         QVERIFY(!m_window->m_progressDialog->isVisible());
     }
 
+    // Plugging is told with the node's path and the device's ids.
     void enumerationSeesPlugging()
     {
         DeviceNotifier notifier;
@@ -220,10 +254,11 @@ private slots:
         QVERIFY(!notifier.usesUdev());
         simhid::unplug();
         QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 10000);
-        QVERIFY(m_window->matchDevicePath(removed.first().first().toString()));
+        const QVariantList ours {SimulatedNode, quint16(0x0483), quint16(0x5750)};
+        QCOMPARE(removed.first(), ours);
         simhid::plug();
         QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, 10000);
-        QCOMPARE(arrived.first().first(), removed.first().first());
+        QCOMPARE(arrived.first(), ours);
     }
 
     void laterArrivalConnectsAfterFailedStart()
@@ -256,6 +291,7 @@ private:
     MessageModel *m_model = nullptr;
     QPushButton *m_link = nullptr;
     QStringList m_boxes;
+    std::function<void()> m_whileBoxOpen; // run once, inside the next box
 };
 
 QTEST_MAIN(TestConnection)

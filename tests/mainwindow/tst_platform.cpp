@@ -1,5 +1,5 @@
-#include "deviceAccess.h"
 #include "deviceNotifier.h"
+#include "hidapiGlobal.h"
 #include "m_widget.h"
 #include "quelmomain.h"
 #include "screenconstrainfilter.h"
@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 // The layers that stand in for the Windows services: single-instance lock,
-// device interface names and their test, the screen constraint.
+// device access, the screen constraint.
 class TestPlatform : public QObject
 {
     Q_OBJECT
@@ -114,34 +114,6 @@ private slots:
         qunsetenv("QT_XCB_GL_INTEGRATION");
     }
 
-    void devicePath_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("matches");
-        QTest::addColumn<QString>("instance");
-        QTest::newRow("notifier name")
-            << DeviceNotifier::interfaceName(0x0483, 0x5750, QStringLiteral("/dev/hidraw3")) << true
-            << QStringLiteral("/DEV/HIDRAW3");
-        QTest::newRow("windows path") << QStringLiteral("\\\\?\\HID#VID_0483&PID_5750#7&2a1b&0&0000#{4d1e55b2}")
-                                      << true << QStringLiteral("7&2A1B&0&0000");
-        QTest::newRow("lower case") << QStringLiteral("hid#vid_0483&pid_5750#abc") << true << QStringLiteral("ABC");
-        QTest::newRow("other device") << DeviceNotifier::interfaceName(0x046d, 0xc52b, QStringLiteral("/dev/hidraw0"))
-                                      << false << QString();
-        QTest::newRow("interface suffix") << QStringLiteral("HID#VID_0483&PID_5750&MI_00#x") << false << QString();
-        QTest::newRow("two parts") << QStringLiteral("HID#VID_0483&PID_5750") << false << QString();
-        QTest::newRow("empty") << QString() << false << QString();
-    }
-
-    void devicePath()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, matches);
-        QFETCH(QString, instance);
-        QString found;
-        QCOMPARE(m_widget::matchDevicePath(name, &found), matches);
-        QCOMPARE(found, instance);
-    }
-
     void permissionIsToldApart()
     {
         QTemporaryDir dir;
@@ -149,12 +121,12 @@ private slots:
         QFile file(node);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QVERIFY(!DeviceAccess::anyDeniedByPermission({dir.filePath(QStringLiteral("absent"))}));
-        QVERIFY(!DeviceAccess::anyDeniedByPermission({node}));
+        QVERIFY(!HidapiGlobal::anyDeniedByPermission({dir.filePath(QStringLiteral("absent"))}));
+        QVERIFY(!HidapiGlobal::anyDeniedByPermission({node}));
         if (::geteuid() == 0)
             QSKIP("root may open every node");
         QVERIFY(file.setPermissions(QFileDevice::ReadOwner));
-        QVERIFY(DeviceAccess::anyDeniedByPermission({node}));
+        QVERIFY(HidapiGlobal::anyDeniedByPermission({node}));
     }
 
     void windowsAreKeptOnScreen_data()

@@ -3,7 +3,6 @@
 #include "appLog.h"
 #include "carPicture.h"
 #include "customprogressdialog.h"
-#include "deviceAccess.h"
 #include "deviceEditor.h"
 #include "deviceNotifier.h"
 #include "m_widget_form.h"
@@ -17,23 +16,23 @@
 #include <QThread>
 #include <QTimer>
 
-bool m_widget::matchDevicePath(const QString &interfaceName, QString *instance)
+namespace {
+
+bool isSignalProcessor(quint16 vendorId, quint16 productId)
 {
-    static const QString ids = QStringLiteral("VID_%1&PID_%2")
-                                   .arg(Quelmo::VendorId, 4, 16, QLatin1Char('0'))
-                                   .arg(Quelmo::ProductId, 4, 16, QLatin1Char('0'))
-                                   .toUpper();
-    const QStringList parts = interfaceName.toUpper().split(QLatin1Char('#'));
-    if (parts.size() < 3 || parts.at(1) != ids)
-        return false;
-    if (instance)
-        *instance = parts.at(2);
-    return true;
+    return vendorId == Quelmo::VendorId && productId == Quelmo::ProductId;
+}
+
 }
 
 bool m_widget::ConnectDevice()
 {
-    return m_model->start();
+    if (m_model->start())
+        return true;
+    // Told once the window is up; without a device there is nothing to tell.
+    if (m_model->accessDenied())
+        QTimer::singleShot(0, this, &m_widget::tellAccessDenied);
+    return false;
 }
 
 void m_widget::DisconnectDevice()
@@ -59,25 +58,25 @@ void m_widget::registerDevice()
         qCWarning(lcWindow) << "注册失败！";
 }
 
-void m_widget::handleDeviceArrival(const QString &interfaceName)
+void m_widget::handleDeviceArrival(const QString &path, quint16 vendorId, quint16 productId)
 {
-    QString instance;
-    if (!matchDevicePath(interfaceName, &instance) || !m_autoConnect)
+    if (!isSignalProcessor(vendorId, productId) || !m_autoConnect)
         return;
-    m_model->start();
-    qCDebug(lcWindow) << "USB插入" << instance;
+    // Once per arrival: the model's retries while access is denied tell nothing.
+    if (!m_model->start() && m_model->accessDenied())
+        QTimer::singleShot(0, this, &m_widget::tellAccessDenied);
+    qCDebug(lcWindow) << "USB插入" << path;
 }
 
-void m_widget::handleDeviceRemoval(const QString &interfaceName)
+void m_widget::handleDeviceRemoval(const QString &path, quint16 vendorId, quint16 productId)
 {
-    QString instance;
-    if (!matchDevicePath(interfaceName, &instance))
+    if (!isSignalProcessor(vendorId, productId))
         return;
     // Edits still queued go with the link; a batch tells its own loss.
     const int unsent = m_editor->dropUnsentEdits();
     m_model->stop();
     emit m_progressDialog->sig_Stop();
-    qCDebug(lcWindow) << "USB拔出" << instance;
+    qCDebug(lcWindow) << "USB拔出" << path;
     if (unsent > 0) {
         const QString text = tr("设备已断开，最近的 %1 项更改可能未到达设备。").arg(unsent);
         QTimer::singleShot(0, this, [text] { ModalBox::warning(tr("警告"), text); });
@@ -102,14 +101,24 @@ void m_widget::on_LinkButton_clicked()
 
 void m_widget::showConnectFailure()
 {
-    if (DeviceAccess::presentButNotPermitted()) {
-        ModalBox::warning(tr("警告"),
-                          tr("设备已接入，但当前用户没有访问权限。\n"
-                             "请以管理员身份安装 udev 规则（见 README：packaging/60-quelmo.rules），"
-                             "然后重新插拔设备。"));
+    if (m_model->accessDenied()) {
+        tellAccessDenied();
         return;
     }
     ModalBox::warning(tr("警告"), tr("无法连接到设备!"));
+}
+
+// A box already open says it: an arrival or a press meanwhile adds none.
+void m_widget::tellAccessDenied()
+{
+    if (m_tellingAccessDenied)
+        return;
+    m_tellingAccessDenied = true;
+    ModalBox::warning(tr("警告"),
+                      tr("设备已接入，但当前用户没有访问权限。\n"
+                         "请以管理员身份安装 udev 规则（见 README：packaging/60-quelmo.rules），"
+                         "然后重新插拔设备。"));
+    m_tellingAccessDenied = false;
 }
 
 void m_widget::slot_UsbConnect()

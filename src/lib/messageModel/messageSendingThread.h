@@ -27,6 +27,9 @@ class UsbThread;
 // thread) never waits for a write. A frame counts as in flight from the
 // moment its last slice goes out; an answer must carry a number handed out
 // then, so that nothing read before that write can be taken for its answer.
+//
+// While the transport has lost the device nothing is written, polled or
+// counted as a failed write: the loop waits for the reopen, however long.
 class MessageSendingThread : public QThread
 {
     Q_OBJECT
@@ -86,20 +89,35 @@ public slots:
     void slot_ReadTimeout();
     // The transport opened the device again: the answer in flight is lost.
     void slot_Reopened();
+    // The transport lost or opened the device (its own thread).
+    void transportChanged();
 
 protected:
     void run() override;
 
 private:
+    enum class Wait { Answered, TimedOut, Lost };
+
     bool keepRunning();
+    // While the device is lost: false when stopped meanwhile.
+    bool waitForTransport();
     // Writes the slices from `first` on; the frame is in flight from its
-    // last slice. Returns how many went out.
-    int writeSlices(const Message &message, int first);
+    // last slice. Returns how many went out; `lost` tells a device found
+    // closed from a failed write.
+    int writeSlices(const Message &message, int first, bool *lost);
     void writeFailed();
+    void lostWhileWriting();
+    // Waits for the frame in flight's answer, m_answerMutex held. Answered
+    // also when stopped meanwhile.
+    Wait waitForAnswer(std::unique_lock<std::mutex> &answerLock, Clock::time_point idleAt);
     void completePartialFrame();
     // Sleeps `pauseBefore` (the interval owed after an answer), 50 ms and
     // the interval, then asks the owner for a status poll.
     void idlePass(std::chrono::milliseconds pauseBefore);
+    void askForStatusPoll();
+    // From a frame going out to the status poll that follows when its
+    // answer empties the queue: the interval, the idle pause, the interval.
+    std::chrono::milliseconds idlePassAfterAnswer() const;
     void reportProgress(int remaining);
     // Sleeps up to `timeout`; stopWork ends it at once.
     void pause(std::chrono::milliseconds timeout);
@@ -116,6 +134,7 @@ private:
     quint64 m_lastNumber = 0;
     Answer m_answer = Answer::None;
     bool m_idleAfterAnswer = false; // the answer emptied the queue
+    bool m_restingUntilIdle = false; // such an answer need not wake the loop
     std::chrono::milliseconds m_timeout;
     bool m_resendAfterLoss = true;
     std::condition_variable m_waitCondition;

@@ -34,10 +34,11 @@ Q_DECLARE_METATYPE(ReceivedReport)
 // reader polls every quarter millisecond; otherwise it sleeps until the next
 // write or the next check for a lost device.
 //
-// Lock order: m_openMutex, m_stateMutex, m_deviceMutex; nothing is emitted
-// while m_deviceMutex is held, and no lock that another thread's device call
-// holds is ever needed to read the state. Standard mutexes, so that
-// ThreadSanitizer sees every acquire and release.
+// Lock order: m_openMutex, (the sender's m_answerMutex,) m_stateMutex,
+// m_deviceMutex; nothing is emitted while m_stateMutex or m_deviceMutex is
+// held, and no lock that another thread's device call holds is ever needed
+// to read the state. Standard mutexes, so that ThreadSanitizer sees every
+// acquire and release.
 class UsbThread : public QThread
 {
     Q_OBJECT
@@ -51,13 +52,26 @@ public:
     explicit UsbThread(QObject *parent = nullptr);
     ~UsbThread() override;
 
+    enum class WriteResult { Written, Closed, Failed };
+
     bool OpenUsb();
     bool SendData(const uint8_t *data, int size);
-    void startWork();
+    // SendData, telling a device that is not open (nothing was tried) from
+    // a write that failed.
+    WriteResult write(const uint8_t *data, int size);
+    // True when the loop runs, now or from before; false when the device
+    // could not be opened, and then nothing runs.
+    bool startWork();
     void stopWork();
     void setState(int state);
     int state() const;
+    // Whether the last open failed because this user may not open the device.
+    bool accessDenied() const { return m_accessDenied.load(); }
     quint64 writeCount() const;
+    // Whether a whole frame was read after output report number `write`
+    // went out (writeCount() once it had) and is still taken for its answer:
+    // the owner's thread has yet to classify it.
+    bool answerReadSince(quint64 write) const;
     // The whole frame read after the last write was not its answer: the
     // reader goes on at the answer's pace instead of resting.
     void awaitAnswer();
@@ -80,7 +94,7 @@ private:
     ReadResult readReport(ReceivedReport *report, bool probe); // m_deviceMutex held
     void handOn(const ReceivedReport &report);
     void announceLoss();
-    bool trackAnswer(const QByteArray &report);
+    bool trackAnswer(const ReceivedReport &report);
     // Sleep up to `timeout`; stopWork ends them at once.
     void pause(Clock::duration timeout);
     // After an empty read or a whole answer: short while an answer is due.
@@ -90,6 +104,7 @@ private:
 
     bool m_running = false;
     std::atomic<int> m_state {1};
+    std::atomic<bool> m_accessDenied {false};
     std::mutex m_openMutex;
     mutable std::mutex m_stateMutex;
     std::condition_variable m_wakeCondition; // stop, or a write whose answer is due
@@ -100,6 +115,7 @@ private:
     bool m_answerDue = false;
     bool m_answerStarted = false;
     int m_answerReportsLeft = 0;
+    quint64 m_answeredWrite = 0; // the write whose whole answer was read last; 0 once disowned
     Clock::time_point m_lastWrite;
     quint64 m_writeStarts = 0;
 

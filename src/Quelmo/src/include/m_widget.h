@@ -137,17 +137,14 @@ public:
     void SetDelayData(uint8_t positionIndex, uint8_t channel);
     void ApplyMixPreset(uint8_t channel, const uint8_t *mixRow);
 
-    // Device interface names are "<bus>#VID_xxxx&PID_xxxx#<instance>[#...]".
-    // Returns whether the name is the signal processor's and, if so, its
-    // instance text.
-    static bool matchDevicePath(const QString &interfaceName, QString *instance = nullptr);
-
 private:
     void registerDevice();
-    void handleDeviceArrival(const QString &interfaceName);
-    void handleDeviceRemoval(const QString &interfaceName);
+    void handleDeviceArrival(const QString &path, quint16 vendorId, quint16 productId);
+    void handleDeviceRemoval(const QString &path, quint16 vendorId, quint16 productId);
 
     void showConnectFailure();
+    // A device this user may not open is told, by one box at a time.
+    void tellAccessDenied();
     // Reads the device's settings into the records, as on connection.
     void ReadAllDeviceData();
     // The progress dialog and the messages of the editor's batches.
@@ -158,6 +155,7 @@ private:
     bool refusedWhileLocked();
 
     DeviceNotifier *m_deviceNotifier = nullptr;
+    bool m_tellingAccessDenied = false;
     std::unique_ptr<OutputEqChannels> m_eqChannels;
 
 public:

@@ -37,16 +37,6 @@ void DeviceNotifier::setDefaultSource(Source source)
     defaultSource() = source;
 }
 
-QString DeviceNotifier::interfaceName(unsigned short vendorId, unsigned short productId,
-                                      const QString &node)
-{
-    return QStringLiteral("HID#VID_%1&PID_%2#%3")
-        .arg(vendorId, 4, 16, QLatin1Char('0'))
-        .arg(productId, 4, 16, QLatin1Char('0'))
-        .arg(node)
-        .toUpper();
-}
-
 bool DeviceNotifier::start()
 {
     if (defaultSource() == Source::Automatic && startUdev())
@@ -85,9 +75,9 @@ bool DeviceNotifier::startUdev()
         udev_device *device = udev_device_new_from_syspath(m_udev, udev_list_entry_get_name(entry));
         if (!device)
             continue;
-        const QString name = udevInterfaceName(device);
-        if (const char *node = udev_device_get_devnode(device); node && !name.isEmpty())
-            m_udevNames.insert(QString::fromLocal8Bit(node), name);
+        UsbIds ids;
+        if (const char *node = udev_device_get_devnode(device); node && udevIds(device, &ids))
+            m_udevDevices.insert(QString::fromLocal8Bit(node), ids);
         udev_device_unref(device);
     }
     udev_enumerate_unref(enumeration);
@@ -97,24 +87,24 @@ bool DeviceNotifier::startUdev()
     return true;
 }
 
-QString DeviceNotifier::udevInterfaceName(udev_device *device) const
+bool DeviceNotifier::udevIds(udev_device *device, UsbIds *ids)
 {
     udev_device *hid = udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr);
-    const char *node = udev_device_get_devnode(device);
     const char *hidId = hid ? udev_device_get_property_value(hid, "HID_ID") : nullptr;
-    if (!hidId || !node)
-        return QString();
+    if (!hidId)
+        return false;
     // HID_ID is "<bus>:<vendor>:<product>", each in hexadecimal.
-    const QStringList ids = QString::fromLatin1(hidId).split(QLatin1Char(':'));
-    if (ids.size() != 3)
-        return QString();
+    const QStringList parts = QString::fromLatin1(hidId).split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return false;
     bool vendorOk = false;
     bool productOk = false;
-    const unsigned vendor = ids.at(1).toUInt(&vendorOk, 16);
-    const unsigned product = ids.at(2).toUInt(&productOk, 16);
+    const unsigned vendor = parts.at(1).toUInt(&vendorOk, 16);
+    const unsigned product = parts.at(2).toUInt(&productOk, 16);
     if (!vendorOk || !productOk || vendor > 0xFFFF || product > 0xFFFF)
-        return QString();
-    return interfaceName(vendor, product, QString::fromLocal8Bit(node));
+        return false;
+    *ids = {quint16(vendor), quint16(product)};
+    return true;
 }
 
 void DeviceNotifier::readUdevEvent()
@@ -125,39 +115,36 @@ void DeviceNotifier::readUdevEvent()
     const QString action = QString::fromLatin1(udev_device_get_action(device));
     const char *nodeText = udev_device_get_devnode(device);
     const QString node = nodeText ? QString::fromLocal8Bit(nodeText) : QString();
-    if (action == QLatin1String("add")) {
-        const QString name = udevInterfaceName(device);
-        if (!name.isEmpty()) {
-            m_udevNames.insert(node, name);
-            emit deviceArrived(name);
-        }
-    } else if (action == QLatin1String("remove")) {
-        const QString name = m_udevNames.take(node);
-        if (!name.isEmpty())
-            emit deviceRemoved(name);
+    UsbIds ids;
+    if (!node.isEmpty() && action == QLatin1String("add") && udevIds(device, &ids)) {
+        m_udevDevices.insert(node, ids);
+        emit deviceArrived(node, ids.vendorId, ids.productId);
+    } else if (!node.isEmpty() && action == QLatin1String("remove") && m_udevDevices.contains(node)) {
+        ids = m_udevDevices.take(node);
+        emit deviceRemoved(node, ids.vendorId, ids.productId);
     }
     udev_device_unref(device);
 }
 
-QSet<QString> DeviceNotifier::enumerate() const
+DeviceNotifier::Devices DeviceNotifier::enumerate() const
 {
-    QSet<QString> names;
+    Devices found;
     hid_device_info *devices = HidapiGlobal::enumerate(Quelmo::VendorId, Quelmo::ProductId);
     for (hid_device_info *d = devices; d; d = d->next)
-        names.insert(interfaceName(d->vendor_id, d->product_id, QString::fromLocal8Bit(d->path)));
+        found.insert(QString::fromLocal8Bit(d->path), {d->vendor_id, d->product_id});
     HidapiGlobal::freeEnumeration(devices);
-    return names;
+    return found;
 }
 
 void DeviceNotifier::pollEnumeration()
 {
-    const QSet<QString> now = enumerate();
-    const QSet<QString> before = m_present;
+    const Devices now = enumerate();
+    const Devices before = m_present;
     m_present = now;
-    for (const QString &name : before)
-        if (!now.contains(name))
-            emit deviceRemoved(name);
-    for (const QString &name : now)
-        if (!before.contains(name))
-            emit deviceArrived(name);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!now.contains(it.key()))
+            emit deviceRemoved(it.key(), it->vendorId, it->productId);
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (!before.contains(it.key()))
+            emit deviceArrived(it.key(), it->vendorId, it->productId);
 }

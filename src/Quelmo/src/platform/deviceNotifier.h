@@ -2,7 +2,6 @@
 
 #include <QMap>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -11,9 +10,8 @@ struct udev;
 struct udev_device;
 struct udev_monitor;
 
-// Tells arrival and removal of HID device interfaces. Each is named
-// "HID#VID_xxxx&PID_xxxx#<node>", so one test of the name serves every
-// source of notifications.
+// Tells arrival and removal of HID devices: the hidraw node's path and the
+// device's USB ids.
 //
 // It listens to udev's hidraw events. Where no udev daemon runs, and when
 // the enumeration mode is chosen (builds on the simulated device), it
@@ -36,27 +34,31 @@ public:
     bool start();
     bool usesUdev() const { return m_monitor != nullptr; }
 
-    static QString interfaceName(unsigned short vendorId, unsigned short productId,
-                                 const QString &node);
-
 signals:
-    void deviceArrived(const QString &interfaceName);
-    void deviceRemoved(const QString &interfaceName);
+    void deviceArrived(const QString &path, quint16 vendorId, quint16 productId);
+    void deviceRemoved(const QString &path, quint16 vendorId, quint16 productId);
 
 private:
+    struct UsbIds {
+        quint16 vendorId = 0;
+        quint16 productId = 0;
+    };
+    // hidraw node -> the ids of its device
+    using Devices = QMap<QString, UsbIds>;
+
     bool startUdev();
     void readUdevEvent();
-    QString udevInterfaceName(udev_device *device) const;
+    static bool udevIds(udev_device *device, UsbIds *ids);
     void pollEnumeration();
-    QSet<QString> enumerate() const;
+    Devices enumerate() const;
 
     udev *m_udev = nullptr;
     udev_monitor *m_monitor = nullptr;
     QSocketNotifier *m_socketNotifier = nullptr;
-    // hidraw node -> interface name; a removal event no longer has the
-    // parent's ids, so they are remembered from the arrival.
-    QMap<QString, QString> m_udevNames;
+    // A removal event no longer has the parent's ids, so they are
+    // remembered from the arrival.
+    Devices m_udevDevices;
 
     QTimer m_pollTimer;
-    QSet<QString> m_present;
+    Devices m_present;
 };
