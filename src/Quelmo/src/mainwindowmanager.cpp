@@ -5,8 +5,12 @@
 #include "m_widget.h"
 #include "quelmoConstants.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QPixmapCache>
 #include <QScreen>
@@ -44,10 +48,31 @@ void loadQtTranslation(QTranslator *translator, const char *locale)
         qCWarning(lcApp) << "Qt's own translation" << file << "is not installed in" << folder;
 }
 
+// Widgets that the style sheet style draws through their parent's rules: a
+// spin box's or combo box's line edit, a scroll area's viewport. The style
+// still caches lookups made for them, but drops a widget's cache only on the
+// destroyed() of widgets it styles itself.
+bool styledThroughParent(const QWidget *widget)
+{
+    if (!widget->styleSheet().isEmpty())
+        return false;
+    const QWidget *parent = widget->parentWidget();
+    if (const auto *area = qobject_cast<const QAbstractScrollArea *>(parent))
+        return area->viewport() == widget;
+    return qobject_cast<const QLineEdit *>(widget)
+           && (qobject_cast<const QAbstractSpinBox *>(parent) || qobject_cast<const QComboBox *>(parent));
+}
+
 }
 
 MainWindowManager::MainWindowManager(QObject *parent) : QObject(parent)
 {
+    // Polished under the application's style sheet, the probe's destroyed()
+    // reaches the style's cache (and nothing else): relayed through it, the
+    // destroyed() of widgets styled through their parent drops their entries.
+    m_styleProbe = new QWidget;
+    m_styleProbe->ensurePolished();
+
     const int index = storedLanguage();
     m_translator = new QTranslator;
     m_qtTranslator = new QTranslator;
@@ -70,6 +95,7 @@ MainWindowManager::~MainWindowManager()
     delete m_translator;
     delete m_qtTranslator;
     delete m_mainWindow;
+    delete m_styleProbe;
     qCDebug(lcApp) << " MainWindowManager::~MainWindowManager()";
 }
 
@@ -123,6 +149,11 @@ void MainWindowManager::switchLanguage(int index, bool state)
         // pixmap cache, where the new window never finds it again: each
         // switch would add to the cache until it is full.
         connect(m_mainWindow, &QObject::destroyed, this, [] { QPixmapCache::clear(); });
+        // Each spin box would otherwise leave its line edit's entry behind.
+        for (QWidget *widget : m_mainWindow->findChildren<QWidget *>()) {
+            if (styledThroughParent(widget))
+                connect(widget, &QObject::destroyed, m_styleProbe, &QObject::destroyed);
+        }
         m_mainWindow->close();
         m_mainWindow = nullptr;
     }

@@ -6,6 +6,7 @@
 
 class QSplashScreen;
 class QTranslator;
+class QWidget;
 class m_widget;
 
 // Owns the main window and the installed translators; a language change
@@ -45,4 +46,5 @@ private:
     QSplashScreen *m_splash = nullptr;
     QElapsedTimer m_splashClock;
     QTranslator *m_qtTranslator = nullptr; // Qt's own texts in the same language
+    QWidget *m_styleProbe = nullptr; // relays destroyed() to the style sheet style's cache
 };
