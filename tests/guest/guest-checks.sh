@@ -63,24 +63,52 @@ check_read_all() {
   figure "read-all (gadget): $(read_all_ms "$VERSION_LINE") ms"
   sleep 2
   screenshot connected
-  dump_windows
+}
+
+record() { sed -n "s/^$1=//p" "$RESULTS/device/records.txt"; }
+record_is() { [ "$(record "$1")" = "$2" ]; }
+record_not() { [ "$(record "$1")" != "$2" ]; }
+
+# The volume spin box of CH1 typed into: -10 dB is code 500 of 0..600.
+edit_volume_by_value() {
+  click_window $CH1_VOLUME
+  xdotool key ctrl+a type -- "-10"
+  xdotool key Return
+  wait_until 10 record_is out0.gain 500
+}
+
+# The arrow key steps the same box; the step reaches the device.
+edit_volume_by_key() {
+  click_window $CH1_VOLUME
+  xdotool key Down Return
+  wait_until 10 record_not out0.gain 500
 }
 
 check_edits() {
-  screenshot before-edits
+  local muted
+  muted=$(record out0.mute)
+  click_window $CH1_MUTE_BUTTON
+  check "the mute button of CH1 reaches the device's records" wait_until 10 record_not out0.mute "$muted"
+  check "a volume typed into CH1 reaches the device's records" edit_volume_by_value
+  check "an arrow key in CH1's volume reaches the device's records" edit_volume_by_key
+  echo "CH1 after the edits: mute $(record out0.mute), gain $(record out0.gain)"
+  screenshot edits
 }
 
 # replug_and_wait: one unplug/replug; the first frame and a whole read-all
 # after the replug must follow by themselves.
 replug_and_wait() {
-  local from first
+  local from first appeared
   unplug || return 1
   sleep 1
   from=$(frame_count)
   plug || return 1
+  wait_until 30 hidraw_node > /dev/null || return 1
+  appeared=$(now_ns)
   wait_read_all "$from" 60 || return 1
   first=$(frames_after "$from" | head -1 | cut -d' ' -f1)
   FIRST_FRAME_MS+=("$(ms_between "$PLUGGED_NS" "$first")")
+  NODE_FIRST_FRAME_MS+=("$(ms_between "$appeared" "$first")")
 }
 
 # An unplug while the outputs are being read, then a replug.
@@ -98,6 +126,7 @@ output_read_after() { reads_after "$1" | grep -q '^b4 3 '; }
 check_replugs() {
   local before=$(connected_count) i
   FIRST_FRAME_MS=()
+  NODE_FIRST_FRAME_MS=()
   for i in 1 2 3 4 5; do
     if [ "$i" -eq 3 ]; then
       check "replug $i (in the middle of a read-all) reconnects by itself" replug_mid_read_all
@@ -106,12 +135,13 @@ check_replugs() {
     fi
   done
   check "the window reports each reconnection" wait_until 10 connected_at_least $(( before + 5 ))
-  figure "first frame after a replug: ${FIRST_FRAME_MS[*]} ms"
+  figure "first frame after a replug: ${FIRST_FRAME_MS[*]} ms after binding the gadget," \
+    "${NODE_FIRST_FRAME_MS[*]} ms after the hidraw node appeared"
   screenshot after-replugs
 }
 
 # Windows of the tool by title.
-window_named() { xdotool search --onlyvisible --pid "$QUELMO_PID" --name "^$1\$" 2>/dev/null | head -1; }
+window_named() { xdotool search --all --onlyvisible --class quelmo --name "^$1\$" 2>/dev/null | head -1; }
 window_named_shown() { [ -n "$(window_named "$1")" ]; }
 
 # firmware_via_dialog: settings menu, "Firmware update", the file the
@@ -127,6 +157,7 @@ firmware_via_dialog() {
   wait_until 20 window_named_shown "Device firmware updates" || { echo "no firmware dialog"; return 1; }
   dialog=$(window_named "Device firmware updates")
   sleep 1
+  screenshot "firmware-dialog-$1"
   start=$(now_ns)
   xdotool mousemove --window "$dialog" $FIRMWARE_UPDATE_BUTTON click 1
   wait_until 300 window_named_shown hint || { echo "the update did not complete"; return 1; }
@@ -151,7 +182,7 @@ demo_firmware() {
 # Visible windows of the tool that tell a warning (title "Warning").
 notices() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$QUELMO_PID" 2>/dev/null); do
+  for w in $(xdotool search --onlyvisible --class quelmo 2>/dev/null); do
     xdotool getwindowname "$w" 2>/dev/null | grep -qi '^warning$' && echo "$w"
   done
   return 0

@@ -32,10 +32,10 @@ DEVICE_MODE=
 DEVICE_PID=
 JOURNAL=
 
-frames() { grep -v ' # ' "$JOURNAL" 2>/dev/null || true; }
+frames() { frames_after 0; }
 frame_count() { frames | wc -l; }
-# Frames after line N of the journal's frames.
-frames_after() { frames | tail -n +"$(( $1 + 1 ))"; }
+# Frames after line N of the journal's frames (notes left out).
+frames_after() { awk -v n="$1" '!/ # / && ++i > n' "$JOURNAL" 2> /dev/null || true; }
 # Fields of a frame line as "type data ch user", e.g. "b4 4 144 0".
 frame_keys() { sed -E 's/^[0-9]+ type=([0-9a-f]+) user=([0-9]+) data=([0-9]+) ch=([0-9]+) .*/\1 \3 \4 \2/'; }
 
@@ -169,7 +169,7 @@ quelmo_start() {
 dump_windows() {
   local w
   for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    echo "window $w pid $(xdotool getwindowpid "$w" 2>/dev/null) '$(xdotool getwindowname "$w" 2>/dev/null)'" \
+    echo "window $w '$(xdotool getwindowname "$w" 2>/dev/null)' class '$(xprop -id "$w" WM_CLASS 2>/dev/null)'" \
       "$(xdotool getwindowgeometry "$w" 2>/dev/null | tr '\n' ' ')"
   done
 }
@@ -183,14 +183,23 @@ quelmo_stop() {
 }
 quelmo_gone() { ! kill -0 "$QUELMO_PID" 2>/dev/null; }
 
-# The main window: the tool's mapped window of 1200 by 690.
+# The main window: the tool's widest mapped window (the splash is smaller).
 main_window() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$QUELMO_PID" 2>/dev/null); do
-    xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 1200x690' && { echo "$w"; return 0; }
+  local w width best= best_width=0
+  for w in $(xdotool search --onlyvisible --class quelmo 2>/dev/null); do
+    width=$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+    [ "${width:-0}" -gt "$best_width" ] && { best=$w; best_width=$width; }
   done
-  return 1
+  [ "$best_width" -ge 1000 ] && echo "$best"
 }
+
+# Points of the main window (1200 by 690 with its frame margin, English).
+CONNECT_BUTTON="68 19"
+SETTINGS_BUTTON="1161 19"
+CH1_MUTE_BUTTON="30 130"
+CH1_VOLUME="90 130"
+# The firmware dialog's "Update" button.
+FIRMWARE_UPDATE_BUTTON="440 100"
 
 # click_window X Y: a click at a point of the main window.
 click_window() {
@@ -203,5 +212,6 @@ log_has() { grep -q -- "$1" "$QUELMO_LOG"; }
 log_count() { grep -c -- "$1" "$QUELMO_LOG" || true; }
 
 screenshot() {
-  xwd -root -silent -display :51 | xwdtopnm 2>/dev/null | pnmtopng > "$RESULTS/$1.png" 2>/dev/null
+  xwd -root -silent -display :51 | xwdtopnm 2> /dev/null | pnmtopng > "$RESULTS/$1.png" \
+    || echo "screenshot $1 failed"
 }
