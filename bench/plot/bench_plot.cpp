@@ -9,6 +9,7 @@
 #include "m_widget.h"
 #include "m_widget_form.h"
 #include "messageModel.h"
+#include "modalbox.h"
 #include "responsePlot.h"
 #include "simhid.h"
 #include "xvfbServer.h"
@@ -146,10 +147,28 @@ void BM_DragStep(benchmark::State &state)
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
+// A message box here means the link failed under the benchmark: it is
+// recorded and closed, and the run fails instead of waiting for an answer.
+QString g_messageBox;
+
 void BM_FullReplot(benchmark::State &state)
 {
-    for (auto _ : state)
+    ModalBox::setHook([](QMessageBox &box) {
+        if (g_messageBox.isEmpty())
+            g_messageBox = box.text();
+    });
+    for (auto _ : state) {
         fullReplot();
+        state.PauseTiming();
+        // As between drag steps: the link's answers are taken meanwhile.
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (!g_messageBox.isEmpty()) {
+            state.SkipWithError(qPrintable(QStringLiteral("message box: ") + g_messageBox));
+            break;
+        }
+    }
+    ModalBox::clearHook();
 }
 BENCHMARK(BM_FullReplot)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
@@ -238,7 +257,7 @@ int main(int argc, char **argv)
     std::printf("%d of %zu drag steps changed band %d's record\n", changingSteps, steps.size(), Band + 1);
     g_window.reset();
     // A step that moved nothing timed nothing.
-    bool ok = stepP99 <= StepBudgetMs && changingSteps == int(steps.size());
+    bool ok = stepP99 <= StepBudgetMs && changingSteps == int(steps.size()) && g_messageBox.isEmpty();
     if (!platformChosen)
         ok = runOnX(arguments) && ok;
     return ok ? 0 : 1;

@@ -822,6 +822,45 @@ private slots:
         QCOMPARE(simhid::openHandleCount(), 0);
     }
 
+    // The response time-out measures the device's silence, not the window's:
+    // answers the transport has read wait for this thread however long it
+    // is busy, while a device that stays silent still stops the link.
+    void aBusyWindowIsNoSilentDevice_data()
+    {
+        QTest::addColumn<bool>("deviceAnswers");
+        QTest::newRow("device answering") << true;
+        QTest::newRow("device silent") << false;
+    }
+
+    void aBusyWindowIsNoSilentDevice()
+    {
+        QFETCH(bool, deviceAnswers);
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        QSignalSpy timeout(model.get(), &MessageModel::sig_SendTimeout);
+        if (!deviceAnswers) {
+            simhid::FrameMatch edit;
+            edit.frameType = WriteFrame;
+            edit.channelId = 1;
+            simhid::dropNextAnswers(1, edit);
+        }
+        for (uint8_t c = 0; c < 3; ++c) {
+            model->m_outputMap[c]->gain = uint16_t(500 + c);
+            model->WriteOutputBlock31(c);
+        }
+        QThread::msleep(4000);
+        if (!deviceAnswers) {
+            QTRY_VERIFY_WITH_TIMEOUT(!model->m_running, 5000);
+            QCOMPARE(timeout.count(), 1);
+            return;
+        }
+        QVERIFY(LinkFixture::drain(*model));
+        QVERIFY(model->m_running);
+        QCOMPARE(timeout.count(), 0);
+        for (uint8_t c = 0; c < 3; ++c)
+            QCOMPARE(simhid::outputRecord(c).gain, uint16_t(500 + c));
+    }
+
     // The idle sender queues its polls itself, one at a time, and they are
     // no task's frames.
     void statusPollsDoNotPileUp()

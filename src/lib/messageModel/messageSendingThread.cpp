@@ -199,11 +199,7 @@ void MessageSendingThread::run()
         bool idleAfterAnswer;
         {
             std::unique_lock<std::mutex> answerLock(m_answerMutex);
-            // On the monotonic clock from the moment the frame is out, to the millisecond.
-            const Clock::time_point deadline = Clock::now() + m_timeout;
-            timedOut = !m_waitCondition.wait_until(answerLock, deadline, [this] {
-                return m_answer != Answer::None || m_stopRequested;
-            });
+            timedOut = !waitForAnswer(answerLock);
             answer = m_answer;
             idleAfterAnswer = m_idleAfterAnswer;
             m_answer = Answer::None;
@@ -234,6 +230,24 @@ void MessageSendingThread::run()
             idlePass(std::chrono::milliseconds(m_intervalMs));
         else
             pause(std::chrono::milliseconds(m_intervalMs));
+    }
+}
+
+// The device is silent when no whole frame came within the time-out of the
+// frame going out, timed on the monotonic clock to the millisecond. One the
+// transport read but the owner's thread has not yet classified (it may be
+// busy for longer than the time-out) keeps the frame waiting.
+bool MessageSendingThread::waitForAnswer(std::unique_lock<std::mutex> &answerLock)
+{
+    const quint64 sentAfter = m_inFlight.sentAfter;
+    Clock::time_point deadline = Clock::now() + m_timeout;
+    for (;;) {
+        if (m_waitCondition.wait_until(answerLock, deadline,
+                                       [this] { return m_answer != Answer::None || m_stopRequested; }))
+            return true;
+        if (!m_usbThread->answerReadSince(sentAfter))
+            return false;
+        deadline = Clock::now() + m_timeout;
     }
 }
 

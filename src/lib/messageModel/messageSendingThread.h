@@ -96,6 +96,8 @@ private:
     // last slice. Returns how many went out.
     int writeSlices(const Message &message, int first);
     void writeFailed();
+    // Waits for the frame in flight's answer, m_answerMutex held; false on a time-out.
+    bool waitForAnswer(std::unique_lock<std::mutex> &answerLock);
     void completePartialFrame();
     // Sleeps `pauseBefore` (the interval owed after an answer), 50 ms and
     // the interval, then asks the owner for a status poll.

@@ -182,6 +182,12 @@ quint64 UsbThread::writeCount() const
     return m_writes.load();
 }
 
+bool UsbThread::answerReadSince(quint64 write) const
+{
+    std::lock_guard<std::mutex> stateLock(m_stateMutex);
+    return write > 0 && m_answeredWrite >= write;
+}
+
 void UsbThread::run()
 {
     qCDebug(lcLink) << "UsbWorkerThread started.";
@@ -214,7 +220,7 @@ void UsbThread::run()
         }
         switch (result) {
         case ReadResult::Report: {
-            const bool answerRead = trackAnswer(report.bytes);
+            const bool answerRead = trackAnswer(report);
             handOn(report);
             // Nothing more is due until the next write: no read to find that out.
             if (answerRead)
@@ -271,9 +277,9 @@ void UsbThread::handOn(const ReceivedReport &report)
 
 // The first report of an answer says how many follow it. True when this
 // report ended the answer.
-bool UsbThread::trackAnswer(const QByteArray &report)
+bool UsbThread::trackAnswer(const ReceivedReport &report)
 {
-    const std::optional<Protocol::Header> header = Protocol::parseHeader(report);
+    const std::optional<Protocol::Header> header = Protocol::parseHeader(report.bytes);
     std::lock_guard<std::mutex> stateLock(m_stateMutex);
     if (header) {
         m_answerStarted = true;
@@ -284,6 +290,7 @@ bool UsbThread::trackAnswer(const QByteArray &report)
     if (!m_answerDue || !m_answerStarted || m_answerReportsLeft > 0)
         return false;
     m_answerDue = false;
+    m_answeredWrite = report.writes;
     return true;
 }
 
@@ -308,6 +315,7 @@ void UsbThread::awaitAnswer()
 {
     {
         std::lock_guard<std::mutex> stateLock(m_stateMutex);
+        m_answeredWrite = 0;
         if (m_answerDue)
             return;
         expectAnswer();

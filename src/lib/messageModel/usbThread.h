@@ -58,6 +58,10 @@ public:
     void setState(int state);
     int state() const;
     quint64 writeCount() const;
+    // Whether a whole frame was read after output report number `write`
+    // went out (writeCount() once it had) and is still taken for its answer:
+    // the owner's thread has yet to classify it.
+    bool answerReadSince(quint64 write) const;
     // The whole frame read after the last write was not its answer: the
     // reader goes on at the answer's pace instead of resting.
     void awaitAnswer();
@@ -80,7 +84,7 @@ private:
     ReadResult readReport(ReceivedReport *report, bool probe); // m_deviceMutex held
     void handOn(const ReceivedReport &report);
     void announceLoss();
-    bool trackAnswer(const QByteArray &report);
+    bool trackAnswer(const ReceivedReport &report);
     // Sleep up to `timeout`; stopWork ends them at once.
     void pause(Clock::duration timeout);
     // After an empty read or a whole answer: short while an answer is due.
@@ -100,6 +104,7 @@ private:
     bool m_answerDue = false;
     bool m_answerStarted = false;
     int m_answerReportsLeft = 0;
+    quint64 m_answeredWrite = 0; // the write whose whole answer was read last; 0 once disowned
     Clock::time_point m_lastWrite;
     quint64 m_writeStarts = 0;
 
