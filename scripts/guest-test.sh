@@ -8,6 +8,7 @@
 # QUELMO_GUEST_CACHE (keeps downloaded .debs between runs),
 # QUELMO_GUEST_REUSE=1 (boots the image of the last run again: quicker while
 # working on the checks, but it holds the .deb of that run),
+# QUELMO_GUEST_DEVICE=uhid (the fallback device even where dummy_hcd is there),
 # QUELMO_GUEST_ACCEL=kvm (only where nested KVM boots), QUELMO_GUEST_CPUS
 # (at most 2 by default), QUELMO_GUEST_TIMEOUT (seconds, default 1200).
 set -euo pipefail
@@ -39,6 +40,7 @@ deb=$(ls "$build"/quelmo_*.deb)
 mkdir -p "$work/share/guest" "$work/share/bin" "$work/share/results"
 cp tests/guest/in-guest.sh tests/guest/guest-lib.sh tests/guest/guest-checks.sh "$work/share/guest/"
 cp "$build/tests/guest/device/quelmo-guest-device" "$build/src/Quelmo/quelmo-demo" "$work/share/bin/"
+[ "${QUELMO_GUEST_DEVICE:-gadget}" = uhid ] && echo uhid > "$work/share/device-mode"
 # A 20 KB DSP image of arbitrary bytes: the device must receive it unchanged.
 head -c 20480 /dev/urandom > "$work/share/bin/firmware-test.dsp"
 

@@ -69,7 +69,8 @@ journal_has_note() { grep -q " # $1\$" "$JOURNAL" && [ "$(grep -c " # $1\$" "$JO
 device_start() {
   JOURNAL=$RESULTS/device/frames.log
   mkdir -p "$RESULTS/device"
-  if modprobe dummy_hcd 2>/dev/null && modprobe usb_f_hid 2>/dev/null; then
+  if [ "$(cat "$SHARE/device-mode" 2> /dev/null)" != uhid ] && modprobe dummy_hcd 2> /dev/null \
+    && modprobe usb_f_hid 2> /dev/null; then
     DEVICE_MODE=gadget
     gadget_create
     gadget_bind
