@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -777,6 +778,21 @@ void TestSimhid::unplugBehavesLikeHidraw()
     QVERIFY(!hid_open(Protocol::VendorId, Protocol::ProductId, nullptr));
     QVERIFY(QString::fromWCharArray(hid_error(nullptr)).contains(QLatin1String("Permission denied")));
     hid_device *again = hid_open(Protocol::VendorId, Protocol::ProductId, nullptr);
+    QVERIFY(again);
+    hid_close(again);
+
+    // A node only root may open: listed, refused until access is given.
+    simhid::setAccessDenied(true);
+    hid_device_info *listed = hid_enumerate(Protocol::VendorId, Protocol::ProductId);
+    QVERIFY(listed);
+    hid_free_enumeration(listed);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        errno = 0;
+        QVERIFY(!hid_open(Protocol::VendorId, Protocol::ProductId, nullptr));
+        QCOMPARE(errno, EACCES);
+    }
+    simhid::setAccessDenied(false);
+    again = hid_open(Protocol::VendorId, Protocol::ProductId, nullptr);
     QVERIFY(again);
     hid_close(again);
 }

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // Read frames the device received, status polls left out.
@@ -61,6 +64,8 @@ private slots:
         DeviceNotifier::setDefaultSource(DeviceNotifier::Source::Enumeration);
         ModalBox::setHook([this](QMessageBox &box) {
             m_boxes << box.windowTitle() + QLatin1Char('|') + box.text();
+            if (m_whileBoxOpen)
+                std::exchange(m_whileBoxOpen, nullptr)();
             box.button(QMessageBox::Ok)->click();
         });
     }
@@ -69,6 +74,7 @@ private slots:
     {
         simhid::reset();
         m_boxes.clear();
+        m_whileBoxOpen = nullptr;
         m_window = new m_widget(1);
         m_model = m_window->findChild<MessageModel *>();
         QVERIFY(m_model);
@@ -136,6 +142,35 @@ private slots:
         QVERIFY(!m_link->isChecked());
         QVERIFY(!m_model->m_running);
         QCOMPARE(simhid::openHandleCount(), 0);
+    }
+
+    // A device this user may not open is told at start-up and on each
+    // arrival, by one box at a time; the retries meanwhile tell nothing, and
+    // access given later connects by itself.
+    void deniedDeviceIsToldOncePerArrival()
+    {
+        const QString denied = QStringLiteral("警告|设备已接入，但当前用户没有访问权限。\n"
+                                              "请以管理员身份安装 udev 规则（见 README：packaging/60-quelmo.rules），"
+                                              "然后重新插拔设备。");
+        const QString ours = DeviceNotifier::interfaceName(0x0483, 0x5750, QStringLiteral("/dev/hidraw-simulated"));
+        auto *notifier = m_window->findChild<DeviceNotifier *>();
+        simhid::setAccessDenied(true);
+        // An arrival while the start-up box is open adds no second box.
+        m_whileBoxOpen = [&] {
+            emit notifier->deviceArrived(ours);
+            QCoreApplication::processEvents();
+        };
+        QVERIFY(!m_window->ConnectDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes, QStringList{denied}, 5000);
+        QTest::qWait(1200);
+        QCOMPARE(m_boxes.size(), 1);
+
+        emit notifier->deviceArrived(ours);
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes, (QStringList{denied, denied}), 5000);
+        QCOMPARE(m_link->text(), QStringLiteral("未连接"));
+        simhid::setAccessDenied(false);
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 5000);
+        QCOMPARE(m_boxes.size(), 2);
     }
 
     void plugNotifications_data()
@@ -221,6 +256,7 @@ private:
     MessageModel *m_model = nullptr;
     QPushButton *m_link = nullptr;
     QStringList m_boxes;
+    std::function<void()> m_whileBoxOpen; // run once, inside the next box
 };
 
 QTEST_MAIN(TestConnection)

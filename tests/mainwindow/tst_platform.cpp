@@ -1,5 +1,5 @@
-#include "deviceAccess.h"
 #include "deviceNotifier.h"
+#include "hidapiGlobal.h"
 #include "m_widget.h"
 #include "quelmomain.h"
 #include "screenconstrainfilter.h"
@@ -149,12 +149,12 @@ private slots:
         QFile file(node);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QVERIFY(!DeviceAccess::anyDeniedByPermission({dir.filePath(QStringLiteral("absent"))}));
-        QVERIFY(!DeviceAccess::anyDeniedByPermission({node}));
+        QVERIFY(!HidapiGlobal::anyDeniedByPermission({dir.filePath(QStringLiteral("absent"))}));
+        QVERIFY(!HidapiGlobal::anyDeniedByPermission({node}));
         if (::geteuid() == 0)
             QSKIP("root may open every node");
         QVERIFY(file.setPermissions(QFileDevice::ReadOwner));
-        QVERIFY(DeviceAccess::anyDeniedByPermission({node}));
+        QVERIFY(HidapiGlobal::anyDeniedByPermission({node}));
     }
 
     void windowsAreKeptOnScreen_data()

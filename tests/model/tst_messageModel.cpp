@@ -3,6 +3,7 @@
 #include "messageModel.h"
 #include "messageSendingThread.h"
 #include "simhid.h"
+#include "usbThread.h"
 #include "userGroupName.h"
 #include "privateSettings.h"
 #include "warningguard.h"
@@ -570,6 +571,92 @@ private slots:
         QVERIFY(edit >= 0);
         QVERIFY2(reread < 0 || edit < reread, "the edit went out after the re-read");
         QVERIFY(model->m_running);
+    }
+
+    // Whatever failed before, a failed start leaves no thread running and
+    // the next start asks for the version first.
+    void failedStartsLeaveNothingRunning()
+    {
+        MessageModel model(QString::fromLatin1(ModelName));
+        auto idle = [&model] {
+            return !model.link()->sender()->isRunning() && !model.link()->transport()->isRunning();
+        };
+        simhid::setAccessDenied(true);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!model.start());
+            QVERIFY(model.accessDenied());
+            QTest::qWait(100); // an idle sender would have asked for a status poll by now
+            QVERIFY(idle());
+        }
+        model.stop(); // as on a removal
+        simhid::unplug();
+        QVERIFY(!model.start());
+        QVERIFY(!model.accessDenied());
+        QVERIFY(idle());
+
+        simhid::setAccessDenied(false);
+        simhid::plug();
+        simhid::clearFrameLog();
+        QSignalSpy connected(&model, &MessageModel::sig_UsbConnect);
+        QVERIFY(model.start());
+        QVERIFY(connected.wait(10000));
+        QCOMPARE(simhid::frameLog().first().frame, frame(ReadFrame, 0, SystemData, SysVersion, 0));
+    }
+
+    // A device present but not to be opened is tried again every 500 ms,
+    // with no thread running, until access comes or the link is stopped.
+    void deniedDeviceConnectsWhenAccessComes_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("access given") << false;
+        QTest::newRow("stopped meanwhile") << true;
+    }
+
+    void deniedDeviceConnectsWhenAccessComes()
+    {
+        QFETCH(bool, stopped);
+        simhid::setAccessDenied(true);
+        MessageModel model(QString::fromLatin1(ModelName));
+        QSignalSpy connected(&model, &MessageModel::sig_UsbConnect);
+        QVERIFY(!model.start());
+        QTest::qWait(1200);
+        QVERIFY(!model.link()->sender()->isRunning() && !model.link()->transport()->isRunning());
+        if (stopped)
+            model.stop();
+        simhid::setAccessDenied(false);
+        QElapsedTimer clock;
+        clock.start();
+        if (stopped) {
+            QTest::qWait(1200);
+            QCOMPARE(connected.count(), 0);
+            QCOMPARE(simhid::openHandleCount(), 0);
+            return;
+        }
+        QVERIFY(connected.wait(5000));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("connected after %1 ms").arg(clock.elapsed())));
+        QVERIFY(model.m_running);
+    }
+
+    // A device lost without a removal notice, however long: nothing is
+    // written or counted as a failed write meanwhile, an edit made then stays
+    // queued, and the link goes on once the device is back.
+    void aLongLossKeepsTheLink()
+    {
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        QSignalSpy timeout(model.get(), &MessageModel::sig_SendTimeout);
+        QSignalSpy sendFailed(model->link(), &DeviceLink::sendFailed);
+        QSignalSpy connected(model.get(), &MessageModel::sig_UsbConnect);
+        simhid::unplug(8000);
+        QTRY_VERIFY_WITH_TIMEOUT(model->link()->transport()->state() != 0, 5000);
+        model->m_outputMap[2]->gain = 333;
+        model->WriteOutputBlock31(2);
+        QVERIFY(connected.wait(15000));
+        QVERIFY(LinkFixture::drain(*model));
+        QCOMPARE(simhid::outputRecord(2).gain, uint16_t(333));
+        QVERIFY(model->m_running);
+        QCOMPARE(timeout.count(), 0);
+        QVERIFY(sendFailed.count() <= 1); // the write that found the device gone
     }
 
     void requestsWhileClosedAreDropped()

@@ -466,6 +466,9 @@ private slots:
     {
         MessageQueue queue;
         UsbThread usb;
+        usb.m_vendorId = Protocol::VendorId;
+        usb.m_productId = Protocol::ProductId;
+        QVERIFY(usb.startWork()); // the loop is idle only with the device open
         auto sender = std::make_unique<MessageSendingThread>(nullptr, &queue, &usb, 3);
         QSemaphore stopped;
         MessageSendingThread *raw = sender.get();

@@ -3,7 +3,6 @@
 #include "appLog.h"
 #include "carPicture.h"
 #include "customprogressdialog.h"
-#include "deviceAccess.h"
 #include "deviceEditor.h"
 #include "deviceNotifier.h"
 #include "m_widget_form.h"
@@ -33,7 +32,12 @@ bool m_widget::matchDevicePath(const QString &interfaceName, QString *instance)
 
 bool m_widget::ConnectDevice()
 {
-    return m_model->start();
+    if (m_model->start())
+        return true;
+    // Told once the window is up; without a device there is nothing to tell.
+    if (m_model->accessDenied())
+        QTimer::singleShot(0, this, &m_widget::tellAccessDenied);
+    return false;
 }
 
 void m_widget::DisconnectDevice()
@@ -64,7 +68,9 @@ void m_widget::handleDeviceArrival(const QString &interfaceName)
     QString instance;
     if (!matchDevicePath(interfaceName, &instance) || !m_autoConnect)
         return;
-    m_model->start();
+    // Once per arrival: the model's retries while access is denied tell nothing.
+    if (!m_model->start() && m_model->accessDenied())
+        QTimer::singleShot(0, this, &m_widget::tellAccessDenied);
     qCDebug(lcWindow) << "USB插入" << instance;
 }
 
@@ -102,14 +108,24 @@ void m_widget::on_LinkButton_clicked()
 
 void m_widget::showConnectFailure()
 {
-    if (DeviceAccess::presentButNotPermitted()) {
-        ModalBox::warning(tr("警告"),
-                          tr("设备已接入，但当前用户没有访问权限。\n"
-                             "请以管理员身份安装 udev 规则（见 README：packaging/60-quelmo.rules），"
-                             "然后重新插拔设备。"));
+    if (m_model->accessDenied()) {
+        tellAccessDenied();
         return;
     }
     ModalBox::warning(tr("警告"), tr("无法连接到设备!"));
+}
+
+// A box already open says it: an arrival or a press meanwhile adds none.
+void m_widget::tellAccessDenied()
+{
+    if (m_tellingAccessDenied)
+        return;
+    m_tellingAccessDenied = true;
+    ModalBox::warning(tr("警告"),
+                      tr("设备已接入，但当前用户没有访问权限。\n"
+                         "请以管理员身份安装 udev 规则（见 README：packaging/60-quelmo.rules），"
+                         "然后重新插拔设备。"));
+    m_tellingAccessDenied = false;
 }
 
 void m_widget::slot_UsbConnect()

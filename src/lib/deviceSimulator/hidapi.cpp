@@ -11,6 +11,7 @@
 #include <hidapi/hidapi.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -175,9 +176,11 @@ HID_API_EXPORT hid_device *HID_API_CALL hid_open(unsigned short vendor_id, unsig
         s.globalError = L"No HID devices with requested VID/PID found in the system.";
         return nullptr;
     }
-    if (s.failOpens > 0) {
-        --s.failOpens;
+    if (s.failOpens > 0 || s.accessDenied) {
+        if (s.failOpens > 0)
+            --s.failOpens;
         s.globalError = L"Failed to open a device with path '/dev/hidraw-simulated': Permission denied";
+        errno = EACCES;
         return nullptr;
     }
     auto *dev = new hid_device;

@@ -48,6 +48,7 @@ struct State {
     std::wstring globalError = L"Success";
     std::list<Fault> faults;
     int failOpens = 0;
+    bool accessDenied = false;
     Clock::duration reportTime {};
     std::deque<LoggedFrame> log;
     int logLimit = -1; // newest frames kept; negative: all

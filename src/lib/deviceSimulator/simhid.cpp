@@ -49,6 +49,7 @@ void reset()
     s.strings = defaultStrings();
     s.faults.clear();
     s.failOpens = 0;
+    s.accessDenied = false;
     s.reportTime = {};
     s.log.clear();
     s.logLimit = -1;
@@ -92,6 +93,13 @@ void failNextOpens(int n)
     State &s = state();
     Lock lock(s.mutex);
     s.failOpens = n;
+}
+
+void setAccessDenied(bool denied)
+{
+    State &s = state();
+    Lock lock(s.mutex);
+    s.accessDenied = denied;
 }
 
 void setVersion(const QByteArray &text)

@@ -33,6 +33,10 @@ bool isPlugged();
 int openHandleCount();
 // The next n hid_open calls fail although the device is present.
 void failNextOpens(int n);
+// While denied, the device is enumerated but every hid_open fails as on a
+// hidraw node only root may open: null, errno EACCES, hidapi's "Permission
+// denied" message. Giving access (false) is what a seat's access list does.
+void setAccessDenied(bool denied);
 
 // Identity.
 void setVersion(const QByteArray &text);

@@ -62,13 +62,17 @@ bool DeviceLink::start()
         return false;
     // The connection is announced while the device opens; its handshake must be queued.
     m_running = true;
-    m_sender->startWork();
-    m_usb->startWork();
-    if (m_usb->state() != 0) {
+    if (!m_usb->startWork()) {
         m_running = false;
         return false;
     }
+    m_sender->startWork();
     return true;
+}
+
+bool DeviceLink::accessDenied() const
+{
+    return m_usb->accessDenied();
 }
 
 bool DeviceLink::stop()

@@ -51,14 +51,16 @@ public:
     DeviceLink(const Settings &settings, Judge judge, QObject *parent = nullptr);
     ~DeviceLink() override;
 
-    // Starts the sender, then opens the device through the transport. False
-    // when running already or when the device could not be opened; the sender
-    // then keeps running idle.
+    // Opens the device through the transport, then starts the sender. False
+    // when running already or when the device could not be opened; a failed
+    // start leaves nothing running.
     bool start();
     // The sender goes first, since it writes through the transport's handle.
     // True when the device is closed afterwards.
     bool stop();
     bool isRunning() const { return m_running; }
+    // Whether the last open failed because this user may not open the device.
+    bool accessDenied() const;
     // Queues a built frame: while the link runs (the firmware link: while
     // the device is open). False when nothing was queued.
     bool enqueue(const QByteArray &frame);

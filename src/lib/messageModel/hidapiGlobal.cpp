@@ -2,10 +2,14 @@
 
 #include "linkLog.h"
 
+#include <QFile>
+
 #include <hidapi/hidapi.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -41,22 +45,54 @@ bool ensureInitialised()
     return true;
 }
 
+
+// Caller holds globalMutex(). hid_open fails on a node it may not open
+// with errno EACCES, but hidapi does not promise to keep errno, so the
+// enumerated nodes are asked as well.
+bool presentButDenied(unsigned short vendorId, unsigned short productId, int openErrno)
+{
+    QStringList nodes;
+    hid_device_info *devices = hid_enumerate(vendorId, productId);
+    for (hid_device_info *d = devices; d; d = d->next)
+        nodes << QString::fromLocal8Bit(d->path);
+    hid_free_enumeration(devices);
+    return !nodes.isEmpty() && (openErrno == EACCES || HidapiGlobal::anyDeniedByPermission(nodes));
 }
 
-hid_device *HidapiGlobal::open(unsigned short vendorId, unsigned short productId, QString *error)
+}
+
+hid_device *HidapiGlobal::open(unsigned short vendorId, unsigned short productId, QString *error, bool *denied)
 {
     std::lock_guard<std::mutex> lock(globalMutex());
+    if (denied)
+        *denied = false;
     if (!ensureInitialised()) {
         if (error)
             *error = QStringLiteral("hid_init failed");
         return nullptr;
     }
+    errno = 0;
     hid_device *device = hid_open(vendorId, productId, nullptr);
-    if (!device && error) {
+    const int openErrno = errno;
+    if (device)
+        return device;
+    if (error) {
         const wchar_t *reason = hid_error(nullptr);
         *error = reason ? QString::fromWCharArray(reason) : QString();
     }
-    return device;
+    if (denied)
+        *denied = presentButDenied(vendorId, productId, openErrno);
+    return nullptr;
+}
+
+bool HidapiGlobal::anyDeniedByPermission(const QStringList &nodes)
+{
+    for (const QString &node : nodes) {
+        const QByteArray path = QFile::encodeName(node);
+        if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES)
+            return true;
+    }
+    return false;
 }
 
 hid_device_info *HidapiGlobal::enumerate(unsigned short vendorId, unsigned short productId)

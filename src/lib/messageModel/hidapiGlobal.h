@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct hid_device_;
 typedef struct hid_device_ hid_device;
@@ -14,8 +15,14 @@ struct hid_device_info;
 namespace HidapiGlobal {
 
 // Opens the first device with these ids, or returns null and, when asked,
-// hidapi's reason in `error`.
-hid_device *open(unsigned short vendorId, unsigned short productId, QString *error = nullptr);
+// hidapi's reason in `error` and in `denied` whether the device is there
+// but this user may not open it (hidraw nodes belong to root until a udev
+// rule grants the seat's user access).
+hid_device *open(unsigned short vendorId, unsigned short productId, QString *error = nullptr,
+                 bool *denied = nullptr);
+
+// Whether one of the nodes exists but the current user may not open it.
+bool anyDeniedByPermission(const QStringList &nodes);
 
 hid_device_info *enumerate(unsigned short vendorId, unsigned short productId);
 void freeEnumeration(hid_device_info *devices);

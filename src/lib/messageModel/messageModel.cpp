@@ -13,6 +13,7 @@ namespace {
 
 constexpr int ResponseTimeoutSec = 3;
 constexpr int SenderIntervalMs = 10;
+constexpr int AccessRetryMs = 500;
 // A read answered with the wrong size is asked again this often before the
 // record is given up as unreadable.
 constexpr int MaxWrongSizeResends = 3;
@@ -85,6 +86,7 @@ MessageModel::MessageModel(QString modelName, QObject *parent)
     , m_lightData(new LightData {})
     , m_queue(m_link->queue())
     , m_modelName(modelName)
+    , m_accessRetry(new QTimer(this))
 {
     qCDebug(lcLink) << "MessageModel" << QThread::currentThreadId();
     registerLinkTypes();
@@ -107,6 +109,9 @@ MessageModel::MessageModel(QString modelName, QObject *parent)
         emit sig_SendTimeout();
         stop();
     });
+
+    m_accessRetry->setInterval(AccessRetryMs);
+    connect(m_accessRetry, &QTimer::timeout, this, &MessageModel::retryAccess);
 }
 
 MessageModel::~MessageModel()
@@ -124,14 +129,37 @@ MessageModel::~MessageModel()
 
 bool MessageModel::start()
 {
-    if (m_running || !m_link->start())
+    if (m_running)
         return false;
+    m_accessRetry->stop();
+    if (!m_link->start()) {
+        if (m_link->accessDenied())
+            m_accessRetry->start();
+        return false;
+    }
     m_running = true;
     return true;
 }
 
+void MessageModel::retryAccess()
+{
+    if (m_link->start()) {
+        m_accessRetry->stop();
+        m_running = true;
+    } else if (!m_link->accessDenied()) {
+        qCDebug(lcLink) << "设备已不在, 不再重试";
+        m_accessRetry->stop();
+    }
+}
+
+bool MessageModel::accessDenied() const
+{
+    return m_link->accessDenied();
+}
+
 void MessageModel::stop()
 {
+    m_accessRetry->stop();
     if (!m_running)
         return;
     qCDebug(lcLink) << "MessageModel::stop()";

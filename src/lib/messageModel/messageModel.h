@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QVector>
 
 #include <cstdint>
@@ -32,8 +33,12 @@ public:
     MessageModel(QString modelName, QObject *parent = nullptr);
     ~MessageModel() override;
 
+    // A device that is present but may not be opened is tried again every
+    // 500 ms, with no thread running, until it opens, goes, or stop().
     bool start();
     void stop();
+    // Whether the last start failed because this user may not open the device.
+    bool accessDenied() const;
     void LoadDefaultData();
 
     // The frame builder behind every request. Queues nothing while the
@@ -172,7 +177,10 @@ private:
     static quint32 recordKey(DataType dataType, uint8_t id, uint8_t userId);
     static quint32 recordKeyOf(const Protocol::Header &read);
 
+    void retryAccess();
+
     QString m_modelName;
+    QTimer *m_accessRetry;
     output m_output {};
     input m_input {};
     QSet<quint32> m_unknownRecords;

@@ -11,6 +11,10 @@ MessageSendingThread::MessageSendingThread(QObject *parent, MessageQueue *queue,
     , m_queue(queue)
     , m_usbThread(usb)
 {
+    // In the transport's thread: a lost or reopened device wakes the loop at once.
+    connect(usb, &UsbThread::sig_UsbConnect, this, &MessageSendingThread::transportChanged, Qt::DirectConnection);
+    connect(usb, &UsbThread::sig_UsbDisconnect, this, &MessageSendingThread::transportChanged,
+            Qt::DirectConnection);
 }
 
 MessageSendingThread::~MessageSendingThread()
@@ -62,6 +66,10 @@ void MessageSendingThread::stopWork()
         // QThread::wait synchronises inside QtCore, out of ThreadSanitizer's
         // sight; taking the lock the loop released last shows it the loop's end.
         std::lock_guard<std::mutex> runLock(m_runMutex);
+    }
+    {
+        std::lock_guard<std::mutex> answerLock(m_answerMutex);
+        m_inFlight = InFlight();
     }
     m_queue->clear();
     qCDebug(lcLink) << "MessageSendingThread 线程停止";
@@ -143,6 +151,14 @@ void MessageSendingThread::slot_ReadTimeout()
     emit sig_SendTimeout();
 }
 
+void MessageSendingThread::transportChanged()
+{
+    {
+        std::lock_guard<std::mutex> answerLock(m_answerMutex);
+    }
+    m_waitCondition.notify_all();
+}
+
 void MessageSendingThread::slot_Reopened()
 {
     quint64 number;
@@ -163,6 +179,8 @@ void MessageSendingThread::run()
             qCDebug(lcLink) << "SendingWorkerThread stopped.";
             return;
         }
+        if (!waitForTransport())
+            continue;
 
         const Message message = m_queue->head();
         if (message.isNull()) {
@@ -182,33 +200,42 @@ void MessageSendingThread::run()
         }
         qCDebug(lcLink) << "开始发送";
         const int slices = int(Protocol::frameSlices(message.bytes()).size());
-        const int written = writeSlices(message, 0);
+        bool lost = false;
+        const int written = writeSlices(message, 0, &lost);
         if (written < slices) {
             // The device may hold the slices that went out, and would take
             // the retry's first slices as their continuation.
             m_partialFrame = message;
             m_partialSlices = written;
-            writeFailed();
+            if (lost)
+                lostWhileWriting();
+            else
+                writeFailed();
             continue;
         }
         qCDebug(lcLink) << "发送成功";
         m_failCount = 0;
 
         Answer answer;
-        bool timedOut;
+        Wait waited;
         bool idleAfterAnswer;
         {
             std::unique_lock<std::mutex> answerLock(m_answerMutex);
-            timedOut = !waitForAnswer(answerLock);
+            waited = waitForAnswer(answerLock);
             answer = m_answer;
             idleAfterAnswer = m_idleAfterAnswer;
             m_answer = Answer::None;
             m_idleAfterAnswer = false;
             m_inFlight = InFlight();
         }
-        if (timedOut) {
+        if (waited == Wait::TimedOut) {
             slot_ReadTimeout();
             haltUntilStopped();
+            continue;
+        }
+        if (waited == Wait::Lost) {
+            // Sent again once the transport has the device back.
+            qCDebug(lcLink) << "设备丢失, 回应已不会到来";
             continue;
         }
         if (answer == Answer::Resend)
@@ -237,18 +264,33 @@ void MessageSendingThread::run()
 // frame going out, timed on the monotonic clock to the millisecond. One the
 // transport read but the owner's thread has not yet classified (it may be
 // busy for longer than the time-out) keeps the frame waiting.
-bool MessageSendingThread::waitForAnswer(std::unique_lock<std::mutex> &answerLock)
+// A device lost meanwhile will not answer, unless the transport read the
+// answer before the loss; the main link then sends the frame again.
+MessageSendingThread::Wait MessageSendingThread::waitForAnswer(std::unique_lock<std::mutex> &answerLock)
 {
     const quint64 sentAfter = m_inFlight.sentAfter;
+    const auto lost = [this, sentAfter] {
+        return m_resendAfterLoss && m_usbThread->state() != 0 && !m_usbThread->answerReadSince(sentAfter);
+    };
     Clock::time_point deadline = Clock::now() + m_timeout;
     for (;;) {
-        if (m_waitCondition.wait_until(answerLock, deadline,
-                                       [this] { return m_answer != Answer::None || m_stopRequested; }))
-            return true;
+        if (m_waitCondition.wait_until(answerLock, deadline, [&] {
+                return m_answer != Answer::None || m_stopRequested || lost();
+            }))
+            return m_answer == Answer::None && !m_stopRequested ? Wait::Lost : Wait::Answered;
         if (!m_usbThread->answerReadSince(sentAfter))
-            return false;
+            return Wait::TimedOut;
         deadline = Clock::now() + m_timeout;
     }
+}
+
+bool MessageSendingThread::waitForTransport()
+{
+    std::unique_lock<std::mutex> answerLock(m_answerMutex);
+    if (m_usbThread->state() != 0)
+        qCDebug(lcLink) << "设备未打开, 等待重新打开";
+    m_waitCondition.wait(answerLock, [this] { return m_stopRequested || m_usbThread->state() == 0; });
+    return !m_stopRequested;
 }
 
 // The owner is asked at the end of the pause: a poll it queues at once is
@@ -274,7 +316,7 @@ bool MessageSendingThread::keepRunning()
     return m_running;
 }
 
-int MessageSendingThread::writeSlices(const Message &message, int first)
+int MessageSendingThread::writeSlices(const Message &message, int first, bool *lost)
 {
     const QVector<QByteArray> slices = Protocol::frameSlices(message.bytes());
     for (int i = first; i < slices.size(); ++i) {
@@ -288,7 +330,10 @@ int MessageSendingThread::writeSlices(const Message &message, int first)
             m_inFlight = {message, ++m_lastNumber, m_usbThread->writeCount() + 1, first > 0};
         }
         const QByteArray &slice = slices[i];
-        if (!m_usbThread->SendData(reinterpret_cast<const uint8_t *>(slice.constData()), slice.size())) {
+        const UsbThread::WriteResult result =
+            m_usbThread->write(reinterpret_cast<const uint8_t *>(slice.constData()), slice.size());
+        if (result != UsbThread::WriteResult::Written) {
+            *lost = result == UsbThread::WriteResult::Closed;
             std::lock_guard<std::mutex> answerLock(m_answerMutex);
             m_inFlight = InFlight();
             return i - first;
@@ -316,6 +361,24 @@ void MessageSendingThread::writeFailed()
     haltUntilStopped();
 }
 
+// The device was found lost before a write: nothing was tried, so nothing
+// counts as a failed write. A strict link cannot finish a frame of which
+// some slices went out.
+void MessageSendingThread::lostWhileWriting()
+{
+    bool resend;
+    {
+        std::lock_guard<std::mutex> answerLock(m_answerMutex);
+        resend = m_resendAfterLoss;
+    }
+    qCDebug(lcLink) << "设备丢失, 帧待重新打开后发送";
+    if (resend || m_partialSlices == 0)
+        return;
+    m_partialSlices = 0;
+    emit sig_SendTimeout();
+    haltUntilStopped();
+}
+
 // The rest of a frame whose write failed part-way, with its checksum
 // spoiled: the device ends the partial frame and refuses it, and whatever it
 // answers is waited out before the frame is sent again.
@@ -326,10 +389,14 @@ void MessageSendingThread::completePartialFrame()
     spoiled[checksumAt] = char(spoiled.at(checksumAt) ^ 0xFF);
     const Message rest(spoiled);
     const int slices = int(Protocol::frameSlices(spoiled).size());
-    const int written = writeSlices(rest, m_partialSlices);
+    bool lost = false;
+    const int written = writeSlices(rest, m_partialSlices, &lost);
     m_partialSlices += written;
     if (m_partialSlices < slices) {
-        writeFailed();
+        if (lost)
+            lostWhileWriting();
+        else
+            writeFailed();
         return;
     }
     m_partialSlices = 0;

@@ -27,6 +27,9 @@ class UsbThread;
 // thread) never waits for a write. A frame counts as in flight from the
 // moment its last slice goes out; an answer must carry a number handed out
 // then, so that nothing read before that write can be taken for its answer.
+//
+// While the transport has lost the device nothing is written, polled or
+// counted as a failed write: the loop waits for the reopen, however long.
 class MessageSendingThread : public QThread
 {
     Q_OBJECT
@@ -86,18 +89,27 @@ public slots:
     void slot_ReadTimeout();
     // The transport opened the device again: the answer in flight is lost.
     void slot_Reopened();
+    // The transport lost or opened the device (its own thread).
+    void transportChanged();
 
 protected:
     void run() override;
 
 private:
+    enum class Wait { Answered, TimedOut, Lost };
+
     bool keepRunning();
+    // While the device is lost: false when stopped meanwhile.
+    bool waitForTransport();
     // Writes the slices from `first` on; the frame is in flight from its
-    // last slice. Returns how many went out.
-    int writeSlices(const Message &message, int first);
+    // last slice. Returns how many went out; `lost` tells a device found
+    // closed from a failed write.
+    int writeSlices(const Message &message, int first, bool *lost);
     void writeFailed();
-    // Waits for the frame in flight's answer, m_answerMutex held; false on a time-out.
-    bool waitForAnswer(std::unique_lock<std::mutex> &answerLock);
+    void lostWhileWriting();
+    // Waits for the frame in flight's answer, m_answerMutex held. Answered
+    // also when stopped meanwhile.
+    Wait waitForAnswer(std::unique_lock<std::mutex> &answerLock);
     void completePartialFrame();
     // Sleeps `pauseBefore` (the interval owed after an answer), 50 ms and
     // the interval, then asks the owner for a status poll.

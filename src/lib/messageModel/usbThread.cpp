@@ -55,7 +55,9 @@ bool UsbThread::OpenUsb()
     closeDevice();
 
     QString error;
-    hid_device *device = HidapiGlobal::open(m_vendorId, m_productId, &error);
+    bool denied = false;
+    hid_device *device = HidapiGlobal::open(m_vendorId, m_productId, &error, &denied);
+    m_accessDenied = denied;
     if (!device) {
         qCDebug(lcLink) << "USB设备打开失败" << error;
         return false;
@@ -85,9 +87,16 @@ bool UsbThread::OpenUsb()
 // are read (and handed on, marked as older than this write) first.
 bool UsbThread::SendData(const uint8_t *data, int size)
 {
+    return write(data, size) == WriteResult::Written;
+}
+
+UsbThread::WriteResult UsbThread::write(const uint8_t *data, int size)
+{
     qCDebug(lcLink) << "UsbThread::SendData in Thread:" << QThread::currentThreadId();
-    if (state() != 0 || !data || size <= 0 || size > Protocol::ReportSize)
-        return false;
+    if (!data || size <= 0 || size > Protocol::ReportSize)
+        return WriteResult::Failed;
+    if (state() != 0)
+        return WriteResult::Closed;
 
     unsigned char report[Protocol::OutputReportSize] = {};
     std::memcpy(report + 1, data, size_t(size));
@@ -96,7 +105,7 @@ bool UsbThread::SendData(const uint8_t *data, int size)
     {
         std::lock_guard<std::mutex> deviceLock(m_deviceMutex);
         if (!m_device)
-            return false;
+            return WriteResult::Closed;
         ReceivedReport waiting;
         while (int(stale.size()) < MaxStaleReports && (read = readReport(&waiting, false)) == ReadResult::Report)
             stale.push_back(waiting);
@@ -107,7 +116,7 @@ bool UsbThread::SendData(const uint8_t *data, int size)
     // may be found here first.
     if (read == ReadResult::Lost) {
         announceLoss();
-        return false;
+        return WriteResult::Closed;
     }
     {
         std::lock_guard<std::mutex> stateLock(m_stateMutex);
@@ -119,29 +128,36 @@ bool UsbThread::SendData(const uint8_t *data, int size)
     {
         std::lock_guard<std::mutex> deviceLock(m_deviceMutex);
         if (!m_device)
-            return false;
+            return WriteResult::Closed;
         written = hid_write(m_device, report, sizeof report);
         if (written != -1)
             ++m_writes;
     }
     m_wakeCondition.notify_all();
     if (written != -1)
-        return true;
+        return WriteResult::Written;
     setState(1);
     emit sig_UsbSendError();
     qCDebug(lcLink) << " emit sig_UsbSendError();";
-    return false;
+    return WriteResult::Failed;
 }
 
-void UsbThread::startWork()
+bool UsbThread::startWork()
 {
+    {
+        // A loop that runs reopens a lost device itself.
+        std::lock_guard<std::mutex> stateLock(m_stateMutex);
+        if (m_running)
+            return true;
+    }
     if (state() == 1 && !OpenUsb())
-        return;
+        return false;
     std::unique_lock<std::mutex> stateLock(m_stateMutex);
     if (!mayStartWorker(this, stateLock, m_running))
-        return;
+        return true;
     m_running = true;
     start(QThread::InheritPriority);
+    return true;
 }
 
 void UsbThread::stopWork()

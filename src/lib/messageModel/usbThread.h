@@ -34,10 +34,11 @@ Q_DECLARE_METATYPE(ReceivedReport)
 // reader polls every quarter millisecond; otherwise it sleeps until the next
 // write or the next check for a lost device.
 //
-// Lock order: m_openMutex, m_stateMutex, m_deviceMutex; nothing is emitted
-// while m_deviceMutex is held, and no lock that another thread's device call
-// holds is ever needed to read the state. Standard mutexes, so that
-// ThreadSanitizer sees every acquire and release.
+// Lock order: m_openMutex, (the sender's m_answerMutex,) m_stateMutex,
+// m_deviceMutex; nothing is emitted while m_stateMutex or m_deviceMutex is
+// held, and no lock that another thread's device call holds is ever needed
+// to read the state. Standard mutexes, so that ThreadSanitizer sees every
+// acquire and release.
 class UsbThread : public QThread
 {
     Q_OBJECT
@@ -51,12 +52,21 @@ public:
     explicit UsbThread(QObject *parent = nullptr);
     ~UsbThread() override;
 
+    enum class WriteResult { Written, Closed, Failed };
+
     bool OpenUsb();
     bool SendData(const uint8_t *data, int size);
-    void startWork();
+    // SendData, telling a device that is not open (nothing was tried) from
+    // a write that failed.
+    WriteResult write(const uint8_t *data, int size);
+    // True when the loop runs, now or from before; false when the device
+    // could not be opened, and then nothing runs.
+    bool startWork();
     void stopWork();
     void setState(int state);
     int state() const;
+    // Whether the last open failed because this user may not open the device.
+    bool accessDenied() const { return m_accessDenied.load(); }
     quint64 writeCount() const;
     // Whether a whole frame was read after output report number `write`
     // went out (writeCount() once it had) and is still taken for its answer:
@@ -94,6 +104,7 @@ private:
 
     bool m_running = false;
     std::atomic<int> m_state {1};
+    std::atomic<bool> m_accessDenied {false};
     std::mutex m_openMutex;
     mutable std::mutex m_stateMutex;
     std::condition_variable m_wakeCondition; // stop, or a write whose answer is due

@@ -139,6 +139,8 @@ private:
     void handleDeviceRemoval(const QString &interfaceName);
 
     void showConnectFailure();
+    // A device this user may not open is told, by one box at a time.
+    void tellAccessDenied();
     // Reads the device's settings into the records, as on connection.
     void ReadAllDeviceData();
     // The progress dialog and the messages of the editor's batches.
@@ -147,6 +149,7 @@ private:
     void connectSystemDialogs();
 
     DeviceNotifier *m_deviceNotifier = nullptr;
+    bool m_tellingAccessDenied = false;
     std::unique_ptr<OutputEqChannels> m_eqChannels;
 
 public:
