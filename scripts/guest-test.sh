@@ -10,7 +10,8 @@
 # working on the checks, but it holds the .deb of that run),
 # QUELMO_GUEST_DEVICE=uhid (the fallback device even where dummy_hcd is there),
 # QUELMO_GUEST_ACCEL=kvm (only where nested KVM boots), QUELMO_GUEST_CPUS
-# (at most 2 by default), QUELMO_GUEST_TIMEOUT (seconds, default 1200).
+# (at most 2 by default), QUELMO_GUEST_TIMEOUT (seconds, default 1200),
+# QUELMO_BUILD_JOBS (parallel build jobs, default all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=$(pwd)
@@ -31,7 +32,7 @@ started=$(date +%s)
 
 echo "guest test: building quelmo, quelmo-demo and the device program"
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" > /dev/null
-cmake --build "$build" -j"$(nproc)" --target quelmo quelmo-demo quelmo-master-code quelmo-guest-device > /dev/null
+cmake --build "$build" -j"${QUELMO_BUILD_JOBS:-$(nproc)}" --target quelmo quelmo-demo quelmo-master-code quelmo-guest-device > /dev/null
 rm -f "$build"/quelmo_*.deb
 (cd "$build" && cpack -G DEB > /dev/null)
 deb=$(ls "$build"/quelmo_*.deb)

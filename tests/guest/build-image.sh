@@ -23,7 +23,7 @@ rm -rf "$root" "$out/disk.img"
 mkdir -p "$root"
 
 packages=(
-  systemd-sysv udev dbus libpam-systemd kmod procps acl psmisc
+  systemd-sysv udev dbus libpam-systemd kmod procps acl psmisc kbd
   linux-image-amd64
   xvfb xauth openbox xdotool x11-utils x11-apps netpbm
 )
@@ -49,10 +49,12 @@ done
 
 echo "guest image: installing $(basename "$deb")"
 cp "$deb" "$root/tmp/quelmo.deb"
+# A throwaway image needs no fsync after every file.
+echo force-unsafe-io > "$root/etc/dpkg/dpkg.cfg.d/guest-unsafe-io"
 chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
   /tmp/quelmo.deb fonts-wqy-microhei > "$out/apt.log" 2>&1 \
   || { tail -30 "$out/apt.log" >&2; echo "build-image.sh: installing the package failed (log: $out/apt.log)" >&2; exit 1; }
-rm "$root/tmp/quelmo.deb"
+rm "$root/tmp/quelmo.deb" "$root/etc/dpkg/dpkg.cfg.d/guest-unsafe-io"
 chroot "$root" apt-get clean
 cleanup
 mounted=()

@@ -153,8 +153,9 @@ firmware_via_dialog() {
   printf '[General]\nFirmwareFilePath=%s\n' "$BIN/firmware-test.dsp" | as_tester tee /home/tester/.config/Verrin/VOSTA.conf > /dev/null
   click_window $SETTINGS_BUTTON
   sleep 1
+  screenshot "settings-menu-$1"
   xdotool key Down Return
-  wait_until 20 window_named_shown "Device firmware updates" || { echo "no firmware dialog"; return 1; }
+  wait_until 20 window_named_shown "Device firmware updates" || { echo "no firmware dialog"; dump_windows; return 1; }
   dialog=$(window_named "Device firmware updates")
   sleep 1
   screenshot "firmware-dialog-$1"

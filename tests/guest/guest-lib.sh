@@ -24,7 +24,7 @@ check() {
   fi
 }
 
-figure() { echo "$1" | tee -a "$RESULTS/figures.txt"; }
+figure() { echo "$*" | tee -a "$RESULTS/figures.txt"; }
 
 # --- the device -------------------------------------------------------------
 GADGET=/sys/kernel/config/usb_gadget/quelmo
