@@ -30,9 +30,10 @@ timeout_s=${QUELMO_GUEST_TIMEOUT:-1200}
 accel=${QUELMO_GUEST_ACCEL:-tcg}
 started=$(date +%s)
 
-echo "guest test: building quelmo, quelmo-demo and the device program"
+echo "guest test: building the tree (quelmo, quelmo-demo, the device program) and the .deb"
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" > /dev/null
-cmake --build "$build" -j"${QUELMO_BUILD_JOBS:-$(nproc)}" --target quelmo quelmo-demo quelmo-master-code quelmo-guest-device > /dev/null
+# Everything: cpack builds the whole tree before packaging, one job at a time.
+cmake --build "$build" -j"${QUELMO_BUILD_JOBS:-$(nproc)}" > /dev/null
 rm -f "$build"/quelmo_*.deb
 (cd "$build" && cpack -G DEB > /dev/null)
 deb=$(ls "$build"/quelmo_*.deb)
