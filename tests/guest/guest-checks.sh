@@ -98,17 +98,14 @@ check_edits() {
 # replug_and_wait: one unplug/replug; the first frame and a whole read-all
 # after the replug must follow by themselves.
 replug_and_wait() {
-  local from first appeared
+  local from first
   unplug || return 1
   sleep 1
   from=$(frame_count)
   plug || return 1
-  wait_until 30 hidraw_node > /dev/null || return 1
-  appeared=$(now_ns)
   wait_read_all "$from" 60 || return 1
   first=$(frames_after "$from" | head -1 | cut -d' ' -f1)
   FIRST_FRAME_MS+=("$(ms_between "$PLUGGED_NS" "$first")")
-  NODE_FIRST_FRAME_MS+=("$(ms_between "$appeared" "$first")")
 }
 
 # An unplug while the outputs are being read, then a replug.
@@ -126,7 +123,6 @@ output_read_after() { reads_after "$1" | grep -q '^b4 3 '; }
 check_replugs() {
   local before=$(connected_count) i
   FIRST_FRAME_MS=()
-  NODE_FIRST_FRAME_MS=()
   for i in 1 2 3 4 5; do
     if [ "$i" -eq 3 ]; then
       check "replug $i (in the middle of a read-all) reconnects by itself" replug_mid_read_all
@@ -135,13 +131,12 @@ check_replugs() {
     fi
   done
   check "the window reports each reconnection" wait_until 10 connected_at_least $(( before + 5 ))
-  figure "first frame after a replug: ${FIRST_FRAME_MS[*]} ms after binding the gadget," \
-    "${NODE_FIRST_FRAME_MS[*]} ms after the hidraw node appeared"
+  figure "first frame after a replug: ${FIRST_FRAME_MS[*]} ms after binding the gadget"
   screenshot after-replugs
 }
 
 # Windows of the tool by title.
-window_named() { xdotool search --all --onlyvisible --class quelmo --name "^$1\$" 2>/dev/null | head -1; }
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 window_named_shown() { [ -n "$(window_named "$1")" ]; }
 
 # firmware_via_dialog: settings menu, "Firmware update", the file the

@@ -130,7 +130,7 @@ tester_may_open() {
 tester_may_not_open() { ! tester_may_open; }
 
 # as_tester COMMAND...: run as the user "tester" outside any login session
-# (setpriv execs, so $! is the command's own pid).
+# (setpriv and env exec, so the command keeps their pid).
 as_tester() {
   setpriv --reuid=tester --regid=tester --init-groups env HOME=/home/tester USER=tester DISPLAY=:51 "$@"
 }
@@ -161,7 +161,10 @@ window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | gr
 quelmo_start() {
   QUELMO_LOG=$RESULTS/$1.log
   local bin=${2:-/usr/bin/quelmo}
-  as_tester env QT_LOGGING_RULES="quelmo.*.debug=true" QT_MESSAGE_PATTERN="%{time boot} %{category} %{message}" \
+  # Not through as_tester: a function in the background is a subshell, and
+  # $! must be the tool itself.
+  setpriv --reuid=tester --regid=tester --init-groups env HOME=/home/tester USER=tester DISPLAY=:51 \
+    QT_LOGGING_RULES="quelmo.*.debug=true" QT_MESSAGE_PATTERN="%{time boot} %{category} %{message}" \
     "$bin" > "$QUELMO_LOG" 2>&1 &
   QUELMO_PID=$!
   wait_until 60 main_window > /dev/null || { echo "no main window of $bin"; dump_windows; screenshot no-window; return 1; }
@@ -200,7 +203,7 @@ SETTINGS_BUTTON="1161 19"
 CH1_MUTE_BUTTON="30 130"
 CH1_VOLUME="90 130"
 # The firmware dialog's "Update" button.
-FIRMWARE_UPDATE_BUTTON="440 100"
+FIRMWARE_UPDATE_BUTTON="463 104"
 
 # click_window X Y: a click at a point of the main window.
 click_window() {
