@@ -196,14 +196,16 @@ frames_unchanged() { [ "$(frame_count)" -eq "$1" ]; }
 # access_given_then_connected FROM: gives the seat back and measures from
 # the moment the node opens for tester to the tool's first frame.
 access_given_then_connected() {
-  local from=$1 given first
+  local from=$1 switched given first
+  switched=$(now_ns)
   chvt 1
   wait_until 10 tester_may_open || return 1
   given=$(now_ns)
   wait_read_all "$from" 30 || return 1
   first=$(frames_after "$from" | head -1 | cut -d' ' -f1)
-  ACCESS_MS=$(ms_between "$given" "$first")
-  [ "$ACCESS_MS" -le 1000 ]
+  # Seen late by the poll above: negative when the tool was quicker.
+  ACCESS_MS="$(ms_between "$given" "$first") ms after access was seen, $(ms_between "$switched" "$first") ms after the seat switched"
+  [ "$(ms_between "$given" "$first")" -le 1000 ]
 }
 
 # As a user without access: pressed until the link fails, then access and
@@ -245,7 +247,7 @@ check_no_access() {
   check "nothing reached the device while denied" frames_unchanged "$from"
   ACCESS_MS=
   check "connected within a second of access given" access_given_then_connected "$from"
-  figure "access given to first frame: ${ACCESS_MS:-none} ms"
+  figure "first frame after access given: ${ACCESS_MS:-none}"
   screenshot access-given
 
   quelmo_stop
