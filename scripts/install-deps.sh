@@ -4,6 +4,8 @@
 #   install-deps.sh run    to build and run the tool (scripts/run.sh)
 #   install-deps.sh test   that, and what the tests, benchmarks, fuzzers and
 #                          the .deb need (scripts/test.sh; the default)
+#   install-deps.sh guest  that, and what the guest test of the real device
+#                          path needs (scripts/guest-test.sh)
 set -euo pipefail
 
 # One package a line, so that changes merge.
@@ -35,11 +37,17 @@ TEST_PACKAGES=(
   lintian
   appstream
 )
+GUEST_PACKAGES=(
+  debootstrap
+  qemu-system-x86
+  e2fsprogs
+)
 
 case "${1:-test}" in
   run) packages=("${RUN_PACKAGES[@]}") ;;
   test) packages=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  guest) packages=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${GUEST_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [run|test|guest]" >&2; exit 2 ;;
 esac
 
 missing=()
