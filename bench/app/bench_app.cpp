@@ -253,7 +253,7 @@ m_widget *window()
 // Connected, the read-all done: nothing queued for a second.
 bool settled(m_widget *w)
 {
-    waitFor([w] { return w->ui->LinkButton->isChecked(); }, 20000);
+    waitFor([w] { return w->ui.LinkButton->isChecked(); }, 20000);
     QElapsedTimer idle;
     idle.start();
     waitFor([w, &idle] {
@@ -261,7 +261,7 @@ bool settled(m_widget *w)
             idle.restart();
         return idle.elapsed() > 1000;
     }, 60000);
-    return w->ui->LinkButton->isChecked();
+    return w->ui.LinkButton->isChecked();
 }
 
 bool connectedWindow()

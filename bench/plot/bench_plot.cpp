@@ -71,8 +71,8 @@ bool prepareWindow()
     g_window = std::make_unique<m_widget>(1);
     g_window->show();
     g_window->ConnectDevice();
-    waitFor([] { return g_window->ui->LinkButton->isChecked(); }, 10000);
-    if (!g_window->ui->LinkButton->isChecked())
+    waitFor([] { return g_window->ui.LinkButton->isChecked(); }, 10000);
+    if (!g_window->ui.LinkButton->isChecked())
         return false;
     QElapsedTimer idle;
     idle.start();
@@ -83,7 +83,7 @@ bool prepareWindow()
     }, 30000);
     for (QPushButton *line : qAsConst(g_window->m_lineButtons))
         line->setChecked(true);
-    g_window->ui->CurvePlot->replot(QCustomPlot::rpImmediateRefresh);
+    g_window->ui.CurvePlot->replot(QCustomPlot::rpImmediateRefresh);
     return true;
 }
 
@@ -94,7 +94,7 @@ double ms(Clock::duration d)
 
 void send(QEvent::Type type, QPointF pos)
 {
-    QCustomPlot *plot = g_window->ui->CurvePlot;
+    QCustomPlot *plot = g_window->ui.CurvePlot;
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, pos, plot->mapToGlobal(pos.toPoint()), button,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
@@ -130,7 +130,7 @@ public:
         const Clock::time_point moved = Clock::now();
         g_window->m_plot->flushReplot();
         const Clock::time_point drawn = Clock::now();
-        g_window->ui->CurvePlot->repaint();
+        g_window->ui.CurvePlot->repaint();
         const Clock::time_point shown = Clock::now();
         return {ms(moved - start), ms(drawn - moved), ms(shown - drawn)};
     }
@@ -142,7 +142,7 @@ private:
 
 void fullReplot()
 {
-    g_window->ui->CurvePlot->replot(QCustomPlot::rpImmediateRefresh);
+    g_window->ui.CurvePlot->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 void BM_DragStep(benchmark::State &state)
@@ -244,7 +244,7 @@ EndToEnd moveToDamage(QWidget *widget, QPoint point, bool press)
 // The end-to-end drag step and its plain reference; false when a move drew nothing.
 bool endToEndOnX()
 {
-    QCustomPlot *plot = g_window->ui->CurvePlot;
+    QCustomPlot *plot = g_window->ui.CurvePlot;
     const QPoint label = g_window->m_plot->m_bandLabels[EndToEndBand]->position->pixelPosition().toPoint();
     const EndToEnd step = moveToDamage(plot, label, true);
     PlainCurves plain;

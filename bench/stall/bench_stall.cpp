@@ -98,7 +98,7 @@ bool settled()
             idle.restart();
         return idle.elapsed() > 1000;
     }, 30000);
-    return g_window->ui->LinkButton->isChecked();
+    return g_window->ui.LinkButton->isChecked();
 }
 
 bool prepareWindow()
@@ -108,8 +108,8 @@ bool prepareWindow()
     g_window->resize(1200, 690);
     g_window->show();
     g_window->ConnectDevice();
-    waitFor([] { return g_window->ui->LinkButton->isChecked(); }, 10000);
-    return g_window->ui->LinkButton->isChecked() && settled();
+    waitFor([] { return g_window->ui.LinkButton->isChecked(); }, 10000);
+    return g_window->ui.LinkButton->isChecked() && settled();
 }
 
 // Runs the operation's batch in the event loop to its end; the longest

@@ -37,6 +37,6 @@ int main(int argc, char* argv[])
         std::printf("ready %lld\n", static_cast<long long>(dialog->winId()));
         std::fflush(stdout);
     });
-    QTest::mouseClick(window->ui->EqLinkButton_2, Qt::LeftButton);
+    QTest::mouseClick(window->ui.EqLinkButton_2, Qt::LeftButton);
     return 0;
 }

@@ -35,13 +35,13 @@ bool pressJoint(m_widget* w, Answer answer)
             return;
         asked = true;
         if (answer == Answer::No) {
-            QTest::mouseClick(d->ui.btn_No, Qt::LeftButton);
+            QTest::mouseClick(d->m_ui.btn_No, Qt::LeftButton);
             return;
         }
-        QTest::mouseClick(answer == Answer::LeftToRight ? d->ui.checkBox : d->ui.checkBox_2, Qt::LeftButton);
-        QTest::mouseClick(d->ui.btn_Yes, Qt::LeftButton);
+        QTest::mouseClick(answer == Answer::LeftToRight ? d->m_ui.checkBox : d->m_ui.checkBox_2, Qt::LeftButton);
+        QTest::mouseClick(d->m_ui.btn_Yes, Qt::LeftButton);
     });
-    QTest::mouseClick(w->ui->jointButton, Qt::LeftButton);
+    QTest::mouseClick(w->ui.jointButton, Qt::LeftButton);
     QCoreApplication::processEvents();
     return asked;
 }
@@ -108,7 +108,7 @@ private slots:
         QFETCH(bool, fromRight);
         QFETCH(bool, mainMuted);
         if (!mainMuted) {
-            QTest::mouseClick(w->ui->MainMuteButton, Qt::LeftButton);
+            QTest::mouseClick(w->ui.MainMuteButton, Qt::LeftButton);
             QVERIFY(settle());
         }
         const uint8_t mainMute = simhid::systemRecord().MainvolMuteFlg;
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(progressTotal, writes.size() - 2); // the mute writes are not counted
 
         QCOMPARE(w->m_linkPairs, (Pairs{{0, 1}}));
-        QCOMPARE(w->ui->jointButton->property("type").toString(), QString("Link"));
+        QCOMPARE(w->ui.jointButton->property("type").toString(), QString("Link"));
         QCOMPARE(w->m_channelButtons[1 - g_currentChannel]->property("type").toString(), QString("Link"));
     }
 
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(writesSince(log), QList<Write>{});
         QVERIFY(w->m_linkPairs.isEmpty());
-        QCOMPARE(w->ui->jointButton->property("type").toString(), QString("default"));
+        QCOMPARE(w->ui.jointButton->property("type").toString(), QString("default"));
         QCOMPARE(w->m_linkDialog->m_copyDirection, -1);
     }
 
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(writesSince(log), QList<Write>{});
         QVERIFY(w->m_linkPairs.isEmpty());
-        QCOMPARE(w->ui->jointButton->property("type").toString(), QString("default"));
+        QCOMPARE(w->ui.jointButton->property("type").toString(), QString("default"));
     }
 
     void laterEditsMoveEachPartnerOnce()
@@ -218,7 +218,7 @@ private slots:
         QTest::mouseClick(w->m_channelButtons[2], Qt::LeftButton);
         QCOMPARE(int(g_currentChannel), 2);
         const int high = simhid::outputRecord(2).hFreq;
-        emit w->ui->HPF_Hz_spinBox->editingFinished(high + 50);
+        emit w->ui.HPF_Hz_spinBox->editingFinished(high + 50);
         QVERIFY(settle());
         for (int c : {0, 1, 2})
             QCOMPARE(int(simhid::outputRecord(c).hFreq), high + 50);

@@ -70,7 +70,7 @@ class TestDelayGroup : public QObject
 
     void link(int c, int group)
     {
-        QTest::mouseClick(d->m_ui->channels[size_t(c)].linkButtons[size_t(group - 1)], Qt::LeftButton);
+        QTest::mouseClick(d->m_ui.channels[size_t(c)].linkButtons[size_t(group - 1)], Qt::LeftButton);
     }
 
     void setDelay(int c, double code) { emit d->m_delayMsSpinBoxes[c]->editingFinished(code); }
@@ -118,8 +118,8 @@ private slots:
             QCOMPARE(d->m_muteButtons[c]->isChecked(), deviceMuted(c));
             QCOMPARE(d->m_muteButtons[c]->text(), QString(deviceMuted(c) ? QChar(0xE747) : QChar(0xE600)));
             QCOMPARE(d->m_channelLabels[c]->property("linkIndex").toInt(), -1);
-            QVERIFY(d->m_ui->channels[size_t(c)].linkButtons[4]->isHidden());
-            QVERIFY(d->m_ui->channels[size_t(c)].linkButtons[5]->isHidden());
+            QVERIFY(d->m_ui.channels[size_t(c)].linkButtons[4]->isHidden());
+            QVERIFY(d->m_ui.channels[size_t(c)].linkButtons[5]->isHidden());
         }
         // Position 1 names its later channel; the rear full range has its
         // own button 25.
@@ -141,7 +141,7 @@ private slots:
                 modal->close();
             }
         });
-        QTest::mouseClick(w->ui->EqLinkButton_2, Qt::LeftButton);
+        QTest::mouseClick(w->ui.EqLinkButton_2, Qt::LeftButton);
         QCOMPARE(title, QString("延时组"));
         QTRY_VERIFY(d.isNull());
     }
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(shown(3), 500);
 
         // Clamped at the range's end, which loses the spacing.
-        QTest::mouseClick(d->m_ui->channels[3].clearButton, Qt::LeftButton);
+        QTest::mouseClick(d->m_ui.channels[3].clearButton, Qt::LeftButton);
         setDelay(3, 950);
         link(3, 2);
         setDelay(0, 200);
@@ -264,7 +264,7 @@ private slots:
 
     void linkButtonsChooseOneGroup()
     {
-        const auto& buttons = d->m_ui->channels[4].linkButtons;
+        const auto& buttons = d->m_ui.channels[4].linkButtons;
         link(4, 1);
         QCOMPARE(d->m_channelLabels[4]->property("linkIndex").toInt(), 1);
         link(4, 3);
@@ -273,7 +273,7 @@ private slots:
         link(4, 3);
         QCOMPARE(d->m_channelLabels[4]->property("linkIndex").toInt(), -1);
         link(4, 2);
-        QTest::mouseClick(d->m_ui->channels[4].clearButton, Qt::LeftButton);
+        QTest::mouseClick(d->m_ui.channels[4].clearButton, Qt::LeftButton);
         QVERIFY(!buttons[1]->isChecked());
         QCOMPARE(d->m_channelLabels[4]->property("linkIndex").toInt(), -1);
         // Joining moves nobody.

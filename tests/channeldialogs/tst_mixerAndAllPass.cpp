@@ -2,6 +2,7 @@
 
 #include "channelDialogFixture.h"
 #include "warningguard.h"
+#include "widgetDriving.h"
 
 #include "AllPassDialog.h"
 #include "m_slider_control.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 using namespace StripTest;
+using QuelmoTest::typeInto;
 using namespace ChannelDialogTest;
 
 Q_DECLARE_METATYPE(QList<StripTest::Write>)
@@ -27,14 +29,6 @@ QSlider* sliderOf(m_slider_control* control)
 Write block35(int c, const output& r)
 {
     return {OutputData, c, OutputMixAllPassBlock, blockOf(r, OutputMixAllPassBlock)};
-}
-
-void typeInto(QAbstractSpinBox* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
 }
 
 }
@@ -142,7 +136,7 @@ private slots:
                 if (modal)
                     modal->close();
             });
-            QTest::mouseClick(w->ui->MixerButton, Qt::LeftButton);
+            QTest::mouseClick(w->ui.MixerButton, Qt::LeftButton);
         }
         QCOMPARE(shown, (QList<QWidget*>{w->m_remixingDialog, w->m_remixingDialog}));
         QCOMPARE(w->m_remixingDialog->windowTitle(), QString("混音"));
@@ -152,7 +146,7 @@ private slots:
     void allPassButtonRunsTheChannelsDialog()
     {
         QVERIFY(deviceChanges(w.get(), 4, [](output& r) { r.AllPassHz = 777; }));
-        QPushButton* button = w->ui->ChannelWidget->findChild<QPushButton*>("CH4AllPass_Button");
+        QPushButton* button = w->ui.ChannelWidget->findChild<QPushButton*>("CH4AllPass_Button");
         QVERIFY(button && button->isHidden());
         QPointer<AllPassDialog> dialog;
         QTimer::singleShot(0, w.get(), [&] {

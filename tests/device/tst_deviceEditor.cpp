@@ -137,8 +137,9 @@ class TestDeviceEditor : public QObject
                 [&list](int c, int i) { list << QStringLiteral("crossover %1 %2").arg(c).arg(i); });
         connect(e, &DeviceEditor::mixChanged, e, [&list](int c) { list << QStringLiteral("mix %1").arg(c); });
         connect(e, &DeviceEditor::inputChanged, e, [&list](int c) { list << QStringLiteral("input %1").arg(c); });
-        connect(e, &DeviceEditor::systemChanged, e,
-                [&list](ChannelId b) { list << QStringLiteral("system %1").arg(int(b)); });
+        connect(e, &DeviceEditor::settingsChanged, e, [&list](DeviceEditor::Settings s) {
+            list << QStringLiteral("settings %1").arg(QMetaEnum::fromType<DeviceEditor::Settings>().valueToKey(int(s)));
+        });
     }
 
     // Marks a record unreadable: its reads keep being answered with too few bytes.
@@ -237,7 +238,7 @@ private slots:
         row("channel delay", [](DeviceEditor &e) { return e.setChannelDelay(6, 123); },
             [](Held &h) { h.out[6].delay = 123; }, out(6, OutputLevelBlock), {"level 6"});
         row("speaker type", [](DeviceEditor &e) { return e.setSpeakerType(3, 7); },
-            [](Held &h) { h.sys.out4SpkType = 7; }, sys(SysData2), {"system 145"});
+            [](Held &h) { h.sys.out4SpkType = 7; }, sys(SysData2), {"settings SpeakerTypes"});
 
         row("EQ band", [](DeviceEditor &e) { return e.setBand(0, 4, band(1000, 650, 20)); },
             [](Held &h) { h.out[0].EQ[4] = band(1000, 650, 20); }, out(0, 4), {"eq 0 4"});
@@ -509,6 +510,50 @@ private slots:
         QVERIFY(makeUnreadable(DataType(type), id));
         QVERIFY(!edit(*m_editor));
         QCOMPARE(refused.count(), 2);
+    }
+
+    // Screens follow the system settings by name: each group turns unknown,
+    // is followed and is read again under its own name alone.
+    void systemSettingsAreToldByTheirNames_data()
+    {
+        QTest::addColumn<int>("block");
+        QTest::addColumn<DeviceEditor::Settings>("settings");
+        QTest::newRow("main controls") << int(SysData1) << DeviceEditor::Settings::MainControls;
+        QTest::newRow("speaker types") << int(SysData2) << DeviceEditor::Settings::SpeakerTypes;
+        QTest::newRow("source volumes") << int(SysData3) << DeviceEditor::Settings::SourceVolumes;
+        QTest::newRow("current group") << int(SysData4) << DeviceEditor::Settings::CurrentGroup;
+        QTest::newRow("sources and lock") << int(SysData5) << DeviceEditor::Settings::SourcesAndLock;
+    }
+
+    void systemSettingsAreToldByTheirNames()
+    {
+        QFETCH(int, block);
+        QFETCH(DeviceEditor::Settings, settings);
+        QList<DeviceEditor::Settings> unknown;
+        QList<DeviceEditor::Settings> replaced;
+        connect(m_editor.get(), &DeviceEditor::settingsUnknown, m_editor.get(),
+                [&unknown](DeviceEditor::Settings s) { unknown << s; });
+        connect(m_editor.get(), &DeviceEditor::settingsReplaced, m_editor.get(),
+                [&replaced](DeviceEditor::Settings s) { replaced << s; });
+        int followed = 0;
+        QObject context;
+        m_editor->followSettings(settings, &context, [&followed] { ++followed; });
+
+        QVERIFY(makeUnreadable(SystemData, block));
+        QCOMPARE(unknown, QList<DeviceEditor::Settings>{settings});
+        QCOMPARE(followed, 1);
+        const QMetaEnum names = QMetaEnum::fromType<DeviceEditor::Settings>();
+        for (int k = 0; k < names.keyCount(); ++k) {
+            const auto other = DeviceEditor::Settings(names.value(k));
+            QCOMPARE(m_editor->isUnknown(other), other == settings);
+        }
+
+        simhid::reset();
+        m_model->EnqueueFrame(ReadFrame, LiveUser, SystemData, ChannelId(block), WholeRecord, nullptr, 0);
+        QVERIFY(LinkFixture::drain(*m_model));
+        QVERIFY(!m_editor->isUnknown(settings));
+        QCOMPARE(replaced, QList<DeviceEditor::Settings>{settings});
+        QCOMPARE(followed, 2);
     }
 };
 

@@ -226,7 +226,7 @@ private slots:
         unreadable.frame.channelId = uint8_t(block);
         simhid::addFault(unreadable);
         QVERIFY(!readAll().done);
-        QVERIFY(m_editor->isSystemUnknown(ChannelId(block)));
+        QVERIFY(m_model->isRecordUnknown(SystemData, uint8_t(block)));
         const System device = simhid::systemRecord();
         const uint8_t shownGroup = m_editor->system().SEffect;
 
@@ -268,7 +268,7 @@ private slots:
         }
         if (operation == "import all") {
             QVERIFY(end.done);
-            QVERIFY(!m_editor->isSystemUnknown(ChannelId(block)));
+            QVERIFY(!m_model->isRecordUnknown(SystemData, uint8_t(block)));
             QCOMPARE(systemBlockBytes(simhid::systemRecord(), SysData5), systemBlockBytes(fromFile, SysData5));
             QCOMPARE(systemBlockBytes(m_editor->system(), SysData5), systemBlockBytes(fromFile, SysData5));
             return;

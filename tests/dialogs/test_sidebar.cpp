@@ -1,5 +1,6 @@
 // Side panel and music browser, wired to the message model and, for the play
 // request, to the simulated device.
+#include "deviceMusic.h"
 #include "messageModel.h"
 #include "modalbox.h"
 #include "simhid.h"
@@ -87,13 +88,14 @@ private slots:
     void listsFoldersThenFiles()
     {
         MessageModel model("NVX-462-24BD-K7");
-        VirtualFileBrowser empty(&model, nullptr);
+        DeviceMusic music(&model);
+        VirtualFileBrowser empty(&music, nullptr);
         QCOMPARE(empty.itemModel()->rowCount(), 0);
         QCOMPARE(empty.currentDir(), -1);
 
         model.m_songList = sampleList();
         model.m_songCount = 4;
-        VirtualFileBrowser b(&model, nullptr);
+        VirtualFileBrowser b(&music, nullptr);
         QCOMPARE(rows(b), (QStringList{"Jazz", "Rock"}));
         QVERIFY(b.isListComplete()); // TotalID 4 of 4
         QVERIFY(b.progressBar()->isHidden());
@@ -120,7 +122,8 @@ private slots:
         // Folders reported one by one, in the device's order, while the list
         // holds them sorted: the rows no longer match the list's positions.
         MessageModel model("NVX-462-24BD-K7");
-        VirtualFileBrowser b(&model, nullptr);
+        DeviceMusic music(&model);
+        VirtualFileBrowser b(&music, nullptr);
         b.resize(300, 400);
         b.show();
         QVERIFY(QTest::qWaitForWindowExposed(&b));
@@ -141,7 +144,8 @@ private slots:
     void filesArriveIntoTheOpenFolder()
     {
         MessageModel model("NVX-462-24BD-K7");
-        VirtualFileBrowser b(&model, nullptr);
+        DeviceMusic music(&model);
+        VirtualFileBrowser b(&music, nullptr);
         emit model.sig_StartReadingSongs();
         emit model.sig_MusicDirUpdate("Pop");
         QCOMPARE(rows(b), QStringList{"Pop"});
@@ -172,8 +176,9 @@ private slots:
     void followsThePlayingFile()
     {
         MessageModel model("NVX-462-24BD-K7");
+        DeviceMusic music(&model);
         model.m_songList = sampleList();
-        VirtualFileBrowser b(&model, nullptr);
+        VirtualFileBrowser b(&music, nullptr);
 
         model.m_lightData->playFileId = 0x0105;
         emit model.Sig_LightDataValueChange(model.m_lightData);
@@ -208,9 +213,11 @@ private slots:
         f.close();
 
         MessageModel model("NVX-462-24BD-K7");
+
+        DeviceMusic music(&model);
         model.m_songList = sampleList();
         model.m_songCount = 9;
-        VirtualFileBrowser b(&model, nullptr);
+        VirtualFileBrowser b(&music, nullptr);
         b.onItemClicked(rowNamed(b, "Jazz"));
         emit model.sig_StartReadingSongs();
         QVERIFY(!QFile::exists(ini));
@@ -236,9 +243,10 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, reset);
         MessageModel model("NVX-462-24BD-K7");
+        DeviceMusic music(&model);
         model.m_songList = sampleList();
         model.m_songListLoaded = 1;
-        VirtualFileBrowser b(&model, nullptr);
+        VirtualFileBrowser b(&music, nullptr);
         QString title, text;
         ModalBox::setHook([&](QMessageBox &box) {
             title = box.windowTitle();
@@ -259,9 +267,10 @@ private slots:
     {
         Window w;
         MessageModel model("NVX-462-24BD-K7");
+        DeviceMusic music(&model);
         model.m_songList = sampleList();
         QFont icons;
-        SlidingSidebar panel(w.body, w.channels, &model, &icons, &w.window);
+        SlidingSidebar panel(w.body, w.channels, &music, &icons, &w.window);
         w.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         QVERIFY(!panel.isWindow());
@@ -292,12 +301,13 @@ private slots:
     void doubleClickOnFileAsksTheDeviceToPlayIt()
     {
         MessageModel model("NVX-462-24BD-K7");
+        DeviceMusic music(&model);
         QSignalSpy connected(&model, &MessageModel::sig_UsbConnect);
         QVERIFY(model.start());
         QTRY_VERIFY_WITH_TIMEOUT(connected.count() > 0, 10000);
 
         model.m_songList = sampleList();
-        VirtualFileBrowser b(&model, nullptr);
+        VirtualFileBrowser b(&music, nullptr);
         b.resize(300, 400);
         b.show();
         QVERIFY(QTest::qWaitForWindowExposed(&b));

@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
     // A strong boost and a deep cut on the shown channel.
     emit window->m_gainSpinBoxes[18]->editingFinished(720);
     emit window->m_gainSpinBoxes[24]->editingFinished(460);
-    QCustomPlot* plot = window->ui->CurvePlot;
+    QCustomPlot* plot = window->ui.CurvePlot;
     const QPointF over = window->m_plot->m_bandLabels[18]->position->pixelPosition();
     QMouseEvent hover(QEvent::MouseMove, over, plot->mapToGlobal(over.toPoint()), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
@@ -53,7 +53,7 @@ int main(int argc, char* argv[])
     const QString suffix = QStringLiteral("-%1.png").arg(language);
     bool ok = shoot(window.get(), "eq-window" + suffix);
     ok = shoot(plot, "eq-plot" + suffix) && ok;
-    ok = shoot(window->ui->widget_Eq, "eq-panel-parametric" + suffix) && ok;
+    ok = shoot(window->ui.widget_Eq, "eq-panel-parametric" + suffix) && ok;
     // The conversion's question, answered yes in whatever language.
     ModalBox::setHook([](QMessageBox& box) {
         for (QAbstractButton* b : box.buttons()) {
@@ -61,10 +61,10 @@ int main(int argc, char* argv[])
                 b->click();
         }
     });
-    window->ui->IllustrationButton->click();
+    window->ui.IllustrationButton->click();
     ModalBox::clearHook();
     emit window->m_gainSpinBoxes[10]->editingFinished(680);
     ok = shoot(window.get(), "eq-window-graphic" + suffix) && ok;
-    ok = shoot(window->ui->widget_Eq, "eq-panel-graphic" + suffix) && ok;
+    ok = shoot(window->ui.widget_Eq, "eq-panel-graphic" + suffix) && ok;
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 
 #include "eqFixture.h"
 #include "warningguard.h"
+#include "widgetDriving.h"
 
 #include "m_PushButton.h"
 #include "m_widget_form.h"
@@ -15,20 +16,13 @@
 #include <functional>
 
 using namespace EqTest;
+using QuelmoTest::typeInto;
 
 using Action = std::function<void(m_widget*)>;
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(QList<StripTest::Write>)
 
 namespace {
-
-void typeInto(QAbstractSpinBox* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-}
 
 int nearestQCode(double q)
 {
@@ -80,8 +74,8 @@ private slots:
                 QCOMPARE(w->m_bypassButtons[k]->isChecked(), band.level != 600);
                 QCOMPARE(w->m_curves[c]->m_gain[k], (band.level - 600) / 10.0);
             }
-            QVERIFY(w->ui->Restore_Eq_Button->isChecked());
-            QCOMPARE(w->ui->Restore_Eq_Button->text(), QString("直通均衡"));
+            QVERIFY(w->ui.Restore_Eq_Button->isChecked());
+            QCOMPARE(w->ui.Restore_Eq_Button->text(), QString("直通均衡"));
         }
         QVERIFY(settle());
         QCOMPARE(eqWritesSince(0), QList<Write>{});
@@ -290,10 +284,10 @@ private slots:
         int from = logSize();
         {
             BoxAnswer answer(QStringLiteral("否"));
-            QTest::mouseClick(w->ui->Restore_Eq_Button, Qt::LeftButton);
+            QTest::mouseClick(w->ui.Restore_Eq_Button, Qt::LeftButton);
             QCOMPARE(answer.questions, QStringList{"是否直通所有均衡?"});
         }
-        QVERIFY(w->ui->Restore_Eq_Button->isChecked());
+        QVERIFY(w->ui.Restore_Eq_Button->isChecked());
         QVERIFY(w->m_eqModes->m_bypassedGains.isEmpty());
         QVERIFY(settle());
         QCOMPARE(eqWritesSince(from), QList<Write>{});
@@ -309,19 +303,19 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             BoxAnswer answer(yes);
             from = logSize();
-            QTest::mouseClick(w->ui->Restore_Eq_Button, Qt::LeftButton);
+            QTest::mouseClick(w->ui.Restore_Eq_Button, Qt::LeftButton);
             QVERIFY(settle());
             QCOMPARE(eqWritesSince(from), bypassed);
-            QVERIFY(!w->ui->Restore_Eq_Button->isChecked());
-            QVERIFY(w->ui->Restore_Eq_Button->isEnabled());
-            QCOMPARE(w->ui->Restore_Eq_Button->text(), QString("恢复均衡"));
+            QVERIFY(!w->ui.Restore_Eq_Button->isChecked());
+            QVERIFY(w->ui.Restore_Eq_Button->isEnabled());
+            QCOMPARE(w->ui.Restore_Eq_Button->text(), QString("恢复均衡"));
 
             from = logSize();
-            QTest::mouseClick(w->ui->Restore_Eq_Button, Qt::LeftButton);
+            QTest::mouseClick(w->ui.Restore_Eq_Button, Qt::LeftButton);
             QVERIFY(settle());
             QCOMPARE(eqWritesSince(from), restored);
-            QVERIFY(w->ui->Restore_Eq_Button->isChecked());
-            QCOMPARE(w->ui->Restore_Eq_Button->text(), QString("直通均衡"));
+            QVERIFY(w->ui.Restore_Eq_Button->isChecked());
+            QCOMPARE(w->ui.Restore_Eq_Button->text(), QString("直通均衡"));
             // The saved gains outlive the restore.
             QVERIFY(w->m_eqModes->m_bypassedGains.contains(0));
         }
@@ -329,11 +323,11 @@ private slots:
         // A reset forgets them; a channel without any gain then has nothing to restore.
         {
             BoxAnswer answer(yes);
-            QTest::mouseClick(w->ui->Reset_Eq_Button, Qt::LeftButton);
+            QTest::mouseClick(w->ui.Reset_Eq_Button, Qt::LeftButton);
         }
         QVERIFY(!w->m_eqModes->m_bypassedGains.contains(0));
-        QVERIFY(!w->ui->Restore_Eq_Button->isEnabled());
-        QVERIFY(!w->ui->Restore_Eq_Button->isChecked());
+        QVERIFY(!w->ui.Restore_Eq_Button->isEnabled());
+        QVERIFY(!w->ui.Restore_Eq_Button->isChecked());
     }
 
     void lastGainToZeroLeavesNothingToRestore()
@@ -341,11 +335,11 @@ private slots:
         selectChannel(w.get(), 4);
         for (int k = 0; k < 31; ++k)
             emit w->m_gainSpinBoxes[k]->editingFinished(600);
-        QVERIFY(!w->ui->Restore_Eq_Button->isChecked());
-        QVERIFY(!w->ui->Restore_Eq_Button->isEnabled());
+        QVERIFY(!w->ui.Restore_Eq_Button->isChecked());
+        QVERIFY(!w->ui.Restore_Eq_Button->isEnabled());
         emit w->m_gainSpinBoxes[7]->editingFinished(650);
-        QVERIFY(w->ui->Restore_Eq_Button->isChecked());
-        QVERIFY(w->ui->Restore_Eq_Button->isEnabled());
+        QVERIFY(w->ui.Restore_Eq_Button->isChecked());
+        QVERIFY(w->ui.Restore_Eq_Button->isEnabled());
     }
 
     void modeConversion()
@@ -354,10 +348,10 @@ private slots:
         {
             BoxAnswer answer{QString()}; // closing the box cancels
             int from = logSize();
-            QTest::mouseClick(w->ui->IllustrationButton, Qt::LeftButton);
+            QTest::mouseClick(w->ui.IllustrationButton, Qt::LeftButton);
             QCOMPARE(answer.questions, QStringList{"确定参量均衡转为图示均衡？\n（所有设置将会丢失）"});
-            QVERIFY(w->ui->ParameterButton->isChecked());
-            QVERIFY(!w->ui->IllustrationButton->isChecked());
+            QVERIFY(w->ui.ParameterButton->isChecked());
+            QVERIFY(!w->ui.IllustrationButton->isChecked());
             QVERIFY(w->m_freqSpinBoxes[0]->isEnabled());
             QVERIFY(settle());
             QCOMPARE(eqWritesSince(from), QList<Write>{});
@@ -366,14 +360,14 @@ private slots:
         // Bypassed gains of the channel go with a conversion.
         {
             BoxAnswer answer(QStringLiteral("是"));
-            QTest::mouseClick(w->ui->Restore_Eq_Button, Qt::LeftButton);
+            QTest::mouseClick(w->ui.Restore_Eq_Button, Qt::LeftButton);
         }
         QVERIFY(w->m_eqModes->m_bypassedGains.contains(0));
         QVERIFY(settle());
 
         BoxAnswer answer(QStringLiteral("确认"));
         int from = logSize();
-        QTest::mouseClick(w->ui->IllustrationButton, Qt::LeftButton);
+        QTest::mouseClick(w->ui.IllustrationButton, Qt::LeftButton);
         QVERIFY(settle());
         QList<Write> iso;
         for (int k = 0; k < 31; ++k)
@@ -396,7 +390,7 @@ private slots:
             QVERIFY(w->m_gainSpinBoxes[k]->isEnabled());
         }
         from = logSize();
-        QTest::mouseClick(w->ui->ParameterButton, Qt::LeftButton);
+        QTest::mouseClick(w->ui.ParameterButton, Qt::LeftButton);
         QCOMPARE(answer.questions.last(), QString("确定图示均衡转为参量均衡？\n（所有设置将会丢失）"));
         QVERIFY(settle());
         QList<Write> iso5;
@@ -413,7 +407,7 @@ private slots:
         int from = logSize();
         {
             BoxAnswer answer(QStringLiteral("否"));
-            QTest::mouseClick(w->ui->Reset_Eq_Button, Qt::LeftButton);
+            QTest::mouseClick(w->ui.Reset_Eq_Button, Qt::LeftButton);
             QCOMPARE(answer.questions, QStringList{"是否恢复所有EQ的初始值？"});
         }
         QVERIFY(settle());
@@ -421,7 +415,7 @@ private slots:
 
         BoxAnswer answer(QStringLiteral("是"));
         from = logSize();
-        QTest::mouseClick(w->ui->Reset_Eq_Button, Qt::LeftButton);
+        QTest::mouseClick(w->ui.Reset_Eq_Button, Qt::LeftButton);
         QVERIFY(settle());
         QList<Write> expected;
         for (int c : {1, 0}) {

@@ -29,7 +29,7 @@ namespace {
 
 QCustomPlot* plotOf(m_widget* w)
 {
-    return w->ui->CurvePlot;
+    return w->ui.CurvePlot;
 }
 
 void send(m_widget* w, QEvent::Type type, QPointF pos)
@@ -395,7 +395,7 @@ private slots:
         QFETCH(int, level);
         if (graphic) {
             BoxAnswer answer(QStringLiteral("确认"));
-            QTest::mouseClick(w->ui->IllustrationButton, Qt::LeftButton);
+            QTest::mouseClick(w->ui.IllustrationButton, Qt::LeftButton);
             QVERIFY(settle());
         }
         const int k = 12;
@@ -435,8 +435,8 @@ private slots:
         const int hp = curve->m_hpFreq;
         const int lp = curve->m_lpFreq;
         QVERIFY(hp < lp);
-        QSignalSpy highPass(w->ui->HPF_Hz_spinBox, &InputSpinBox::editingFinished);
-        QSignalSpy lowPass(w->ui->LPF_Hz_spinBox, &InputSpinBox::editingFinished);
+        QSignalSpy highPass(w->ui.HPF_Hz_spinBox, &InputSpinBox::editingFinished);
+        QSignalSpy lowPass(w->ui.LPF_Hz_spinBox, &InputSpinBox::editingFinished);
 
         // "H" dragged beyond "L" stops at the low-pass frequency.
         press(w.get(), pixelOf(label(w.get(), 31)));

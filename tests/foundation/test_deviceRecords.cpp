@@ -1,3 +1,4 @@
+#include "deviceFrames.h"
 #include "deviceRecords.h"
 #include "warningguard.h"
 
@@ -20,10 +21,7 @@ private slots:
     void carriedBytesRoundTrip();
 };
 
-static QByteArray bytesOf(const void *p, int n)
-{
-    return QByteArray(static_cast<const char *>(p), n);
-}
+using DeviceFrames::bytes;
 
 void TestDeviceRecords::factoryOutput_data()
 {
@@ -76,7 +74,7 @@ void TestDeviceRecords::factoryOutput()
         QCOMPARE(int(rec.EQ[b].type), 0);
     }
     // Block 31 as it goes on the wire: mute 1, polar 0, gain 600, delay 0, polarS 0.
-    QCOMPARE(bytesOf(rec.block(OutputLevelBlock), 8).toHex(' '), QByteArray("01 00 58 02 00 00 00 00"));
+    QCOMPARE(bytes(rec.block(OutputLevelBlock), 8).toHex(' '), QByteArray("01 00 58 02 00 00 00 00"));
     QCOMPARE(int(rec.hFreq), hFreq);
     QCOMPARE(int(rec.hFilter), 2);
     QCOMPARE(int(rec.hLevel), hLevel);
@@ -85,8 +83,8 @@ void TestDeviceRecords::factoryOutput()
     QCOMPARE(int(rec.lLevel), lLevel);
     for (int i = 1; i <= 16; ++i)
         QCOMPARE(int(rec.inVol(i)), mixInputs.contains(i) ? mixLevel : 0);
-    QCOMPARE(bytesOf(rec.block(OutputMixAllPassBlock), 8).toHex(' '), QByteArray("68 01 6a 05 00 1b 14 00"));
-    QCOMPARE(bytesOf(rec.name, 8), QByteArray("       \0", 8));
+    QCOMPARE(bytes(rec.block(OutputMixAllPassBlock), 8).toHex(' '), QByteArray("68 01 6a 05 00 1b 14 00"));
+    QCOMPARE(bytes(rec.name, 8), QByteArray("       \0", 8));
 }
 
 void TestDeviceRecords::factorySystemBlocks_data()
@@ -107,7 +105,7 @@ void TestDeviceRecords::factorySystemBlocks()
     QCOMPARE(Records::factorySystemBlock(ChannelId(id)).toHex(' '), bytes);
     const System sys = Records::factorySystem();
     const Records::SystemBlock block = Records::systemBlock(ChannelId(id));
-    QCOMPARE(bytesOf(reinterpret_cast<const uint8_t *>(&sys) + block.offset, block.size).toHex(' '), bytes);
+    QCOMPARE(DeviceFrames::bytes(reinterpret_cast<const uint8_t *>(&sys) + block.offset, block.size).toHex(' '), bytes);
 }
 
 void TestDeviceRecords::factorySystemFields()
@@ -127,7 +125,7 @@ void TestDeviceRecords::factorySystemFields()
     QCOMPARE(int(sys.Bootsource), 4);
     QCOMPARE(int(sys.Sourbit), 0x7F);
     QCOMPARE(sys.Pawss, 0u);
-    QCOMPARE(bytesOf(sys.UserGropName, sizeof sys.UserGropName), QByteArray(96, '\0'));
+    QCOMPARE(bytes(sys.UserGropName, sizeof sys.UserGropName), QByteArray(96, '\0'));
 }
 
 void TestDeviceRecords::blocksCoverTheRecordBytes()
@@ -135,18 +133,18 @@ void TestDeviceRecords::blocksCoverTheRecordBytes()
     output out {};
     out.gain = 0x1234;
     out.AllPassHz = 0xBEEF;
-    QCOMPARE(bytesOf(out.block(OutputLevelBlock) + 2, 2), QByteArray("\x34\x12"));
-    QCOMPARE(bytesOf(out.block(OutputMixAllPassBlock) + 6, 2), QByteArray("\xef\xbe"));
+    QCOMPARE(bytes(out.block(OutputLevelBlock) + 2, 2), QByteArray("\x34\x12"));
+    QCOMPARE(bytes(out.block(OutputMixAllPassBlock) + 6, 2), QByteArray("\xef\xbe"));
     QCOMPARE(out.block(OutputNameBlock), out.name);
 
     input in {};
     in.delay = 0x0102;
     in.polar = 1;
-    QCOMPARE(bytesOf(in.block(InputBlock7), 8), QByteArray("\x00\x01\x00\x00\x02\x01\x00\x00", 8));
+    QCOMPARE(bytes(in.block(InputBlock7), 8), QByteArray("\x00\x01\x00\x00\x02\x01\x00\x00", 8));
 
     System sys {};
     sys.Pawss = 0x0A0B0C0D;
-    QCOMPARE(bytesOf(reinterpret_cast<const uint8_t *>(&sys) + Records::systemBlock(SysData5).offset + 4, 4),
+    QCOMPARE(bytes(reinterpret_cast<const uint8_t *>(&sys) + Records::systemBlock(SysData5).offset + 4, 4),
              QByteArray("\x0d\x0c\x0b\x0a"));
     QCOMPARE(Records::groupName(sys, 3), reinterpret_cast<uint8_t *>(&sys) + 56 + 32);
     QVERIFY(!Records::groupName(sys, 0));
@@ -163,18 +161,18 @@ void TestDeviceRecords::carriedBytesRoundTrip()
         pattern[i] = char(0xFF - i);
     output out;
     std::memcpy(&out, pattern.constData(), sizeof out);
-    QCOMPARE(bytesOf(&out, sizeof out), pattern);
+    QCOMPARE(bytes(&out, sizeof out), pattern);
     QCOMPARE(int(out.EQ[5].shfDb), 0xFF - 46);
     QCOMPARE(int(out.polarS), (0xFF - 254) | ((0xFF - 255) << 8));
 
     input in;
     std::memcpy(&in, pattern.constData(), sizeof in);
-    QCOMPARE(bytesOf(&in, sizeof in), pattern.left(80));
+    QCOMPARE(bytes(&in, sizeof in), pattern.left(80));
 
     System sys;
     QByteArray sysPattern = pattern.left(152);
     std::memcpy(&sys, sysPattern.constData(), sizeof sys);
-    QCOMPARE(bytesOf(&sys, sizeof sys), sysPattern);
+    QCOMPARE(bytes(&sys, sizeof sys), sysPattern);
     QCOMPARE(int(sys.DynamicEQdb), (0xFF - 30) | ((0xFF - 31) << 8));
 }
 

@@ -1,3 +1,4 @@
+#include "deviceFrames.h"
 #include "deviceRecords.h"
 #include "literalFrames.h"
 #include "protocol.h"
@@ -27,10 +28,7 @@ QByteArray frame(FrameType type, UserId user, DataType data, uint8_t channel, ui
                                 uint16_t(payload.size()));
 }
 
-QByteArray bytesOf(const void *p, int n)
-{
-    return QByteArray(static_cast<const char *>(p), n);
-}
+using DeviceFrames::bytes;
 
 bool writeFrame(hid_device *dev, const QByteArray &f)
 {
@@ -179,7 +177,7 @@ void TestSimhid::answers_data()
     QTest::newRow("status") << frame(ReadFrame, LiveUser, SystemData, SysLightData, 0) << DataResponse
                             << QByteArray("\x84\x01\x02");
     QTest::newRow("live output read") << frame(ReadFrame, LiveUser, OutputData, 3, ReadMark) << DataResponse
-                                      << bytesOf(&out3, sizeof out3);
+                                      << bytes(&out3, sizeof out3);
     QTest::newRow("input read") << frame(ReadFrame, LiveUser, InputData, 1, ReadMark) << DataResponse
                                 << QByteArray();
     QTest::newRow("block 144") << frame(ReadFrame, LiveUser, SystemData, 144, 0) << DataResponse
@@ -255,7 +253,7 @@ void TestSimhid::answers()
 void TestSimhid::writesChangeRecords()
 {
     const uint8_t level[8] = {0, 1, 0x2c, 0x01, 0x10, 0x00, 0x00, 0x00};
-    QVERIFY(writeFrame(m_dev, frame(WriteFrame, LiveUser, OutputData, 2, OutputLevelBlock, bytesOf(level, 8))));
+    QVERIFY(writeFrame(m_dev, frame(WriteFrame, LiveUser, OutputData, 2, OutputLevelBlock, bytes(level, 8))));
     QCOMPARE(typeOf(readFrame(m_dev)), CorrectResponse);
     const output out = simhid::outputRecord(2);
     QCOMPARE(int(out.mute), 0);
@@ -265,7 +263,7 @@ void TestSimhid::writesChangeRecords()
 
     output whole = Records::factoryOutput(4);
     whole.hFreq = 1234;
-    QVERIFY(writeFrame(m_dev, frame(WriteFrame, UserGroup3, OutputData, 4, WholeRecord, bytesOf(&whole, sizeof whole))));
+    QVERIFY(writeFrame(m_dev, frame(WriteFrame, UserGroup3, OutputData, 4, WholeRecord, bytes(&whole, sizeof whole))));
     QCOMPARE(typeOf(readFrame(m_dev)), CorrectResponse);
     QCOMPARE(int(simhid::outputRecord(4, 3).hFreq), 1234);
     QCOMPARE(int(simhid::outputRecord(4).hFreq), 350);
@@ -297,12 +295,12 @@ void TestSimhid::groupRecallAndExport()
 
     // A read with ReadMark only fetches the group.
     QVERIFY(writeFrame(m_dev, frame(ReadFrame, UserGroup6, OutputData, 1, ReadMark)));
-    QCOMPARE(payloadOf(readFrame(m_dev)), bytesOf(&stored, sizeof stored));
+    QCOMPARE(payloadOf(readFrame(m_dev)), bytes(&stored, sizeof stored));
     QCOMPARE(int(simhid::outputRecord(1).gain), 600);
 
     // DataID 0 recalls it: the group becomes the live settings.
     QVERIFY(writeFrame(m_dev, frame(ReadFrame, UserGroup6, OutputData, 1, WholeRecord)));
-    QCOMPARE(payloadOf(readFrame(m_dev)), bytesOf(&stored, sizeof stored));
+    QCOMPARE(payloadOf(readFrame(m_dev)), bytes(&stored, sizeof stored));
     QCOMPARE(int(simhid::outputRecord(1).gain), 123);
 }
 
@@ -392,8 +390,8 @@ void TestSimhid::factoryReset()
     const output factory = Records::factoryOutput(0);
     const output live = simhid::outputRecord(0);
     const output group = simhid::outputRecord(0, 2);
-    QCOMPARE(bytesOf(&live, sizeof live), bytesOf(&factory, sizeof factory));
-    QCOMPARE(bytesOf(&group, sizeof group), bytesOf(&factory, sizeof factory));
+    QCOMPARE(bytes(&live, sizeof live), bytes(&factory, sizeof factory));
+    QCOMPARE(bytes(&group, sizeof group), bytes(&factory, sizeof factory));
     QCOMPARE(simhid::groupName(2), QByteArray(16, '\0'));
     QSettings(QStringLiteral("Verrin"), QStringLiteral("Quelmo")).remove(QStringLiteral("FactoryResetKey"));
 }
@@ -485,7 +483,7 @@ void TestSimhid::faults()
     case Fault::Oversized: simhid::resizeNextAnswer(1500); break;
     }
     const uint8_t level[8] = {0, 0, 0x58, 0x02, 0, 0, 0, 0};
-    const QByteArray write = frame(WriteFrame, LiveUser, OutputData, 0, OutputLevelBlock, bytesOf(level, 8));
+    const QByteArray write = frame(WriteFrame, LiveUser, OutputData, 0, OutputLevelBlock, bytes(level, 8));
     const QByteArray status = frame(ReadFrame, LiveUser, SystemData, SysLightData, 0);
     const QByteArray &request = fault == Fault::Short || fault == Fault::Oversized ? status : write;
 
@@ -614,7 +612,7 @@ void TestSimhid::answerTiming()
         QVERIFY2(got[i].atMs + written >= earliestMs[i], qPrintable(QString::number(got[i].atMs)));
         carried += got[i].report;
     }
-    QCOMPARE(payloadOf(carried.left(312)), bytesOf(&out3, sizeof out3));
+    QCOMPARE(payloadOf(carried.left(312)), bytes(&out3, sizeof out3));
     if (copies == 2)
         QCOMPARE(got[5].report, got[0].report);
     simhid::setReportTime({});
@@ -649,7 +647,7 @@ void TestSimhid::unplugMidExchange()
 
     output record = Records::factoryOutput(2);
     record.gain = 77;
-    const QByteArray request = write ? frame(WriteFrame, LiveUser, OutputData, 2, WholeRecord, bytesOf(&record, sizeof record))
+    const QByteArray request = write ? frame(WriteFrame, LiveUser, OutputData, 2, WholeRecord, bytes(&record, sizeof record))
                                      : frame(ReadFrame, LiveUser, OutputData, 2, ReadMark);
     const bool allWritten = writeFrame(m_dev, request);
     QCOMPARE(allWritten, !write || index == 5);
@@ -689,7 +687,7 @@ void TestSimhid::writeFaultsAtASlice()
     output record = Records::factoryOutput(1);
     record.gain = 5;
     const QVector<QByteArray> reports = Protocol::outputReports(
-        frame(WriteFrame, LiveUser, OutputData, 1, WholeRecord, bytesOf(&record, sizeof record)));
+        frame(WriteFrame, LiveUser, OutputData, 1, WholeRecord, bytes(&record, sizeof record)));
     auto write = [&](int i) {
         return hid_write(m_dev, reinterpret_cast<const unsigned char *>(reports[i].constData()), 65);
     };

@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
     InputEqTest::setGroup(page, 0, 1);
     InputEqTest::setGroup(page, 3, 1);
     page->m_lineButtons[3]->setChecked(true);
-    QCustomPlot* plot = page->ui.CurvePlot;
+    QCustomPlot* plot = page->m_ui.CurvePlot;
     plot->replot();
     const QPointF over = page->m_plot->m_bandLabels[4]->position->pixelPosition();
     QMouseEvent hover(QEvent::MouseMove, over, plot->mapToGlobal(over.toPoint()), Qt::NoButton, Qt::NoButton,

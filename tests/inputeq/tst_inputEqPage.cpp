@@ -4,6 +4,7 @@
 
 #include "inputEqFixture.h"
 #include "warningguard.h"
+#include "widgetDriving.h"
 
 #include "m_widget_form.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 
 using namespace InputEqTest;
+using QuelmoTest::typeInto;
 
 using Action = std::function<void(InputEq_Dialog*)>;
 using Change = std::function<void(EqBand&)>;
@@ -26,14 +28,6 @@ Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(QList<StripTest::Write>)
 
 namespace {
-
-void typeInto(QAbstractSpinBox* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-}
 
 EqBand modelBand(const InputEq_Dialog* page, int i, int k)
 {
@@ -46,7 +40,7 @@ const auto level = [](int v) { return [v](EqBand& b) { b.level = uint16_t(v); };
 
 QCPGraph* graph(InputEq_Dialog* page, int i)
 {
-    return page->ui.CurvePlot->graph(i);
+    return page->m_ui.CurvePlot->graph(i);
 }
 
 }
@@ -81,7 +75,7 @@ private slots:
         QCOMPARE(page->m_eqPanel->m_freqSpinBoxes.size(), 7);
         QCOMPARE(page->m_plot->m_bandLabels.size(), 7);
         QCOMPARE(graph(page, 0)->parentPlot()->graphCount(), 10);
-        QCOMPARE(page->ui.CurvePlot->font().pointSize(), 9);
+        QCOMPARE(page->m_ui.CurvePlot->font().pointSize(), 9);
         QCOMPARE(page->m_sensitivityBox->count(), 4);
         QCOMPARE(page->m_inputButtons[9]->text(), QString("高电平10"));
         QCOMPARE(page->m_lineButtons[9]->text(), QString("高电平10"));
@@ -116,12 +110,12 @@ private slots:
         QCOMPARE(translated->m_lineButtons[2]->text(), input);
         QCOMPARE(translated->m_inputButtons[2]->text(), input);
         QStringList labels;
-        for (QLabel* label : translated->ui.delayWidget2->findChildren<QLabel*>())
+        for (QLabel* label : translated->m_ui.delayWidget2->findChildren<QLabel*>())
             labels.append(label->text());
         QVERIFY(labels.contains(input));
         QCOMPARE(translated->m_unitButtons[0]->text(), unit);
         QStringList shown;
-        for (QLabel* label : translated->ui.EqWidget->findChildren<QLabel*>())
+        for (QLabel* label : translated->m_ui.EqWidget->findChildren<QLabel*>())
             shown.append(label->text());
         for (const QString& head : heads)
             QVERIFY2(shown.contains(head), qPrintable(shown.join(' ')));
@@ -136,7 +130,7 @@ private slots:
             QVERIFY2(button->width() >= need, qPrintable(QStringLiteral("%1: %2 < %3").arg(button->text())
                                                              .arg(button->width()).arg(need)));
         }
-        const QList<QLabel*> delayLabels = translated->ui.delayWidget2->findChildren<QLabel*>();
+        const QList<QLabel*> delayLabels = translated->m_ui.delayWidget2->findChildren<QLabel*>();
         QVERIFY(!delayLabels.isEmpty());
         for (QLabel* label : delayLabels) {
             QCOMPARE(label->width(), delayLabels.first()->width());
@@ -202,7 +196,7 @@ private slots:
     void theHiddenButtonOpensThePage()
     {
         delete page;
-        QVERIFY(!w->ui->InEqButton->isVisible());
+        QVERIFY(!w->ui.InEqButton->isVisible());
         QString title;
         bool modal = false;
         QTimer::singleShot(0, [&] {
@@ -214,7 +208,7 @@ private slots:
             }
         });
         const int from = logSize();
-        emit w->ui->InEqButton->pressed();
+        emit w->ui.InEqButton->pressed();
         QCOMPARE(title, QString("输入EQ"));
         QVERIFY(modal);
         QTRY_VERIFY(w->findChildren<InputEq_Dialog*>().isEmpty());

@@ -20,7 +20,7 @@ namespace {
 
 QCustomPlot* plotOf(InputEq_Dialog* page)
 {
-    return page->ui.CurvePlot;
+    return page->m_ui.CurvePlot;
 }
 
 void send(InputEq_Dialog* page, QEvent::Type type, QPointF pos)

@@ -160,7 +160,7 @@ int main(int argc, char *argv[])
     MainWindowManager manager;
     manager.showMainWindow();
     m_widget *window = manager.mainWindow();
-    const auto connected = [&] { return window->ui->LinkButton->isChecked() && !window->m_progressDialog->isVisible(); };
+    const auto connected = [&] { return window->ui.LinkButton->isChecked() && !window->m_progressDialog->isVisible(); };
     if (!waitUntil(connected, 20000))
         return 1;
     wait(500);
@@ -170,23 +170,23 @@ int main(int argc, char *argv[])
         return g_ok ? 0 : 1;
 
     TitleBar *bar = window->m_titleBar;
-    shootPopup(shotName("menu-file"), bar->m_soundEffectMenu, window->ui->FileButton);
-    shootPopup(shotName("menu-settings"), bar->m_settingsMenu, window->ui->SetUpButton);
+    shootPopup(shotName("menu-file"), bar->m_soundEffectMenu, window->ui.FileButton);
+    shootPopup(shotName("menu-settings"), bar->m_settingsMenu, window->ui.SetUpButton);
 
     const auto press = [](QAbstractButton *button) { emit button->pressed(); };
     shootNextModal(shotName("mixer"));
-    press(window->ui->MixerButton);
+    press(window->ui.MixerButton);
     shootNextModal(shotName("reset"));
-    press(window->ui->ResetButton);
+    press(window->ui.ResetButton);
     shootNextModal(shotName("delay-group"));
-    press(window->ui->EqLinkButton_2);
+    press(window->ui.EqLinkButton_2);
     shootNextModal(shotName("channel-copy"));
-    QTest::mouseClick(window->ui->jointButton, Qt::LeftButton);
+    QTest::mouseClick(window->ui.jointButton, Qt::LeftButton);
     shootNextModal(shotName("all-pass"));
     // Their buttons are hidden; they open as a press of them opens them.
-    press(window->ui->ChannelWidget->findChild<QPushButton *>(QStringLiteral("CH3AllPass_Button")));
+    press(window->ui.ChannelWidget->findChild<QPushButton *>(QStringLiteral("CH3AllPass_Button")));
     shootNextModal(shotName("input-eq"));
-    press(window->ui->InEqButton);
+    press(window->ui.InEqButton);
 
     shootNextModal(shotName("preset-recall"), [&](QWidget *w) {
         auto *call = static_cast<sound_effect_call_dialog *>(w);
@@ -229,7 +229,7 @@ int main(int argc, char *argv[])
 
     // The EQ mode question.
     shootNextModal(shotName("eq-mode-box"));
-    QTest::mouseClick(window->ui->IllustrationButton, Qt::LeftButton);
+    QTest::mouseClick(window->ui.IllustrationButton, Qt::LeftButton);
 
     // Lock with a code, what the lock refuses, a wrong code, then unlock.
     shootNextModal(shotName("lock-code"), [&](QWidget *w) {
@@ -237,7 +237,7 @@ int main(int argc, char *argv[])
         code->lineEdit->setText(QStringLiteral("123456"));
         QTest::mouseClick(code->pushButton_2, Qt::LeftButton);
     });
-    QTest::mouseClick(window->ui->LockButton, Qt::LeftButton);
+    QTest::mouseClick(window->ui.LockButton, Qt::LeftButton);
     wait(1000);
     report(shotName("main-locked"), window);
     shootScreen(shotName("main-locked"));
@@ -249,7 +249,7 @@ int main(int argc, char *argv[])
         shootNextModal(shotName("wrong-code-box"));
         QTest::mouseClick(code->pushButton_2, Qt::LeftButton);
     });
-    QTest::mouseClick(window->ui->LockButton, Qt::LeftButton);
+    QTest::mouseClick(window->ui.LockButton, Qt::LeftButton);
 
     // The progress dialog, over a recall slowed down to be seen.
     simhid::setReportTime(std::chrono::milliseconds(20));

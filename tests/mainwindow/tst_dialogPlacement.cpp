@@ -155,7 +155,7 @@ private slots:
         m_manager = std::make_unique<MainWindowManager>();
         m_manager->showMainWindow();
         m_window = m_manager->mainWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->ui->LinkButton->isChecked() && !m_window->m_progressDialog->isVisible(),
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->ui.LinkButton->isChecked() && !m_window->m_progressDialog->isVisible(),
                                  20000);
     }
 
@@ -170,12 +170,12 @@ private slots:
             return Opener([action](m_widget *w) { action(w)->trigger(); });
         };
         // As a user came to the delay groups: Link, closed unanswered, then Delay.
-        QTest::newRow("link") << Opener([](m_widget *w) { QTest::mouseClick(w->ui->jointButton, Qt::LeftButton); })
+        QTest::newRow("link") << Opener([](m_widget *w) { QTest::mouseClick(w->ui.jointButton, Qt::LeftButton); })
                               << 2;
-        QTest::newRow("delay groups") << press([](m_widget *w) { return w->ui->EqLinkButton_2; }) << 20;
-        QTest::newRow("mixer") << press([](m_widget *w) { return w->ui->MixerButton; }) << 2;
-        QTest::newRow("reset") << press([](m_widget *w) { return w->ui->ResetButton; }) << 2;
-        QTest::newRow("lock") << press([](m_widget *w) { return w->ui->LockButton; }) << 2;
+        QTest::newRow("delay groups") << press([](m_widget *w) { return w->ui.EqLinkButton_2; }) << 20;
+        QTest::newRow("mixer") << press([](m_widget *w) { return w->ui.MixerButton; }) << 2;
+        QTest::newRow("reset") << press([](m_widget *w) { return w->ui.ResetButton; }) << 2;
+        QTest::newRow("lock") << press([](m_widget *w) { return w->ui.LockButton; }) << 2;
         QTest::newRow("preset recall") << trigger([](m_widget *w) { return w->m_titleBar->m_presetRecallAction; }) << 2;
         QTest::newRow("preset save") << trigger([](m_widget *w) { return w->m_titleBar->m_presetSaveAction; }) << 2;
         QTest::newRow("advanced") << trigger([](m_widget *w) { return w->m_titleBar->m_advancedAction; }) << 2;

@@ -28,7 +28,7 @@ namespace {
 // Connected and the read-all's progress dialog closed.
 bool connected(m_widget *window)
 {
-    return window->ui->LinkButton->isChecked() && !window->m_progressDialog->isVisible();
+    return window->ui.LinkButton->isChecked() && !window->m_progressDialog->isVisible();
 }
 
 int gainOnDevice(int channel)
@@ -80,9 +80,9 @@ private slots:
         m_widget *window = m_manager->mainWindow();
         QVERIFY(window != old);
         QVERIFY(window->m_locked);
-        QVERIFY(window->ui->FileButton->isHidden());
-        QVERIFY(window->ui->jointButton->isHidden());
-        QVERIFY(!window->ui->ChannelWidget->isEnabled());
+        QVERIFY(window->ui.FileButton->isHidden());
+        QVERIFY(window->ui.jointButton->isHidden());
+        QVERIFY(!window->ui.ChannelWidget->isEnabled());
         QCOMPARE(simhid::systemRecord().Pawss, 135790u);
 
         QTRY_VERIFY_WITH_TIMEOUT(connected(window), 20000);

@@ -22,7 +22,7 @@ namespace {
 // Connected and the read-all's progress dialog closed.
 bool connected(m_widget *window)
 {
-    return window->ui->LinkButton->isChecked() && !window->m_progressDialog->isVisible();
+    return window->ui.LinkButton->isChecked() && !window->m_progressDialog->isVisible();
 }
 
 QStringList windowNames()
@@ -79,10 +79,10 @@ private slots:
 
         m_widget *window = manager.mainWindow();
         for (int cycle = 0; cycle < 5; ++cycle) {
-            QTest::mouseClick(window->ui->LinkButton, Qt::LeftButton);
+            QTest::mouseClick(window->ui.LinkButton, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(!window->m_model->m_running, 10000);
-            QVERIFY(!window->ui->LinkButton->isChecked());
-            QTest::mouseClick(window->ui->LinkButton, Qt::LeftButton);
+            QVERIFY(!window->ui.LinkButton->isChecked());
+            QTest::mouseClick(window->ui.LinkButton, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(connected(window), 20000);
         }
         QCOMPARE(windowNames(), windows);

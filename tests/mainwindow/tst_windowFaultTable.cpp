@@ -12,6 +12,7 @@
 #include "deviceFrames.h"
 #include "stripFixture.h"
 #include "warningguard.h"
+#include "widgetDriving.h"
 
 #include "CustomToolButton.h"
 #include "Link_dialog.h"
@@ -219,7 +220,7 @@ class TestWindowFaultTable : public QObject
 
     MessageModel *model() const { return w->m_model; }
 
-    bool linkUp() const { return model()->m_running && w->ui->LinkButton->text() == QStringLiteral("已连接"); }
+    bool linkUp() const { return model()->m_running && w->ui.LinkButton->text() == QStringLiteral("已连接"); }
 
     // The operation and the window have come to rest: the device is back
     // where it was unplugged, and the link is either down or connected,
@@ -259,21 +260,10 @@ class TestWindowFaultTable : public QObject
     template <typename Dialog>
     bool inDialog(QAction *action, const std::function<void(Dialog *)> &use)
     {
-        bool used = false;
-        std::function<void()> find;
-        find = [&] {
-            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                QTimer::singleShot(10, find);
-                return;
-            }
-            used = true;
+        return QuelmoTest::whenModal<Dialog>([action] { action->trigger(); }, [&use](Dialog *dialog) {
             use(dialog);
             dialog->close();
-        };
-        QTimer::singleShot(0, find);
-        action->trigger();
-        return used;
+        });
     }
 
     static void answerNamePrompt(const QString &text)
@@ -430,10 +420,10 @@ class TestWindowFaultTable : public QObject
             holdThePoll();
             simhid::addFault(f);
             QTimer::singleShot(0, w->m_linkDialog, [this] {
-                QTest::mouseClick(w->m_linkDialog->ui.checkBox, Qt::LeftButton);
-                QTest::mouseClick(w->m_linkDialog->ui.btn_Yes, Qt::LeftButton);
+                QTest::mouseClick(w->m_linkDialog->m_ui.checkBox, Qt::LeftButton);
+                QTest::mouseClick(w->m_linkDialog->m_ui.btn_Yes, Qt::LeftButton);
             });
-            QTest::mouseClick(w->ui->jointButton, Qt::LeftButton);
+            QTest::mouseClick(w->ui.jointButton, Qt::LeftButton);
             rest();
             break;
         }

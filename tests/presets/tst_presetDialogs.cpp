@@ -3,6 +3,7 @@
 #include "CustomToolButton.h"
 #include "UserGroupNameDialog.h"
 #include "customprogressdialog.h"
+#include "deviceFrames.h"
 #include "filechooser.h"
 #include "linkFixture.h"
 #include "messageModel.h"
@@ -44,14 +45,11 @@ output patterned(int seed)
     return record;
 }
 
-QByteArray bytesOf(const void *record, int size)
-{
-    return QByteArray(static_cast<const char *>(record), size);
-}
+using DeviceFrames::bytes;
 
 QByteArray outputBytes(const output &record)
 {
-    return bytesOf(&record, sizeof record);
+    return bytes(&record, sizeof record);
 }
 
 QByteArray slot(const char *name)
@@ -258,7 +256,7 @@ private slots:
         m_model = std::make_unique<MessageModel>(QStringLiteral("NVX-462-24BD-K7"));
         m_model->LoadDefaultData();
         std::memcpy(Records::groupName(*m_model->m_system, 2), slot("Rock").constData(), 16);
-        const QByteArray systemBefore = bytesOf(m_model->m_system, sizeof(System));
+        const QByteArray systemBefore = bytes(m_model->m_system, sizeof(System));
         m_chosen = writeFile("offline.dspAll", allDocument());
 
         sound_effect_save_dialog *save = saveDialog();
@@ -275,7 +273,7 @@ private slots:
         for (const QString &box : qAsConst(m_boxes))
             QVERIFY2(box.contains("设备未连接"), qPrintable(box));
         QVERIFY(m_requests.size() == 1 && !m_requests.first().save); // only the import asked for a file
-        QCOMPARE(bytesOf(m_model->m_system, sizeof(System)), systemBefore);
+        QCOMPARE(bytes(m_model->m_system, sizeof(System)), systemBefore);
         QCOMPARE(save->m_groupButtons[1]->text(), QString("Rock"));
         QVERIFY(m_model->m_storeIntoModel);
         save->close();
@@ -523,7 +521,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, warning);
         connectDevice();
-        const QByteArray systemBefore = bytesOf(m_model->m_system, sizeof(System));
+        const QByteArray systemBefore = bytes(m_model->m_system, sizeof(System));
         m_chosen = writeFile(name, text);
         simhid::clearFrameLog();
         sound_effect_call_dialog *call = callDialog();
@@ -532,7 +530,7 @@ private slots:
         QVERIFY2(m_boxes.first().contains(warning), qPrintable(m_boxes.first()));
         QVERIFY(settle());
         QCOMPARE(writesIn(LinkFixture::requestFrames()).total, 0);
-        QCOMPARE(bytesOf(m_model->m_system, sizeof(System)), systemBefore);
+        QCOMPARE(bytes(m_model->m_system, sizeof(System)), systemBefore);
         call->close();
     }
 
@@ -667,8 +665,9 @@ private:
     // The editor of the model the test holds, with the progress dialog following it.
     DeviceEditor *editor()
     {
-        if (!m_editor || m_editor->model() != m_model.get()) {
+        if (!m_editor || m_editorModel != m_model.get()) {
             m_editor = std::make_unique<DeviceEditor>(m_model.get());
+            m_editorModel = m_model.get();
             m_progress->follow(m_editor.get());
         }
         return m_editor.get();
@@ -731,6 +730,8 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<MessageModel> m_model;
     std::unique_ptr<DeviceEditor> m_editor;
+    // The model m_editor was made for.
+    const MessageModel *m_editorModel = nullptr;
     std::unique_ptr<CustomProgressDialog> m_progress;
     QStringList m_boxes;
     QMessageBox::ButtonRole m_answer = QMessageBox::YesRole;

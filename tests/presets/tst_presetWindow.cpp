@@ -3,6 +3,7 @@
 
 #include "stripFixture.h"
 #include "warningguard.h"
+#include "widgetDriving.h"
 
 #include "CustomToolButton.h"
 #include "channel_volume_DoubleSpinBox_control.h"
@@ -26,20 +27,7 @@ namespace {
 template<typename Dialog>
 void runFromMenu(m_widget *window, int entry, std::function<void(Dialog *)> use)
 {
-    bool used = false;
-    std::function<void()> find;
-    find = [&] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, find);
-            return;
-        }
-        used = true;
-        use(dialog);
-    };
-    QTimer::singleShot(0, find);
-    window->m_soundEffectMenu->actions().at(entry)->trigger();
-    QVERIFY(used);
+    QVERIFY(QuelmoTest::whenModal<Dialog>([&] { window->m_soundEffectMenu->actions().at(entry)->trigger(); }, use));
 }
 
 }

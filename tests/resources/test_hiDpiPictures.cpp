@@ -114,7 +114,7 @@ private slots:
         m_widget window(3);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        for (ResizableImageLabel *label : {window.ui->Titlelabel, window.ui->Titlelabel_2}) {
+        for (ResizableImageLabel *label : {window.ui.Titlelabel, window.ui.Titlelabel_2}) {
             const QPixmap shown = label->pixmap(Qt::ReturnByValue);
             QVERIFY(!shown.isNull());
             QCOMPARE(shown.devicePixelRatio(), 2.0);

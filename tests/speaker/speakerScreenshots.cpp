@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
             window.move(20, 20);
             window.show();
             ok = save(&window, dir, tag + "-no-device.png") && ok;
-            ok = save(window.ui->CarWidgetBG, dir, tag + "-car-no-device.png") && ok;
+            ok = save(window.ui.CarWidgetBG, dir, tag + "-car-no-device.png") && ok;
         }
 
         std::unique_ptr<m_widget> w = connectedWindow([] {
@@ -57,14 +57,14 @@ int main(int argc, char* argv[])
         deviceTypes(w.get(), {4, 10, 0, 0, 13, 16, 19, 21, 22, 23});
         w->move(20, 20);
         select(w.get(), 4);
-        const QList<QRadioButton*> units = {w->ui->CM_radioButton, w->ui->MM_radioButton, w->ui->Inch_radioButton};
+        const QList<QRadioButton*> units = {w->ui.CM_radioButton, w->ui.MM_radioButton, w->ui.Inch_radioButton};
         const char* unitNames[] = {"cm", "ms", "inch"};
         for (int u = 0; u < 3; ++u) {
             QTest::mouseClick(units[u], Qt::LeftButton);
-            ok = save(w->ui->CarWidgetBG, dir, tag + "-car-" + unitNames[u] + ".png") && ok;
+            ok = save(w->ui.CarWidgetBG, dir, tag + "-car-" + unitNames[u] + ".png") && ok;
         }
         ok = save(w.get(), dir, tag + "-window.png") && ok;
-        ok = save(w->ui->HightAndLowPassesWidget, dir, tag + "-crossover.png") && ok;
+        ok = save(w->ui.HightAndLowPassesWidget, dir, tag + "-crossover.png") && ok;
 
         emit w->m_typeButtons[4]->sig_buttonClick(true);
         w->m_speakerMenu->popup(w->m_typeButtons[4]->mapToGlobal(QPoint(0, 0)));

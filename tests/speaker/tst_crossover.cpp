@@ -3,6 +3,7 @@
 
 #include "speakerFixture.h"
 #include "warningguard.h"
+#include "widgetDriving.h"
 
 #include "crossoverEditor.h"
 #include "curveeq.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 
 using namespace SpeakerTest;
+using QuelmoTest::typeInto;
 
 using Action = std::function<void(m_widget*)>;
 using Change = std::function<void(output&)>;
@@ -21,14 +23,6 @@ Q_DECLARE_METATYPE(QList<StripTest::Write>)
 
 namespace {
 
-void typeInto(QSpinBox* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
 Write channel0(const std::function<void(output&)>& change)
 {
     return crossoverWrite(0, change);
@@ -36,8 +30,8 @@ Write channel0(const std::function<void(output&)>& change)
 
 QList<QWidget*> crossoverWidgets(m_widget* w)
 {
-    return {w->ui->HPF_Hz_spinBox, w->ui->HPF_Type_comboBox, w->ui->HPF_Oct_comboBox,
-            w->ui->LPF_Hz_spinBox, w->ui->LPF_Type_comboBox, w->ui->LPF_Oct_comboBox};
+    return {w->ui.HPF_Hz_spinBox, w->ui.HPF_Type_comboBox, w->ui.HPF_Oct_comboBox,
+            w->ui.LPF_Hz_spinBox, w->ui.LPF_Type_comboBox, w->ui.LPF_Oct_comboBox};
 }
 
 }
@@ -61,7 +55,7 @@ private slots:
         QTest::addColumn<int>("lowMinimum");
 
         const auto high = [](const char* text) {
-            return Action([text](m_widget* w) { typeInto(w->ui->HPF_Hz_spinBox, text); });
+            return Action([text](m_widget* w) { typeInto(w->ui.HPF_Hz_spinBox, text); });
         };
         QTest::newRow("high-pass 2500")
             << high("2500") << Change([](output& r) { r.hFreq = 2500; }) << 100 << 2500;
@@ -71,30 +65,30 @@ private slots:
             << high("60") << Change([](output& r) { r.hFreq = 60; }) << 2 << 60;
         QTest::newRow("high-pass step")
             << Action([](m_widget* w) {
-                   w->ui->HPF_Hz_spinBox->setFocus();
-                   QTest::keyClick(w->ui->HPF_Hz_spinBox, Qt::Key_Up);
+                   w->ui.HPF_Hz_spinBox->setFocus();
+                   QTest::keyClick(w->ui.HPF_Hz_spinBox, Qt::Key_Up);
                })
             << Change([](output& r) { r.hFreq = 104; }) << 4 << 104;
         QTest::newRow("low-pass 5000")
-            << Action([](m_widget* w) { typeInto(w->ui->LPF_Hz_spinBox, "5000"); })
+            << Action([](m_widget* w) { typeInto(w->ui.LPF_Hz_spinBox, "5000"); })
             << Change([](output& r) { r.lFreq = 5000; }) << 4 << 100;
         // A frequency typed beyond the other filter's ends at it, shown so.
         QTest::newRow("low-pass typed below the high-pass")
-            << Action([](m_widget* w) { typeInto(w->ui->LPF_Hz_spinBox, "50"); })
+            << Action([](m_widget* w) { typeInto(w->ui.LPF_Hz_spinBox, "50"); })
             << Change([](output& r) { r.lFreq = 100; }) << 4 << 100;
         QTest::newRow("high-pass typed beyond the range")
             << high("25000") << Change([](output& r) { r.hFreq = 20000; }) << 800 << 20000;
         QTest::newRow("high-pass slope off")
-            << Action([](m_widget* w) { w->ui->HPF_Oct_comboBox->setCurrentIndex(8); })
+            << Action([](m_widget* w) { w->ui.HPF_Oct_comboBox->setCurrentIndex(8); })
             << Change([](output& r) { r.hLevel = 8; }) << 4 << 100;
         QTest::newRow("low-pass Bessel")
-            << Action([](m_widget* w) { w->ui->LPF_Type_comboBox->setCurrentIndex(1); })
+            << Action([](m_widget* w) { w->ui.LPF_Type_comboBox->setCurrentIndex(1); })
             << Change([](output& r) { r.lFilter = 1; }) << 4 << 100;
         QTest::newRow("same frequency")
-            << Action([](m_widget* w) { emit w->ui->HPF_Hz_spinBox->editingFinished(100); })
+            << Action([](m_widget* w) { emit w->ui.HPF_Hz_spinBox->editingFinished(100); })
             << Change() << 4 << 100;
         QTest::newRow("same filter type")
-            << Action([](m_widget* w) { w->ui->HPF_Type_comboBox->setCurrentIndex(2); })
+            << Action([](m_widget* w) { w->ui.HPF_Type_comboBox->setCurrentIndex(2); })
             << Change() << 4 << 100;
     }
 
@@ -111,9 +105,9 @@ private slots:
         edit(w.get());
         QVERIFY(settle());
         QCOMPARE(writesSince(from), expected);
-        QCOMPARE(w->ui->HPF_Hz_spinBox->singleStep(), highStep);
-        QCOMPARE(w->ui->LPF_Hz_spinBox->minimum(), lowMinimum);
-        QCOMPARE(w->ui->HPF_Hz_spinBox->maximum(), int(w->ui->LPF_Hz_spinBox->value()));
+        QCOMPARE(w->ui.HPF_Hz_spinBox->singleStep(), highStep);
+        QCOMPARE(w->ui.LPF_Hz_spinBox->minimum(), lowMinimum);
+        QCOMPARE(w->ui.HPF_Hz_spinBox->maximum(), int(w->ui.LPF_Hz_spinBox->value()));
         const output r = simhid::outputRecord(0);
         QCOMPARE(w->m_curves[0]->m_hpFreq, int(r.hFreq));
         QCOMPARE(w->m_curves[0]->m_lpFreq, int(r.lFreq));
@@ -152,7 +146,7 @@ private slots:
         } highSteps[] = {{"300", 300, 250}, {"100", 100, 50}, {"40", 40, 20}};
         for (const auto& step : highSteps) {
             const int from = logSize();
-            typeInto(w->ui->HPF_Hz_spinBox, step.typed);
+            typeInto(w->ui.HPF_Hz_spinBox, step.typed);
             QVERIFY(settle());
             QCOMPARE(writesSince(from).size(), 2);
             QCOMPARE(simhid::outputRecord(1).hFreq, step.partner);
@@ -165,7 +159,7 @@ private slots:
 
         // Slopes and types are copied as they are.
         int from = logSize();
-        w->ui->HPF_Oct_comboBox->setCurrentIndex(5);
+        w->ui.HPF_Oct_comboBox->setCurrentIndex(5);
         QVERIFY(settle());
         QCOMPARE(writesSince(from).size(), 2);
         QCOMPARE(int(simhid::outputRecord(1).hLevel), 5);
@@ -177,7 +171,7 @@ private slots:
         select(w.get(), 1);
         select(w.get(), 0);
         from = logSize();
-        emit w->ui->LPF_Hz_spinBox->editingFinished(19500);
+        emit w->ui.LPF_Hz_spinBox->editingFinished(19500);
         QVERIFY(settle());
         QCOMPARE(writesSince(from).size(), 2);
         QCOMPARE(simhid::outputRecord(1).lFreq, 20000);
@@ -198,9 +192,9 @@ private slots:
         select(w.get(), 1);
         select(w.get(), 0);
         QVERIFY(settle());
-        QCOMPARE(int(w->ui->HPF_Hz_spinBox->value()), 400);
-        QCOMPARE(int(w->ui->LPF_Hz_spinBox->value()), 8000);
-        QCOMPARE(w->ui->HPF_Oct_comboBox->currentIndex(), 1);
+        QCOMPARE(int(w->ui.HPF_Hz_spinBox->value()), 400);
+        QCOMPARE(int(w->ui.LPF_Hz_spinBox->value()), 8000);
+        QCOMPARE(w->ui.HPF_Oct_comboBox->currentIndex(), 1);
         QCOMPARE(writesSince(from), QList<Write>{});
         QCOMPARE(crossoverBlock(simhid::outputRecord(1)), crossoverBlock(partner));
     }
@@ -212,12 +206,12 @@ private slots:
         w = connectedWindow();
         chooseType(w.get(), 6, 14);
         QVERIFY(settle());
-        QCOMPARE(int(w->ui->LPF_Hz_spinBox->value()), 500);
+        QCOMPARE(int(w->ui.LPF_Hz_spinBox->value()), 500);
         chooseType(w.get(), 6, 13);
         QVERIFY(settle());
-        QCOMPARE(int(w->ui->HPF_Hz_spinBox->value()), 3000);
-        QCOMPARE(int(w->ui->LPF_Hz_spinBox->value()), 20000);
-        QCOMPARE(w->ui->LPF_Hz_spinBox->minimum(), 3000);
+        QCOMPARE(int(w->ui.HPF_Hz_spinBox->value()), 3000);
+        QCOMPARE(int(w->ui.LPF_Hz_spinBox->value()), 20000);
+        QCOMPARE(w->ui.LPF_Hz_spinBox->minimum(), 3000);
         QCOMPARE(simhid::outputRecord(6).hFreq, 3000);
 
         int from = logSize();
@@ -227,9 +221,9 @@ private slots:
 
         // Back to a channel whose high-pass lies above it: it shows too.
         select(w.get(), 8);
-        QCOMPARE(int(w->ui->LPF_Hz_spinBox->value()), 60);
+        QCOMPARE(int(w->ui.LPF_Hz_spinBox->value()), 60);
         select(w.get(), 6);
-        QCOMPARE(int(w->ui->HPF_Hz_spinBox->value()), 3000);
+        QCOMPARE(int(w->ui.HPF_Hz_spinBox->value()), 3000);
         from = logSize();
         focusThrough(w.get(), crossoverWidgets(w.get()));
         QVERIFY(settle());
@@ -248,10 +242,10 @@ private slots:
             r.lLevel = 9;
             simhid::setOutputRecord(0, r);
         });
-        QCOMPARE(int(w->ui->HPF_Hz_spinBox->value()), 20);
-        QCOMPARE(int(w->ui->LPF_Hz_spinBox->value()), 20000);
-        for (QComboBox* combo : {w->ui->HPF_Type_comboBox, w->ui->HPF_Oct_comboBox, w->ui->LPF_Type_comboBox,
-                                 w->ui->LPF_Oct_comboBox})
+        QCOMPARE(int(w->ui.HPF_Hz_spinBox->value()), 20);
+        QCOMPARE(int(w->ui.LPF_Hz_spinBox->value()), 20000);
+        for (QComboBox* combo : {w->ui.HPF_Type_comboBox, w->ui.HPF_Oct_comboBox, w->ui.LPF_Type_comboBox,
+                                 w->ui.LPF_Oct_comboBox})
             QCOMPARE(combo->currentIndex(), -1);
 
         int from = logSize();
@@ -262,7 +256,7 @@ private slots:
 
         // A choice of the user's is sent, with the other fields as they are.
         from = logSize();
-        w->ui->HPF_Type_comboBox->setCurrentIndex(1);
+        w->ui.HPF_Type_comboBox->setCurrentIndex(1);
         QVERIFY(settle());
         QCOMPARE(writesSince(from), QList<Write>{channel0([](output& r) { r.hFilter = 1; })});
     }

@@ -157,7 +157,7 @@ private slots:
             {1, {"2.000", "69", "27"}},    {2, {"10.000", "346", "136"}}, {13, {"20.000", "692", "272"}},
             {16, {"20.000", "692", "272"}}, {17, {"5.000", "173", "68"}},  {11, {"0.000", "0", "0"}},
         };
-        const QList<QRadioButton*> units = {w->ui->MM_radioButton, w->ui->CM_radioButton, w->ui->Inch_radioButton};
+        const QList<QRadioButton*> units = {w->ui.MM_radioButton, w->ui.CM_radioButton, w->ui.Inch_radioButton};
         for (int u : {1, 2, 0}) {
             QTest::mouseClick(units[u], Qt::LeftButton);
             for (auto it = texts.begin(); it != texts.end(); ++it)
@@ -228,8 +228,8 @@ private slots:
             QVERIFY(!w->m_typeActions[type - 1]->isEnabled());
         }
         const CrossoverPreset& x = g_crossoverPresets[size_t(g_speakerTypes.at(type).crossoverPreset.toInt())];
-        QCOMPARE(int(w->ui->HPF_Hz_spinBox->value()), int(x.hpfFreq));
-        QCOMPARE(int(w->ui->LPF_Hz_spinBox->value()), int(x.lpfFreq));
+        QCOMPARE(int(w->ui.HPF_Hz_spinBox->value()), int(x.hpfFreq));
+        QCOMPARE(int(w->ui.LPF_Hz_spinBox->value()), int(x.lpfFreq));
     }
 
     void typeButtonOpensTheMenuForItsChannel()
@@ -368,9 +368,9 @@ private slots:
                 QTest::keyClick(box, Qt::Key_Return);
             });
         };
-        const auto ms = [](m_widget* w) { return w->ui->MM_radioButton; };
-        const auto cm = [](m_widget* w) { return w->ui->CM_radioButton; };
-        const auto inch = [](m_widget* w) { return w->ui->Inch_radioButton; };
+        const auto ms = [](m_widget* w) { return w->ui.MM_radioButton; };
+        const auto cm = [](m_widget* w) { return w->ui.CM_radioButton; };
+        const auto inch = [](m_widget* w) { return w->ui.Inch_radioButton; };
         QTest::newRow("ms") << typeIn(ms, "2.5") << 120;
         QTest::newRow("cm, the nearest sample") << typeIn(cm, "69") << 96;
         QTest::newRow("inch") << typeIn(inch, "27") << 95;

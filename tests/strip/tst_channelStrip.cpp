@@ -110,10 +110,10 @@ private slots:
             QCOMPARE(w->m_polarityButtons[c]->isChecked(), deviceInverted(c));
             QCOMPARE(w->m_polarityButtons[c]->text(), deviceInverted(c) ? QString("180°") : QString("0°"));
         }
-        QCOMPARE(w->ui->Main_Vol_Slider->value(), 80);
-        QVERIFY(w->ui->MainMuteButton->isChecked());
+        QCOMPARE(w->ui.Main_Vol_Slider->value(), 80);
+        QVERIFY(w->ui.MainMuteButton->isChecked());
         QCOMPARE(source(w)->currentOriginalIndex(), 4);
-        QCOMPARE(int(w->ui->HPF_Hz_spinBox->value()), 100);
+        QCOMPARE(int(w->ui.HPF_Hz_spinBox->value()), 100);
 
         // Showing what the device holds writes none of it back.
         for (const Write& write : writesSince(0))
@@ -155,10 +155,10 @@ private slots:
                })
             << QList<Write>{level(4, [](output& r) { r.mute = 0; })};
         QTest::newRow("main volume")
-            << Action([](m_widget* w) { w->ui->Main_Vol_Slider->setValue(100); })
+            << Action([](m_widget* w) { w->ui.Main_Vol_Slider->setValue(100); })
             << QList<Write>{system144([](System& s) { s.mainVol = 100; })};
         QTest::newRow("main mute off")
-            << Action([](m_widget* w) { QTest::mouseClick(w->ui->MainMuteButton, Qt::LeftButton); })
+            << Action([](m_widget* w) { QTest::mouseClick(w->ui.MainMuteButton, Qt::LeftButton); })
             << QList<Write>{system144([](System& s) { s.MainvolMuteFlg = 1; })};
         QTest::newRow("main source")
             << Action([](m_widget* w) { source(w)->setCurrentOriginalIndex(1); })
@@ -169,13 +169,13 @@ private slots:
             << Action([](m_widget* w) { emit w->m_volSpinBoxes[5]->editingFinished(deviceGain(5)); })
             << QList<Write>{};
         QTest::newRow("same main volume")
-            << Action([](m_widget* w) { w->ui->Main_Vol_Slider->setValue(80); })
+            << Action([](m_widget* w) { w->ui.Main_Vol_Slider->setValue(80); })
             << QList<Write>{};
         QTest::newRow("same main source")
             << Action([](m_widget* w) { source(w)->setCurrentOriginalIndex(4); })
             << QList<Write>{};
         QTest::newRow("delay unit")
-            << Action([](m_widget* w) { QTest::mouseClick(w->ui->Inch_radioButton, Qt::LeftButton); })
+            << Action([](m_widget* w) { QTest::mouseClick(w->ui.Inch_radioButton, Qt::LeftButton); })
             << QList<Write>{};
     }
 
@@ -198,7 +198,7 @@ private slots:
         const int from = logSize();
         w->m_model->ReadSystemBlock(SysData1);
         QVERIFY(settle());
-        QCOMPARE(w->ui->Main_Vol_Slider->value(), 120);
+        QCOMPARE(w->ui.Main_Vol_Slider->value(), 120);
         QVERIFY(writesSince(from).isEmpty());
         QCOMPARE(w->m_model->m_system->mainVol, 132);
     }
@@ -206,12 +206,12 @@ private slots:
     // The same for a volume turned up on the device itself, seen by the status poll.
     void deviceVolumeAboveTheSliderIsNotWrittenBack()
     {
-        w->ui->Main_Vol_Slider->setValue(60);
+        w->ui.Main_Vol_Slider->setValue(60);
         QVERIFY(settle());
         QTRY_VERIFY_WITH_TIMEOUT(!w->m_titleBar->m_statusTimer.isActive(), 5000);
         const int from = logSize();
         simhid::setDeviceVolume(132);
-        QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 120, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->ui.Main_Vol_Slider->value(), 120, 10000);
         QVERIFY(settle());
         QVERIFY(writesSince(from).isEmpty());
         QCOMPARE(w->m_model->m_system->mainVol, 132);
@@ -223,17 +223,17 @@ private slots:
     void unchangedStatusRepaintsNoMainControl()
     {
         simhid::setDeviceVolume(132);
-        QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 120, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->ui.Main_Vol_Slider->value(), 120, 10000);
         QVERIFY(settle());
-        PaintCounter paints(QList<QWidget*>{w->ui->Main_Vol_Slider, w->ui->Main_Vol_SpinBox,
-                                            w->ui->MainMuteButton, source(w.get())});
+        PaintCounter paints(QList<QWidget*>{w->ui.Main_Vol_Slider, w->ui.Main_Vol_SpinBox,
+                                            w->ui.MainMuteButton, source(w.get())});
         const int from = logSize();
         QTRY_VERIFY_WITH_TIMEOUT(pollsSince(from) >= 5, 10000);
         QCoreApplication::processEvents();
         QCOMPARE(paints.count, 0);
 
         simhid::setDeviceVolume(100);
-        QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 100, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->ui.Main_Vol_Slider->value(), 100, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 5000);
     }
 
@@ -356,23 +356,23 @@ private slots:
         simhid::setDeviceVolume(50);
         simhid::setDeviceMute(false);
         simhid::setDeviceSource(2);
-        QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 50, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!w->ui->MainMuteButton->isChecked(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->ui.Main_Vol_Slider->value(), 50, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ui.MainMuteButton->isChecked(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(source(w)->currentOriginalIndex(), 2, 10000);
 
         // The shown changes ran the title-bar handlers, whose writes go first.
         QVERIFY(settle());
         simhid::setDeviceVolume(40);
-        QTRY_COMPARE_WITH_TIMEOUT(w->ui->Main_Vol_Slider->value(), 40, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->ui.Main_Vol_Slider->value(), 40, 10000);
     }
 
     void statusIsHeldForASecondAfterAnEdit_data()
     {
         QTest::addColumn<Action>("edit");
         QTest::addColumn<Write>("written");
-        QTest::newRow("main volume") << Action([](m_widget* w) { w->ui->Main_Vol_Slider->setValue(60); })
+        QTest::newRow("main volume") << Action([](m_widget* w) { w->ui.Main_Vol_Slider->setValue(60); })
                                      << system144([](System& s) { s.mainVol = 60; });
-        QTest::newRow("main mute") << Action([](m_widget* w) { QTest::mouseClick(w->ui->MainMuteButton, Qt::LeftButton); })
+        QTest::newRow("main mute") << Action([](m_widget* w) { QTest::mouseClick(w->ui.MainMuteButton, Qt::LeftButton); })
                                    << system144([](System& s) { s.MainvolMuteFlg = 1; });
     }
 
@@ -382,8 +382,8 @@ private slots:
         QFETCH(Write, written);
         const int from = logSize();
         edit(w.get());
-        const int volume = w->ui->Main_Vol_Slider->value();
-        const bool muted = w->ui->MainMuteButton->isChecked();
+        const int volume = w->ui.Main_Vol_Slider->value();
+        const bool muted = w->ui.MainMuteButton->isChecked();
 
         // A status answer right after the edit, well within the second.
         LightData status {};
@@ -391,8 +391,8 @@ private slots:
         status.MainvolMuteFlg = muted ? 1 : 0;
         status.inputSource = 1;
         emit w->m_model->Sig_LightDataValueChange(&status);
-        QCOMPARE(w->ui->Main_Vol_Slider->value(), volume);
-        QCOMPARE(w->ui->MainMuteButton->isChecked(), muted);
+        QCOMPARE(w->ui.Main_Vol_Slider->value(), volume);
+        QCOMPARE(w->ui.MainMuteButton->isChecked(), muted);
         QCOMPARE(source(w)->currentOriginalIndex(), 4);
         QVERIFY(settle());
         QCOMPARE(writesSince(from), QList<Write>{written});
@@ -400,7 +400,7 @@ private slots:
         // The first answer after the hold is shown.
         QTRY_VERIFY_WITH_TIMEOUT(!w->m_titleBar->m_statusTimer.isActive(), 5000);
         emit w->m_model->Sig_LightDataValueChange(&status);
-        QCOMPARE(w->ui->Main_Vol_Slider->value(), 20);
+        QCOMPARE(w->ui.Main_Vol_Slider->value(), 20);
         QCOMPARE(source(w)->currentOriginalIndex(), 1);
     }
 
@@ -431,19 +431,19 @@ private slots:
         // A window recognising a device ignores status answers until that
         // device's block 144 is in, so built-in defaults are never written back.
         m_widget fresh(1);
-        const int shownVolume = fresh.ui->Main_Vol_Slider->value();
+        const int shownVolume = fresh.ui.Main_Vol_Slider->value();
         emit fresh.m_model->sig_UsbConnect();
         LightData status {};
         status.mainVol = 10;
         status.MainvolMuteFlg = 1;
         status.inputSource = 3;
         emit fresh.m_model->Sig_LightDataValueChange(&status);
-        QCOMPARE(fresh.ui->Main_Vol_Slider->value(), shownVolume);
+        QCOMPARE(fresh.ui.Main_Vol_Slider->value(), shownVolume);
         QCOMPARE(source(&fresh)->currentOriginalIndex(), 2);
 
         emit fresh.m_model->sig_SystemData1ValueChange(fresh.m_model->m_system);
         emit fresh.m_model->Sig_LightDataValueChange(&status);
-        QCOMPARE(fresh.ui->Main_Vol_Slider->value(), 10);
+        QCOMPARE(fresh.ui.Main_Vol_Slider->value(), 10);
         QCOMPARE(source(&fresh)->currentOriginalIndex(), 3);
 
         // A link that ends and reopens may reach another device: its status
@@ -453,10 +453,10 @@ private slots:
         emit fresh.m_model->sig_UsbDisconnect();
         status.mainVol = 30;
         emit fresh.m_model->Sig_LightDataValueChange(&status);
-        QCOMPARE(fresh.ui->Main_Vol_Slider->value(), 10);
+        QCOMPARE(fresh.ui.Main_Vol_Slider->value(), 10);
         emit fresh.m_model->sig_SystemData1ValueChange(fresh.m_model->m_system);
         emit fresh.m_model->Sig_LightDataValueChange(&status);
-        QCOMPARE(fresh.ui->Main_Vol_Slider->value(), 30);
+        QCOMPARE(fresh.ui.Main_Vol_Slider->value(), 30);
     }
 
     // A channel the device could not be read for from the start shows no
@@ -481,9 +481,9 @@ private slots:
             QCOMPARE(w->m_muteButtons[3]->text().isEmpty(), unknown);
             QCOMPARE(w->m_freqSpinBoxes[0]->isEnabled(), !unknown);
             QCOMPARE(w->m_gainSpinBoxes[5]->text().isEmpty(), unknown);
-            QCOMPARE(w->ui->HPF_Hz_spinBox->text().isEmpty(), unknown);
+            QCOMPARE(w->ui.HPF_Hz_spinBox->text().isEmpty(), unknown);
             // No curve to show or drag on the plot.
-            QCOMPARE(w->ui->CurvePlot->graph(3)->visible(), !unknown);
+            QCOMPARE(w->ui.CurvePlot->graph(3)->visible(), !unknown);
             QCOMPARE(w->m_plot->m_bandLabels[0]->visible(), !unknown);
         };
         w->m_channelButtons[3]->setChecked(true);
@@ -507,7 +507,7 @@ private slots:
         verifyUnknown(false);
         QCOMPARE(int(w->m_volSpinBoxes[3]->value()), deviceGain(3));
         QCOMPARE(w->m_polarityButtons[3]->text(), QString("180°"));
-        QCOMPARE(int(w->ui->HPF_Hz_spinBox->value()), 103);
+        QCOMPARE(int(w->ui.HPF_Hz_spinBox->value()), 103);
         QCOMPARE(told.texts.size(), 2);
     }
 
@@ -522,14 +522,14 @@ private slots:
         QTest::mouseClick(w->m_polarityButtons[0], Qt::LeftButton);
         QCOMPARE(w->m_polarityButtons[0]->text(), QString("180°"));
         typeVolume(w.get(), 0, "-10");
-        w->ui->Main_Vol_Slider->setValue(50);
+        w->ui.Main_Vol_Slider->setValue(50);
         QTRY_COMPARE_WITH_TIMEOUT(told.texts.size(), 1, 10000);
         QVERIFY2(told.texts[0].contains(QStringLiteral("最近的更改可能未到达设备")), qPrintable(told.texts[0]));
         QVERIFY(!w->m_polarityButtons[0]->isChecked());
         QCOMPARE(w->m_polarityButtons[0]->text(), QString("0°"));
         QCOMPARE(int(w->m_volSpinBoxes[0]->value()), deviceGain(0));
         QCOMPARE(w->m_volSliders[0]->value(), deviceGain(0));
-        QCOMPARE(w->ui->Main_Vol_Slider->value(), 80);
+        QCOMPARE(w->ui.Main_Vol_Slider->value(), 80);
         QCOMPARE(simhid::outputRecord(0).polar, uint8_t(0));
     }
 };

@@ -47,22 +47,22 @@ class TestLockAndKeys : public LockFixture
     void verifyLocked(bool locked)
     {
         QCOMPARE(w->m_locked, locked);
-        QCOMPARE(w->ui->LockButton->text(), locked ? QString("解密") : QString("加密"));
-        QCOMPARE(w->m_encryptionDialog->windowTitle(), w->ui->LockButton->text());
-        QCOMPARE(w->ui->FileButton->isHidden(), locked);
-        QCOMPARE(w->ui->ResetButton->isHidden(), locked);
-        QCOMPARE(w->ui->MixerButton->isHidden(), locked);
-        QCOMPARE(w->ui->jointButton->isHidden(), locked);
+        QCOMPARE(w->ui.LockButton->text(), locked ? QString("解密") : QString("加密"));
+        QCOMPARE(w->m_encryptionDialog->windowTitle(), w->ui.LockButton->text());
+        QCOMPARE(w->ui.FileButton->isHidden(), locked);
+        QCOMPARE(w->ui.ResetButton->isHidden(), locked);
+        QCOMPARE(w->ui.MixerButton->isHidden(), locked);
+        QCOMPARE(w->ui.jointButton->isHidden(), locked);
         QCOMPARE(w->m_maskLayer->isVisible(), locked);
-        QCOMPARE(w->ui->ChannelWidget->isEnabled(), !locked);
-        QCOMPARE(w->ui->centerwidget->isEnabled(), !locked);
-        QVERIFY(w->ui->TitleBar->isEnabled());
+        QCOMPARE(w->ui.ChannelWidget->isEnabled(), !locked);
+        QCOMPARE(w->ui.centerwidget->isEnabled(), !locked);
+        QVERIFY(w->ui.TitleBar->isEnabled());
     }
 
     void verifyMaskOverBody()
     {
         const auto onScreen = [](QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
-        QTRY_COMPARE(onScreen(w->m_maskLayer), onScreen(w->ui->bodyWidget));
+        QTRY_COMPARE(onScreen(w->m_maskLayer), onScreen(w->ui.bodyWidget));
     }
 
 private slots:
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(hints.size(), 1);
 
         w->m_model->stop();
-        QTRY_COMPARE(w->ui->LinkButton->text(), QString("未连接"));
+        QTRY_COMPARE(w->ui.LinkButton->text(), QString("未连接"));
         enter("123456");
         verifyLocked(false);
         QCOMPARE(hints.size(), 2);
@@ -135,7 +135,7 @@ private slots:
         verifyLocked(true);
         QVERIFY(settle());
         w->m_model->stop();
-        QTRY_COMPARE(w->ui->LinkButton->text(), QString("未连接"));
+        QTRY_COMPARE(w->ui.LinkButton->text(), QString("未连接"));
         enter("246810");
         QCOMPARE(hints, QStringList{"设备未连接，无法解密！"});
         verifyLocked(true);
@@ -224,17 +224,17 @@ private slots:
     {
         w->m_channelTypes[0] = 1; // front left tweeter
         w->m_channelTypes[1] = 7; // front right tweeter
-        QTimer::singleShot(0, w->m_linkDialog, [this] { emit w->m_linkDialog->ui.btn_Yes->pressed(); });
-        emit w->ui->jointButton->pressed();
+        QTimer::singleShot(0, w->m_linkDialog, [this] { emit w->m_linkDialog->m_ui.btn_Yes->pressed(); });
+        emit w->ui.jointButton->pressed();
         QVERIFY(w->m_linkPairs.contains({0, 1}));
-        QCOMPARE(w->ui->jointButton->property("type").toString(), QString("Link"));
+        QCOMPARE(w->ui.jointButton->property("type").toString(), QString("Link"));
         QVERIFY(settle());
 
         const int from = logSize();
         enter("135790");
         verifyLocked(true);
         QVERIFY(w->m_linkPairs.isEmpty());
-        QCOMPARE(w->ui->jointButton->property("type").toString(), QString("default"));
+        QCOMPARE(w->ui.jointButton->property("type").toString(), QString("default"));
         QCOMPARE(w->m_linkDialog->m_copyDirection, -1);
         QVERIFY(settle());
         QCOMPARE(writesSince(from), QList<Write>{lockWrite(135790)});
@@ -317,7 +317,7 @@ private slots:
         QVERIFY(!w->m_volSpinBoxes[0]->isEnabled());
 
         // The title bar's main controls stay usable.
-        QTest::mouseClick(w->ui->MainMuteButton, Qt::LeftButton);
+        QTest::mouseClick(w->ui.MainMuteButton, Qt::LeftButton);
         QVERIFY(settle());
         const QList<Write> writes = writesSince(from);
         QCOMPARE(writes.size(), 1);
@@ -359,14 +359,14 @@ private slots:
     void keysStayWithTheChannelsAfterTitleBarActions()
     {
         const QList<int> all {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-        const int volume = w->ui->Main_Vol_Slider->value();
+        const int volume = w->ui.Main_Vol_Slider->value();
 
         // Disconnect and connect with the mouse, as a user does.
-        QTest::mouseClick(w->ui->LinkButton, Qt::LeftButton);
-        QTRY_COMPARE(w->ui->LinkButton->text(), QString("未连接"));
+        QTest::mouseClick(w->ui.LinkButton, Qt::LeftButton);
+        QTRY_COMPARE(w->ui.LinkButton->text(), QString("未连接"));
         QCOMPARE(pressMuteKeys(), all);
         int from = logSize();
-        QTest::mouseClick(w->ui->LinkButton, Qt::LeftButton);
+        QTest::mouseClick(w->ui.LinkButton, Qt::LeftButton);
         awaitReadAll(w.get(), from);
         QCOMPARE(pressMuteKeys(), all);
         QVERIFY(settle());
@@ -381,7 +381,7 @@ private slots:
         QCOMPARE(pressMuteKeys(), all);
         QVERIFY(settle());
         QVERIFY(!writes144(writesSince(from)));
-        QCOMPARE(w->ui->Main_Vol_Slider->value(), volume);
+        QCOMPARE(w->ui.Main_Vol_Slider->value(), volume);
         QCOMPARE(simhid::systemRecord().mainVol, volume);
     }
 
@@ -395,12 +395,12 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::newRow("strip volume") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->m_volSpinBoxes[0]; })
                                       << "-12" << Committed([] { return int(simhid::outputRecord(0).gain); }) << 480;
-        QTest::newRow("main volume") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->ui->Main_Vol_SpinBox; })
+        QTest::newRow("main volume") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->ui.Main_Vol_SpinBox; })
                                      << "-12" << Committed([] { return int(simhid::systemRecord().mainVol); }) << 96;
         QTest::newRow("EQ frequency") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->m_freqSpinBoxes[3]; })
                                       << "1250" << Committed([] { return int(simhid::outputRecord(0).EQ[3].freq); })
                                       << 1250;
-        QTest::newRow("crossover") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->ui->HPF_Hz_spinBox; })
+        QTest::newRow("crossover") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->ui.HPF_Hz_spinBox; })
                                    << "150" << Committed([] { return int(simhid::outputRecord(0).hFreq); }) << 150;
     }
 
@@ -431,7 +431,7 @@ private slots:
         QTest::keyClick(w->windowHandle(), Qt::Key_5);
         QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
         QCOMPARE(edited->text(), shown);
-        w->ui->ChannelWidget->setFocus();
+        w->ui.ChannelWidget->setFocus();
         QVERIFY(settle());
         QCOMPARE(writesSince(from).size(), 1);
         QCOMPARE(writesSince(from).first().channel, 4);
@@ -593,9 +593,9 @@ private slots:
     void maxButtonFollowsTheWindowState()
     {
         w->showMaximized();
-        QTRY_COMPARE(w->ui->MaxButton->property("type").toString(), QString("max"));
+        QTRY_COMPARE(w->ui.MaxButton->property("type").toString(), QString("max"));
         w->showNormal();
-        QTRY_COMPARE(w->ui->MaxButton->property("type").toString(), QString("normal"));
+        QTRY_COMPARE(w->ui.MaxButton->property("type").toString(), QString("normal"));
     }
 
     void extractsTheFirstNumber_data()

@@ -27,6 +27,14 @@ QByteArray bytesOf(const Record &record)
     return bytes(&record, int(sizeof record));
 }
 
+// The status poll the idle link sends between requests.
+inline bool isStatusPoll(const QByteArray &frame)
+{
+    return frame.size() >= Protocol::FrameOverhead && uint8_t(frame[Protocol::FrameTypeOffset]) == ReadFrame
+        && uint8_t(frame[Protocol::DataTypeOffset]) == SystemData
+        && uint8_t(frame[Protocol::ChannelIdOffset]) == SysLightData;
+}
+
 inline QByteArray frame(FrameType type, int user, DataType dataType, int channel, int dataId,
                         const QByteArray &payload = {})
 {

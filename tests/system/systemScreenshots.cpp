@@ -95,7 +95,7 @@ int main(int argc, char *argv[])
         {"source-volume", windowTitle("音源音量"), [&] { return new audio_source_volume_dialog(titleFont, &editor); }},
         {"custom-source", QString(), [&] { return new custom_audio_source_dialog(textFont, &editor); }},
         {"boot-source", QString(), [&] { return new default_audio_source_dialog(textFont, &editor); }},
-        {"about", windowTitle("关于"), [&] { return new about_dialog(model.get()); }},
+        {"about", windowTitle("关于"), [&] { return new about_dialog(&editor); }},
         {"advanced", windowTitle("高级"), [&] { return new advanced_dialog(titleFont, textFont, &editor); }},
         {"remote-delay", windowTitle("开机延时"), [&] { return new rem_delay_dialog(textFont, &editor); }},
         {"reset", windowTitle("通道类型重置"), [&] { return new reset_dialog; }},

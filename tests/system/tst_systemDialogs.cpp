@@ -330,10 +330,11 @@ private slots:
     void aboutShowsBothVersions()
     {
         MessageModel unrecognised(QStringLiteral("NVX-462-24BD-K7"));
-        std::unique_ptr<QDialog> before(new about_dialog(&unrecognised, nullptr));
+        const DeviceEditor unrecognisedEditor(&unrecognised);
+        std::unique_ptr<QDialog> before(new about_dialog(&unrecognisedEditor, nullptr));
         QCOMPARE(child<QLabel>(before.get(), "label_6")->text(), QString());
 
-        std::unique_ptr<QDialog> about(new about_dialog(m_model.get(), nullptr));
+        std::unique_ptr<QDialog> about(new about_dialog(m_editor.get(), nullptr));
         QCOMPARE(child<QLabel>(about.get(), "label_5")->text(), QStringLiteral("Quelmo-PC-V1.0.3"));
         QCOMPARE(child<QLabel>(about.get(), "label_6")->text(), QString::fromLatin1(simhid::version()));
         QVERIFY(!child<QLabel>(about.get(), "label_4")->text().isEmpty());

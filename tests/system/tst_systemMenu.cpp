@@ -1,6 +1,6 @@
 // The settings menu's dialogs in the main window, and the factory reset
 // followed by the read-all, against the simulated device.
-#include "../strip/stripFixture.h"
+#include "stripFixture.h"
 
 #include "firmware_update_dialog.h"
 #include "linkFixture.h"
@@ -128,8 +128,8 @@ private slots:
             title = dialog->windowTitle();
             QTest::mousePress(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
         });
-        QTest::mousePress(w->ui->ResetButton, Qt::LeftButton);
-        QTest::mouseRelease(w->ui->ResetButton, Qt::LeftButton);
+        QTest::mousePress(w->ui.ResetButton, Qt::LeftButton);
+        QTest::mouseRelease(w->ui.ResetButton, Qt::LeftButton);
         QCOMPARE(title, QStringLiteral("通道类型重置"));
         QVERIFY(settle());
         QList<int> held;
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(simhid::factoryResetCount(), 1);
 
         const System factory = Records::factorySystem();
-        QCOMPARE(w->ui->Main_Vol_Slider->value(), qMin(int(factory.mainVol), w->ui->Main_Vol_Slider->maximum()));
+        QCOMPARE(w->ui.Main_Vol_Slider->value(), qMin(int(factory.mainVol), w->ui.Main_Vol_Slider->maximum()));
         QCOMPARE(source(w)->currentOriginalIndex(), int(factory.inputSource));
         for (int c = 0; c < 10; ++c) {
             const output expected = Records::factoryOutput(c);
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(boxes, QStringList{QStringLiteral("固件更新完毕!")});
         QCOMPARE(simhid::firmwareImage(simhid::Firmware::Dsp), QByteArray(500, '\x3C'));
         QVERIFY(!w->m_model->m_running);
-        QTRY_COMPARE(w->ui->LinkButton->text(), QStringLiteral("未连接"));
+        QTRY_COMPARE(w->ui.LinkButton->text(), QStringLiteral("未连接"));
         QVERIFY(w->m_autoConnect);
     }
 };

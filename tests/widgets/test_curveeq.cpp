@@ -127,7 +127,7 @@ double maxDifference(const QVector<double> &curve, const std::vector<Biquad> &se
 
 void randomise(CurveEq &curve, QRandomGenerator &random)
 {
-    for (int i = 0; i < CurveEq::BandCount; ++i) {
+    for (int i = 0; i < Records::OutputBands; ++i) {
         curve.m_freq[i] = random.bounded(20, 20001);
         curve.m_gain[i] = (random.bounded(401) - 200) / 10.0;
         curve.m_q[i] = random.bounded(4, 296);
@@ -271,7 +271,7 @@ private slots:
             std::vector<Biquad> all = filterSections(true, curve.m_hpFreq, curve.m_hpType, curve.m_hpSlope);
             const auto lp = filterSections(false, curve.m_lpFreq, curve.m_lpType, curve.m_lpSlope);
             all.insert(all.end(), lp.begin(), lp.end());
-            for (int i = 0; i < CurveEq::BandCount; ++i) {
+            for (int i = 0; i < Records::OutputBands; ++i) {
                 const Biquad band = peakSection(curve.m_freq[i], curve.m_gain[i], int(curve.m_q[i]));
                 const double error = maxDifference(curve.m_bandCurves[i], {band});
                 QVERIFY2(error < 1e-9, qPrintable(QString("band %1: %2").arg(i).arg(error)));
@@ -387,7 +387,7 @@ private slots:
         randomise(cached, random);
         cached.Recalculate();
         for (int step = 0; step < 400; ++step) {
-            const int band = random.bounded(CurveEq::BandCount);
+            const int band = random.bounded(Records::OutputBands);
             switch (random.bounded(9)) {
             case 0: cached.m_freq[band] = random.bounded(20, 20001); break;
             case 1: cached.m_gain[band] = (random.bounded(401) - 200) / 10.0; break;

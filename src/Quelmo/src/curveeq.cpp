@@ -322,7 +322,7 @@ void CurveEq::Recalculate()
     m_changedCurves = 0;
     HighPassFilter(m_hpFreq, m_hpType, m_hpSlope);
     LowPassFilter(m_lpFreq, m_lpType, m_lpSlope);
-    for (int i = 0; i < BandCount; ++i) {
+    for (int i = 0; i < Records::OutputBands; ++i) {
         // Bounded before the conversion: the codes come from device records.
         const int q = int(qBound<double>(g_qCodeMin, m_q[i], g_qCodeMax));
         PeakFilter(m_freq[i], m_gain[i], q, i);
@@ -375,7 +375,7 @@ bool CurveEq::beginFilterChange(FilterInputs &inputs, QVector<double> &curve, bo
 
 void CurveEq::PeakFilter(double freq, double gainDb, int qCode, int band)
 {
-    if (band < 0 || band >= BandCount)
+    if (band < 0 || band >= Records::OutputBands)
         return;
     // A band at 0 Hz would make every point NaN.
     freq = qBound<double>(MinFreq, freq, MaxFreq);
@@ -488,7 +488,7 @@ void CurveEq::CalculateTotal()
         for (int k = 0; k < PointCount; ++k)
             total[k] += in[k];
     };
-    for (int i = 0; i < BandCount; ++i) {
+    for (int i = 0; i < Records::OutputBands; ++i) {
         if (!m_bandFlat[i])
             add(m_bandCurves[i]);
     }

@@ -39,13 +39,13 @@ QString iconFontFamily()
 }
 
 m_widget::m_widget(int language, QWidget *parent)
-    : CFramelessWindow(parent), ui(new Ui::MainWindow), m_language(language)
+    : CFramelessWindow(parent), m_language(language)
 {
-    ui->setupUi(this);
+    ui.setupUi(this);
     setMinimumSize(1200, 690);
 
     registerDevice();
-    setTitleBar(ui->TitleBar);
+    setTitleBar(ui.TitleBar);
     installEventFilter(this);
 
     setWindowTitle(QStringLiteral("Quelmo"));
@@ -59,10 +59,10 @@ m_widget::m_widget(int language, QWidget *parent)
         m_iconFont.setFamily(iconFamily);
     m_iconFont.setPixelSize(18);
 
-    addIgnoreWidget(ui->Titlelabel);
+    addIgnoreWidget(ui.Titlelabel);
 
     m_autoConnect = true;
-    for (int ch = 0; ch < Quelmo::ChannelCount; ++ch)
+    for (int ch = 0; ch < Records::OutputChannels; ++ch)
         m_channelTypes[ch] = -1;
 
     m_encryptionDialog = new encryption_dialog(this);
@@ -73,7 +73,7 @@ m_widget::m_widget(int language, QWidget *parent)
     m_model = new MessageModel(QString::fromLatin1(Quelmo::DeviceModel), this);
     m_editor = new DeviceEditor(m_model, this);
     m_progressDialog = new CustomProgressDialog(tr("正在处理"), 0, 100, nullptr);
-    m_maskLayer = new MaskLayer(ui->bodyWidget);
+    m_maskLayer = new MaskLayer(ui.bodyWidget);
     m_maskLayer->hide();
 
     InitializationSpeakerMenu();
@@ -85,14 +85,14 @@ m_widget::m_widget(int language, QWidget *parent)
 
     m_model->LoadDefaultData();
 
-    m_sidebar = new SlidingSidebar(ui->bodyWidget, ui->ChannelWidget, m_model, &m_iconFont, this);
+    m_sidebar = new SlidingSidebar(ui.bodyWidget, ui.ChannelWidget, m_editor->music(), &m_iconFont, this);
     m_sidebar->setObjectName(QStringLiteral("sidebar"));
 
     m_speakerTypes->applyPresetsOfTypes();
 
     connectPresetMenu();
     connect(m_encryptionDialog, &encryption_dialog::sig_ClickOk, this, &m_widget::slot_Encryption);
-    connect(ui->LockButton, &QPushButton::pressed, this, [this] {
+    connect(ui.LockButton, &QPushButton::pressed, this, [this] {
         qCDebug(lcWindow) << "Button pressed!";
         m_encryptionDialog->exec();
     });
@@ -126,8 +126,6 @@ m_widget::~m_widget()
     m_editor = nullptr;
     delete m_model;
     m_model = nullptr;
-    delete ui;
-    ui = nullptr;
     delete m_progressDialog;
     m_progressDialog = nullptr;
     m_eqChannels.reset();

@@ -18,7 +18,7 @@
 
 void m_widget::createChannelDialogs()
 {
-    connect(ui->MixerButton, &QPushButton::pressed, this, [this] {
+    connect(ui.MixerButton, &QPushButton::pressed, this, [this] {
         remixing_dialog *mixer = remixingDialog();
         mixer->setWindowTitle(tr("混音"));
         mixer->UpdateData();
@@ -26,21 +26,21 @@ void m_widget::createChannelDialogs()
     });
 
     const QList<QPushButton *> allPassButtons =
-        ui->ChannelWidget->findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^CH\\d+AllPass_Button$")));
+        ui.ChannelWidget->findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^CH\\d+AllPass_Button$")));
     for (QPushButton *button : allPassButtons) {
         connect(button, &QPushButton::pressed, this,
                 [this, button] { openAllPassDialog(button->property("index").toInt()); });
     }
 
-    connect(ui->EqLinkButton_2, &QPushButton::pressed, this, &m_widget::openDelayGroupDialog);
+    connect(ui.EqLinkButton_2, &QPushButton::pressed, this, &m_widget::openDelayGroupDialog);
     // The button stays hidden; its opener is kept all the same.
-    connect(ui->InEqButton, &QPushButton::pressed, this, &m_widget::openInputEqDialog);
+    connect(ui.InEqButton, &QPushButton::pressed, this, &m_widget::openInputEqDialog);
 
     auto askCopyDirection = [this] {
         m_linkDialog->exec();
         return m_linkDialog->m_copyDirection;
     };
-    m_jointTuning = new JointTuning(ui->jointButton, m_editor, askCopyDirection, m_channelTypes, m_linkPairs, this);
+    m_jointTuning = new JointTuning(ui.jointButton, m_editor, askCopyDirection, m_channelTypes, m_linkPairs, this);
     connect(m_jointTuning, &JointTuning::sig_switchedOff, this, [this] { m_linkDialog->m_copyDirection = -1; });
     connect(m_jointTuning, &JointTuning::sig_linkPairsChanged, this, &m_widget::RefreshChannelView);
 }
@@ -74,7 +74,7 @@ void m_widget::openDelayGroupDialog()
 
 void m_widget::openInputEqDialog()
 {
-    auto *dialog = new InputEq_Dialog(ui->Main_Sour_comboBox->currentOriginalIndex(), m_editor, &m_iconFont, this);
+    auto *dialog = new InputEq_Dialog(ui.Main_Sour_comboBox->currentOriginalIndex(), m_editor, &m_iconFont, this);
     dialog->setWindowTitle(tr("输入EQ"));
     dialog->ControlDataReception();
     dialog->exec();

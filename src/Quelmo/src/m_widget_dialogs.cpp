@@ -27,7 +27,7 @@ void run(QDialog *dialog, const QString &title)
 
 void m_widget::connectSystemDialogs()
 {
-    connect(ui->ResetButton, &QPushButton::pressed, this, [this] {
+    connect(ui.ResetButton, &QPushButton::pressed, this, [this] {
         auto *dialog = new reset_dialog(this);
         connect(dialog, &reset_dialog::sig_channelTypeDefault, this, &m_widget::slot_channelTypeDefault);
         connect(dialog, &reset_dialog::sig_clearChannelType, this, &m_widget::slot_clearChannelType);
@@ -52,7 +52,7 @@ void m_widget::connectSystemDialogs()
             run(new rem_delay_dialog(m_textFont, m_editor, this), tr("开机延时"));
     });
     connect(m_titleBar->m_aboutAction, &QAction::triggered, this,
-            [this] { run(new about_dialog(m_model, this), tr("关于")); });
+            [this] { run(new about_dialog(m_editor, this), tr("关于")); });
 }
 
 bool m_widget::refusedWhileLocked()

@@ -12,26 +12,26 @@
 #include "m_PushButton.h"
 #include "outputEqChannels.h"
 #include "qcustomplot.h"
-#include "quelmoConstants.h"
+#include "deviceRecords.h"
 #include "responsePlot.h"
 
 void m_widget::InitializePlot()
 {
-    for (int ch = 0; ch < Quelmo::ChannelCount; ++ch)
+    for (int ch = 0; ch < Records::OutputChannels; ++ch)
         m_curves.append(new CurveEq);
     m_eqChannels = std::make_unique<OutputEqChannels>(m_editor, m_curves, m_linkPairs);
-    m_plot = new ResponsePlot(ui->CurvePlot, m_eqChannels.get(), Quelmo::ChannelCount, Quelmo::BandCount, true, this);
-    m_eqPanel = new EqBandPanel(m_eqChannels.get(), Quelmo::BandCount, this, m_titleFont, this);
+    m_plot = new ResponsePlot(ui.CurvePlot, m_eqChannels.get(), Records::OutputChannels, Records::OutputBands, true, this);
+    m_eqPanel = new EqBandPanel(m_eqChannels.get(), Records::OutputBands, this, m_titleFont, this);
     m_eqModes = new EqModeControls(m_eqChannels.get(), m_editor, m_eqPanel, m_plot, this, this);
-    m_plot->setBandPanel(m_eqPanel);
-    m_plot->setCrossoverBoxes(ui->HPF_Hz_spinBox, ui->LPF_Hz_spinBox);
-    m_eqPanel->setPlot(m_plot);
+    connect(m_plot, &ResponsePlot::sig_bandMoved, m_eqPanel, &EqBandPanel::SyncEqControls);
+    connect(m_eqPanel, &EqBandPanel::sig_curveChanged, m_plot, &ResponsePlot::showChannelCurve);
+    m_plot->setCrossoverBoxes(ui.HPF_Hz_spinBox, ui.LPF_Hz_spinBox);
     m_plot->InitializePlot(QFont(QStringLiteral("Microsoft YaHei"), 14));
 }
 
 void m_widget::InitializationEqLayout()
 {
-    m_eqPanel->InitializationEqLayout(ui->widget_Eq, {QString(), tr("频率"), tr("Q值"), tr("增益"), QString()}, 1, 1);
+    m_eqPanel->InitializationEqLayout(ui.widget_Eq, {QString(), tr("频率"), tr("Q值"), tr("增益"), QString()}, 1, 1);
     m_eqPanel->enableKeyboardMoves();
     m_freqSpinBoxes = m_eqPanel->m_freqSpinBoxes;
     m_qSpinBoxes = m_eqPanel->m_qSpinBoxes;
@@ -39,10 +39,10 @@ void m_widget::InitializationEqLayout()
     m_gainSliders = m_eqPanel->m_gainSliders;
     m_bypassButtons = m_eqPanel->m_bypassButtons;
     for (int row = 0; row < 3; ++row) {
-        for (int band = 0; band < Quelmo::BandCount; ++band)
+        for (int band = 0; band < Records::OutputBands; ++band)
             m_eqSpinGrid[row][band] = m_eqPanel->spinBox(row, band);
     }
-    m_eqModes->connectResetAndRestore(ui->Reset_Eq_Button, ui->Restore_Eq_Button);
+    m_eqModes->connectResetAndRestore(ui.Reset_Eq_Button, ui.Restore_Eq_Button);
 }
 
 void m_widget::RedrawCurve(CurveEq *curve, int point)

@@ -16,7 +16,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-int extractNumber(const QString& text)
+int extractNumber(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("\\d+"));
     QRegularExpressionMatchIterator it = digits.globalMatch(text);
@@ -29,12 +29,12 @@ int extractNumber(const QString& text)
     return 0;
 }
 
-bool compareObjectNameNumber(QObject* a, QObject* b)
+bool compareObjectNameNumber(QObject *a, QObject *b)
 {
     return extractNumber(a->objectName()) < extractNumber(b->objectName());
 }
 
-bool m_widget::eventFilter(QObject* watched, QEvent* event)
+bool m_widget::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::WindowStateChange && m_titleBar)
         m_titleBar->showWindowState(isMaximized());
@@ -45,8 +45,8 @@ bool m_widget::eventFilter(QObject* watched, QEvent* event)
     // committed with Return left it with the window too (the digits are mute
     // keys then), and the moves still start from that box.
     if (watched == this && event->type() == QEvent::KeyPress && m_strip) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        QObject* box = FocusRelease::releasedBy(this);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        QObject *box = FocusRelease::releasedBy(this);
         if (box && (m_strip->moveFocusFrom(box, key) || (m_eqPanel && m_eqPanel->moveFocusFrom(box, key))))
             return true;
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
@@ -57,7 +57,7 @@ bool m_widget::eventFilter(QObject* watched, QEvent* event)
     return CFramelessWindow::eventFilter(watched, event);
 }
 
-void m_widget::keyPressEvent(QKeyEvent* event)
+void m_widget::keyPressEvent(QKeyEvent *event)
 {
     if ((event->modifiers() & Qt::ShiftModifier) && event->key() == Qt::Key_1) {
         qCDebug(lcWindow) << "Shift + 数字1 被按下";
@@ -66,7 +66,7 @@ void m_widget::keyPressEvent(QKeyEvent* event)
     CFramelessWindow::keyPressEvent(event);
 }
 
-void m_widget::moveEvent(QMoveEvent* event)
+void m_widget::moveEvent(QMoveEvent *event)
 {
     CFramelessWindow::moveEvent(event);
     if (m_maskLayer)
@@ -82,7 +82,7 @@ void m_widget::placeSidebar()
     m_sidebar->setGeometry(width() - offset, m_sidebar->getTop(), m_sidebar->width(), m_sidebar->getHeight());
 }
 
-void m_widget::resizeEvent(QResizeEvent* event)
+void m_widget::resizeEvent(QResizeEvent *event)
 {
     CFramelessWindow::resizeEvent(event);
     if (m_sidebar) {
@@ -95,7 +95,7 @@ void m_widget::resizeEvent(QResizeEvent* event)
         m_maskLayer->refitToParent();
 }
 
-void m_widget::changeEvent(QEvent* event)
+void m_widget::changeEvent(QEvent *event)
 {
     CFramelessWindow::changeEvent(event);
 }

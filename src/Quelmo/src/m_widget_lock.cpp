@@ -22,26 +22,26 @@
 
 void m_widget::setLockedView(bool locked)
 {
-    ui->LockButton->setText(locked ? tr("解密") : tr("加密"));
+    ui.LockButton->setText(locked ? tr("解密") : tr("加密"));
     // The code dialog is titled for what the button does now.
     if (m_encryptionDialog)
-        m_encryptionDialog->setWindowTitle(ui->LockButton->text());
-    ui->FileButton->setVisible(!locked);
-    ui->MixerButton->setVisible(!locked);
-    ui->ResetButton->setVisible(!locked);
+        m_encryptionDialog->setWindowTitle(ui.LockButton->text());
+    ui.FileButton->setVisible(!locked);
+    ui.MixerButton->setVisible(!locked);
+    ui.ResetButton->setVisible(!locked);
     // Its copy changes many channels at once, and its mirroring would carry
     // one edit to others: off while locked.
-    ui->jointButton->setVisible(!locked);
+    ui.jointButton->setVisible(!locked);
     if (locked && m_jointTuning)
         m_jointTuning->switchOff();
     // Nothing behind the mask may take keys or shortcuts; the title bar stays usable.
-    const QList<QWidget*> body = ui->bodyWidget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* child : body) {
+    const QList<QWidget *> body = ui.bodyWidget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *child : body) {
         if (child != m_maskLayer)
             child->setEnabled(!locked);
     }
-    const QList<QAction*> windowActions = actions();
-    for (QAction* action : windowActions) {
+    const QList<QAction *> windowActions = actions();
+    for (QAction *action : windowActions) {
         if (action->property("index").isValid())
             action->setEnabled(!locked);
     }
@@ -75,7 +75,7 @@ void m_widget::slot_Encryption(QString code)
         // While the device's code could not be read, or has not been read
         // yet by a window that took over a locked one, the record holds no
         // code to compare with: only the master code opens.
-        const bool codeKnown = !m_lockCodeAwaited && !m_model->isRecordUnknown(SystemData, SysData5);
+        const bool codeKnown = !m_lockCodeAwaited && !m_editor->isUnknown(DeviceEditor::Settings::SourcesAndLock);
         const bool accepted = (codeKnown && MasterUnlockCode::isValidCode(code)
                                && code.toUInt() == m_editor->system().Pawss)
             || MasterUnlockCode::matches(code);
@@ -96,7 +96,7 @@ void m_widget::slot_Encryption(QString code)
         return;
     }
     // The device would never get the code, and the window would open only to the master code.
-    if (m_editor->isSystemUnknown(SysData5)) {
+    if (m_editor->isUnknown(DeviceEditor::Settings::SourcesAndLock)) {
         ModalBox::information(tr("提示"), tr("未能从设备读取密码设置，无法加密！"));
         return;
     }
@@ -122,9 +122,9 @@ void m_widget::lockWith(uint32_t code)
 }
 
 // The device's code could not be read: the lock fails closed until it is.
-void m_widget::lockUnreadCode(DataType dataType, uint8_t id)
+void m_widget::lockUnreadCode(DeviceEditor::Settings settings)
 {
-    if (dataType != SystemData || id != SysData5 || m_locked)
+    if (settings != DeviceEditor::Settings::SourcesAndLock || m_locked)
         return;
     setLockedView(true);
     m_locked = true;
@@ -137,7 +137,7 @@ void m_widget::startLocked()
     m_lockCodeAwaited = true;
 }
 
-void m_widget::showLockState(const System* system)
+void m_widget::showLockState(const System *system)
 {
     if (!system)
         return;
@@ -155,7 +155,7 @@ void m_widget::showLockState(const System* system)
 int m_widget::deliverQueuedEdits()
 {
     // A box still being typed into commits now, while the link is up.
-    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
     // Settled when the link is down or no write waits: at most one frame is
     // left, and not a write.
@@ -191,7 +191,7 @@ void m_widget::tellUndeliveredEdits(int count)
 
 void m_widget::slot_LanguagesSelect()
 {
-    auto* action = qobject_cast<QAction*>(sender());
+    auto *action = qobject_cast<QAction *>(sender());
     if (!action)
         return;
     emit sig_switchLanguage(action->property("index").toInt());

@@ -18,12 +18,11 @@
 #include "m_PushButton.h"
 #include "messageModel.h"
 #include "modalbox.h"
-#include "qcustomplot.h"
-#include "quelmoConstants.h"
 #include "responsePlot.h"
 #include "speakerTypes.h"
 #include "titleBar.h"
 
+#include <QAction>
 #include <QPushButton>
 
 // Each area shows its own part of a received record; the window only logs
@@ -32,10 +31,11 @@ void m_widget::ControlDataReception()
 {
     connect(m_model, &MessageModel::sig_MissionCompleted, this, [] { qCDebug(lcWindow) << "当前消息发送任务完成"; });
     connect(m_model, &MessageModel::sig_SystemData5ValueChange, this, &m_widget::showLockState);
-    connect(m_model, &MessageModel::sig_RecordUnreadable, this, &m_widget::lockUnreadCode);
+    connect(m_editor, &DeviceEditor::settingsUnknown, this, &m_widget::lockUnreadCode);
     // Told once the refused edit's handler has returned.
-    connect(m_editor, &DeviceEditor::editRefused, this,
-            [](const QString& message) { ModalBox::warning(tr("警告"), message); }, Qt::QueuedConnection);
+    connect(
+        m_editor, &DeviceEditor::editRefused, this,
+        [](const QString &message) { ModalBox::warning(tr("警告"), message); }, Qt::QueuedConnection);
 
     // The device is known only between its version answer and the end of the link.
     connect(m_model, &MessageModel::sig_UsbConnect, this, [this] { m_deviceRecognised = true; });
@@ -43,7 +43,7 @@ void m_widget::ControlDataReception()
     connect(m_model, &MessageModel::sig_VersionError, this, [this] { m_deviceRecognised = false; });
 }
 
-void m_widget::slot_OutputData1SetValue(uint8_t channelId, const output* data, bool type)
+void m_widget::slot_OutputData1SetValue(uint8_t channelId, const output *data, bool type)
 {
     if (!type && data)
         m_eqPanel->showChannel(channelId);
@@ -52,31 +52,31 @@ void m_widget::slot_OutputData1SetValue(uint8_t channelId, const output* data, b
 
 void m_widget::InitializationControl()
 {
-    m_titleBar = new TitleBar(ui, m_editor, m_iconFont, m_textFont, m_titleFont, m_language, this);
+    m_titleBar = new TitleBar(&ui, m_editor, m_iconFont, m_textFont, m_titleFont, m_language, this);
     m_soundEffectMenu = m_titleBar->m_soundEffectMenu;
     m_settingsMenu = m_titleBar->m_settingsMenu;
-    for (QAction* action : qAsConst(m_titleBar->m_languageActions))
+    for (QAction *action : qAsConst(m_titleBar->m_languageActions))
         connect(action, &QAction::triggered, this, &m_widget::slot_LanguagesSelect);
 
-    ui->LPF_Hz_spinBox->setFont(m_titleFont);
-    ui->HPF_Hz_spinBox->setFont(m_titleFont);
-    m_crossoverEditor = new CrossoverEditor(ui, m_editor, m_curves, m_linkPairs, m_textFont, this);
+    ui.LPF_Hz_spinBox->setFont(m_titleFont);
+    ui.HPF_Hz_spinBox->setFont(m_titleFont);
+    m_crossoverEditor = new CrossoverEditor(&ui, m_editor, m_curves, m_linkPairs, m_textFont, this);
     connectCrossoverPlot();
 
-    m_eqModes->InitializeModeButtons(ui->IllustrationButton, ui->ParameterButton);
+    m_eqModes->InitializeModeButtons(ui.IllustrationButton, ui.ParameterButton);
 
-    ui->EqLinkButton_2->setProperty("type", "default");
+    ui.EqLinkButton_2->setProperty("type", "default");
 
-    ui->Reset_Eq_Button->setText(tr("重置均衡"));
-    ui->Reset_Eq_Button->setProperty("type", "default");
-    ui->Restore_Eq_Button->setText(tr("恢复均衡"));
-    ui->Restore_Eq_Button->setProperty("type", "default");
-    ui->Restore_Eq_Button->setCheckable(true);
-    ui->Restore_Eq_Button->setEnabled(false);
+    ui.Reset_Eq_Button->setText(tr("重置均衡"));
+    ui.Reset_Eq_Button->setProperty("type", "default");
+    ui.Restore_Eq_Button->setText(tr("恢复均衡"));
+    ui.Restore_Eq_Button->setProperty("type", "default");
+    ui.Restore_Eq_Button->setCheckable(true);
+    ui.Restore_Eq_Button->setEnabled(false);
 
     buildLineButtons();
 
-    m_strip = new ChannelStrip(ui->ChannelWidget, m_editor, m_iconFont, m_textFont, m_linkPairs, this);
+    m_strip = new ChannelStrip(ui.ChannelWidget, m_editor, m_iconFont, m_textFont, m_linkPairs, this);
     static_cast<ChannelColumns &>(*this) = *m_strip;
     m_speakerTypes->attachTypeButtons(m_typeButtons);
     connect(m_strip, &ChannelStrip::channelSelected, this, &m_widget::RefreshChannelView);
@@ -84,14 +84,14 @@ void m_widget::InitializationControl()
 
 void m_widget::ToggleChannelMute()
 {
-    if (const QObject* action = sender())
+    if (const QObject *action = sender())
         m_strip->toggleChannelMute(action->property("index").toInt());
 }
 
 void m_widget::buildLineButtons()
 {
     int n = 0;
-    for (QPushButton* button : qAsConst(ui->lineButtons)) {
+    for (QPushButton *button : qAsConst(ui.lineButtons)) {
         ++n;
         button->setText(QStringLiteral("CH%1").arg(n));
         setUpLineButton(button, n);
@@ -99,20 +99,9 @@ void m_widget::buildLineButtons()
         connect(button, &QPushButton::toggled, this, &m_widget::onLineButtonToggled);
     }
     // The areas subscribed first, so the curve holds the change by now.
-    const auto follow = [this](int channel) { showChangedCurve(channel); };
-    connect(m_editor, &DeviceEditor::outputReplaced, this, follow);
-    connect(m_editor, &DeviceEditor::crossoverChanged, this, follow);
-    connect(m_editor, &DeviceEditor::eqChanged, this, follow);
-}
-
-// A curve a line button shows follows its channel's record; the selected
-// channel's graph is the plot's own.
-void m_widget::showChangedCurve(int channel)
-{
-    if (!m_plot || channel == g_currentChannel)
-        return;
-    if (QCPGraph* graph = channelGraph(channel); graph && graph->visible())
-        m_plot->RefreshGraph(channel);
+    connect(m_editor, &DeviceEditor::outputReplaced, m_plot, &ResponsePlot::showChangedLine);
+    connect(m_editor, &DeviceEditor::crossoverChanged, m_plot, &ResponsePlot::showChangedLine);
+    connect(m_editor, &DeviceEditor::eqChanged, m_plot, &ResponsePlot::showChangedLine);
 }
 
 void m_widget::DetachEditHandlers()
@@ -134,16 +123,16 @@ void m_widget::DetachEditHandlers()
     m_eqPanel = nullptr;
     delete m_plot;
     m_plot = nullptr;
-    QList<QObject*> sources;
-    for (QPushButton* button : qAsConst(m_lineButtons))
+    QList<QObject *> sources;
+    for (QPushButton *button : qAsConst(m_lineButtons))
         sources.append(button);
-    for (QObject* source : qAsConst(sources))
+    for (QObject *source : qAsConst(sources))
         disconnect(source, nullptr, this, nullptr);
 }
 
 void m_widget::onLineButtonToggled(bool shown)
 {
-    auto* button = qobject_cast<QPushButton*>(sender());
+    auto *button = qobject_cast<QPushButton *>(sender());
     if (!button)
         return;
     const int c = button->property("index").toInt() - 1;
@@ -152,21 +141,8 @@ void m_widget::onLineButtonToggled(bool shown)
         button->setChecked(true);
         return;
     }
-    if (QCPGraph* graph = channelGraph(c)) {
-        graph->setData(m_curves[c]->m_plotKeys, m_curves[c]->m_total);
-        graph->setVisible(shown);
-        graph->setBrush(Qt::NoBrush);
-        ui->CurvePlot->replot(QCustomPlot::rpQueuedReplot);
-    }
+    m_plot->showLine(c, shown);
     button->setProperty("currIndex", shown ? c : -1);
-}
-
-QCPGraph* m_widget::channelGraph(int channel) const
-{
-    if (channel < 0 || channel >= ui->CurvePlot->graphCount() || channel >= m_curves.size()
-        || !m_curves[channel])
-        return nullptr;
-    return ui->CurvePlot->graph(channel);
 }
 
 void m_widget::RefreshChannelView()
@@ -179,27 +155,18 @@ void m_widget::RefreshChannelView()
     m_crossoverEditor->showChannel(current);
     m_eqPanel->showChannel(current);
 
-    if (previous < m_lineButtons.size() && m_lineButtons[previous]->property("currIndex").toInt() == -1) {
+    // A line button left on keeps the previous channel's line shown.
+    const bool previousLineShown =
+        previous >= m_lineButtons.size() || m_lineButtons[previous]->property("currIndex").toInt() != -1;
+    if (!previousLineShown) {
         const QSignalBlocker blocker(m_lineButtons[previous]);
         m_lineButtons[previous]->setChecked(false);
-        if (QCPGraph* graph = channelGraph(previous))
-            graph->setVisible(false);
     }
-    if (QCPGraph* graph = channelGraph(previous))
-        graph->setBrush(Qt::NoBrush);
     if (current < m_lineButtons.size()) {
         const QSignalBlocker blocker(m_lineButtons[current]);
         m_lineButtons[current]->setChecked(true);
     }
-    // An unknown channel has no curve: the plot hid it.
-    if (QCPGraph* graph = channelGraph(current); graph && !m_editor->isOutputUnknown(current)) {
-        QColor fill(g_channelColors.value(current));
-        fill.setAlpha(80);
-        graph->setBrush(QBrush(fill));
-        graph->setData(m_curves[current]->m_plotKeys, m_curves[current]->m_total);
-        graph->setVisible(true);
-        ui->CurvePlot->replot(QCustomPlot::rpQueuedReplot);
-    }
+    m_plot->showSelection(current, previous, previousLineShown);
 
     m_carPicture->markPosition(m_speakerTypes->channelPosition(current));
 }

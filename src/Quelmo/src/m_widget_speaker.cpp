@@ -15,7 +15,7 @@
 
 void m_widget::InitializationSpeakerMenu()
 {
-    m_carPicture = new CarPicture(ui, m_editor, m_titleFont, this);
+    m_carPicture = new CarPicture(&ui, m_editor, m_titleFont, this);
     m_delayButtons = m_carPicture->buttons();
     m_delaySpinBoxes = m_carPicture->boxes();
     m_speakerTypes = new SpeakerTypes(this, m_editor, m_channelTypes, m_carPicture);

@@ -10,19 +10,19 @@
 #define QUELMO_MASTER_CODE_FILE "/etc/xdg/Verrin/Quelmo.conf"
 #endif
 
-const char* const MasterUnlockCode::kSaltKey = "Lock/MasterCodeSalt";
-const char* const MasterUnlockCode::kHashKey = "Lock/MasterCodeHash";
+const char *const MasterUnlockCode::kSaltKey = "Lock/MasterCodeSalt";
+const char *const MasterUnlockCode::kHashKey = "Lock/MasterCodeHash";
 
 namespace {
 
-QString& overriddenPath()
+QString &overriddenPath()
 {
     static QString path;
     return path;
 }
 
 // Runs in time independent of where the first difference lies.
-bool equalBytes(const QByteArray& a, const QByteArray& b)
+bool equalBytes(const QByteArray &a, const QByteArray &b)
 {
     if (a.size() != b.size())
         return false;
@@ -34,14 +34,14 @@ bool equalBytes(const QByteArray& a, const QByteArray& b)
 
 }
 
-bool MasterUnlockCode::isValidCode(const QString& code)
+bool MasterUnlockCode::isValidCode(const QString &code)
 {
     // Anchored at the very end: "$" would also take a trailing newline.
     static const QRegularExpression sixDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{6}")));
     return sixDigits.match(code).hasMatch();
 }
 
-QByteArray MasterUnlockCode::derive(const QString& code, const QByteArray& salt)
+QByteArray MasterUnlockCode::derive(const QString &code, const QByteArray &salt)
 {
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, code.toUtf8(), salt,
                                               kIterations, kHashBytes);
@@ -52,12 +52,12 @@ QString MasterUnlockCode::filePath()
     return overriddenPath().isEmpty() ? QStringLiteral(QUELMO_MASTER_CODE_FILE) : overriddenPath();
 }
 
-void MasterUnlockCode::overrideFilePath(const QString& path)
+void MasterUnlockCode::overrideFilePath(const QString &path)
 {
     overriddenPath() = path;
 }
 
-bool MasterUnlockCode::matches(const QString& code)
+bool MasterUnlockCode::matches(const QString &code)
 {
     // Not QSettings::SystemScope: that follows XDG_CONFIG_DIRS, which any
     // user can point at a file of their own.
@@ -65,7 +65,7 @@ bool MasterUnlockCode::matches(const QString& code)
     return matches(settings, code);
 }
 
-bool MasterUnlockCode::matches(const QSettings& settings, const QString& code)
+bool MasterUnlockCode::matches(const QSettings &settings, const QString &code)
 {
     const QByteArray salt = QByteArray::fromHex(settings.value(kSaltKey).toString().toLatin1());
     const QByteArray hash = QByteArray::fromHex(settings.value(kHashKey).toString().toLatin1());
@@ -74,11 +74,11 @@ bool MasterUnlockCode::matches(const QSettings& settings, const QString& code)
     return equalBytes(derive(code, salt), hash);
 }
 
-void MasterUnlockCode::provision(QSettings& settings, const QString& code)
+void MasterUnlockCode::provision(QSettings &settings, const QString &code)
 {
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
-    QRandomGenerator* rng = QRandomGenerator::system();
-    for (char& byte : salt)
+    QRandomGenerator *rng = QRandomGenerator::system();
+    for (char &byte : salt)
         byte = static_cast<char>(rng->bounded(256));
     settings.setValue(kSaltKey, QString::fromLatin1(salt.toHex()));
     settings.setValue(kHashKey, QString::fromLatin1(derive(code, salt).toHex()));

@@ -1,18 +1,19 @@
 #include "slidingsidebar.h"
 
-#include "messageModel.h"
+#include "deviceMusic.h"
+#include "deviceRecords.h"
 #include "virtualfilebrowser.h"
 
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 #include <cstdlib>
 
-SlidingSidebar::SlidingSidebar(QWidget *bodyWidget, QWidget *channelWidget, MessageModel *model,
+SlidingSidebar::SlidingSidebar(QWidget *bodyWidget, QWidget *channelWidget, DeviceMusic *music,
                                const QFont *iconFont, QWidget *parent)
     : QWidget(parent)
     , m_bodyWidget(bodyWidget)
     , m_channelWidget(channelWidget)
-    , m_model(model)
+    , m_music(music)
     , m_iconFont(iconFont)
 {
     // The hints keep it frameless and on top; without a window type it stays
@@ -25,7 +26,7 @@ SlidingSidebar::SlidingSidebar(QWidget *bodyWidget, QWidget *channelWidget, Mess
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_fileBrowser = new VirtualFileBrowser(m_model, m_iconFont, this);
+    m_fileBrowser = new VirtualFileBrowser(m_music, m_iconFont, this);
     m_fileBrowser->setObjectName("fileBrowser");
     connect(m_fileBrowser, &VirtualFileBrowser::sig_backFromFolders, this, &SlidingSidebar::slideOut);
     layout->addWidget(m_fileBrowser);
@@ -70,8 +71,8 @@ QRect SlidingSidebar::insideRect()
 
 void SlidingSidebar::slideIn()
 {
-    if (m_model && m_model->m_lightData)
-        m_fileBrowser->setCurrentIndex(m_model->m_lightData->playFileId);
+    if (m_music && m_music->status())
+        m_fileBrowser->setCurrentIndex(m_music->status()->playFileId);
     recalcGeometry();
     m_shown = true;
     m_animation->stop();

@@ -1,7 +1,8 @@
 #include "virtualfilebrowser.h"
 
 #include "appLog.h"
-#include "messageModel.h"
+#include "deviceMusic.h"
+#include "deviceRecords.h"
 #include "modalbox.h"
 #include "lookHelpers.h"
 
@@ -18,9 +19,9 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
-VirtualFileBrowser::VirtualFileBrowser(MessageModel *model, const QFont *iconFont, QWidget *parent)
+VirtualFileBrowser::VirtualFileBrowser(DeviceMusic *music, const QFont *iconFont, QWidget *parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_music(music)
 {
     qRegisterMetaType<FileData>("FileData");
     m_followDevice = true;
@@ -41,8 +42,8 @@ VirtualFileBrowser::VirtualFileBrowser(MessageModel *model, const QFont *iconFon
     connect(m_progressBar, &QProgressBar::valueChanged, m_progressBar,
             [this](int value) { m_progressBar->setVisible(value != 100); });
 
-    if (m_model && m_model->m_songList.contains("TotalID"))
-        setProgress(m_model->m_songList.value("TotalID").toInt(), m_model->m_songCount);
+    if (m_music && m_music->songList().contains("TotalID"))
+        setProgress(m_music->songList().value("TotalID").toInt(), m_music->songsReceived());
 
     m_listView = new QListView(this);
     m_listView->setIconSize(QSize(28, 28));
@@ -78,11 +79,11 @@ VirtualFileBrowser::VirtualFileBrowser(MessageModel *model, const QFont *iconFon
     connect(m_listView, &QListView::doubleClicked, this, &VirtualFileBrowser::onItemClicked);
     connect(m_backButton, &QPushButton::clicked, this, &VirtualFileBrowser::onBackButtonClicked);
     connect(m_refreshButton, &QPushButton::clicked, this, &VirtualFileBrowser::onUpdateButtonClicked);
-    if (m_model) {
-        connect(m_model, &MessageModel::sig_StartReadingSongs, this, &VirtualFileBrowser::resetList);
-        connect(m_model, &MessageModel::Sig_LightDataValueChange, this, &VirtualFileBrowser::onLightData);
-        connect(m_model, &MessageModel::sig_MusicFileUpdate, this, &VirtualFileBrowser::onMusicFile);
-        connect(m_model, &MessageModel::sig_MusicDirUpdate, this, &VirtualFileBrowser::onMusicDir);
+    if (m_music) {
+        connect(m_music, &DeviceMusic::listStarted, this, &VirtualFileBrowser::resetList);
+        connect(m_music, &DeviceMusic::statusReported, this, &VirtualFileBrowser::onLightData);
+        connect(m_music, &DeviceMusic::fileReported, this, &VirtualFileBrowser::onMusicFile);
+        connect(m_music, &DeviceMusic::folderReported, this, &VirtualFileBrowser::onMusicDir);
     }
 
     auto *layout = new QVBoxLayout(this);
@@ -119,9 +120,9 @@ void VirtualFileBrowser::openDirectory(int dirIndex)
 {
     m_items->clear();
     m_currentDir = dirIndex;
-    if (!m_model || !m_model->m_songList.contains("Files"))
+    if (!m_music || !m_music->songList().contains("Files"))
         return;
-    const QJsonObject files = m_model->m_songList.value("Files").toObject();
+    const QJsonObject files = m_music->songList().value("Files").toObject();
     const QStringList folders = files.keys();
     if (dirIndex < 0) {
         for (const QString &name : folders)
@@ -139,9 +140,9 @@ void VirtualFileBrowser::openDirectory(int dirIndex)
 
 void VirtualFileBrowser::setCurrentIndex(int id)
 {
-    if (!m_model)
+    if (!m_music)
         return;
-    const int dir = m_model->find_DirIndex_by_id(id);
+    const int dir = m_music->folderOf(id);
     if (dir < 0)
         return;
     openDirectory(dir);
@@ -164,7 +165,7 @@ void VirtualFileBrowser::onItemClicked(QModelIndex index)
         // By name: the rows follow the order in which folders were reported,
         // the music list keeps its folders sorted by name.
         const QString name = index.data(Qt::DisplayRole).toString();
-        const QStringList folders = m_model ? m_model->m_songList.value("Files").toObject().keys()
+        const QStringList folders = m_music ? m_music->songList().value("Files").toObject().keys()
                                             : QStringList();
         const int dir = folders.indexOf(name);
         m_dirName = name;
@@ -181,9 +182,8 @@ void VirtualFileBrowser::onItemClicked(QModelIndex index)
     m_currentFileId = data.fileId;
     m_followDevice = false;
     m_timer.start(1000);
-    const uint8_t payload[12] = {0xA1, uint8_t(data.fileId & 0xFF), uint8_t((data.fileId >> 8) & 0xFF)};
-    if (m_model)
-        m_model->WriteMusicCommand(SysMusicControl, payload);
+    if (m_music)
+        m_music->play(data.fileId);
 }
 
 void VirtualFileBrowser::onBackButtonClicked()
@@ -222,10 +222,8 @@ void VirtualFileBrowser::resetList()
     m_currentDir = -1;
     m_dirName.clear();
     m_items->clear();
-    if (m_model) {
-        m_model->m_songList = QJsonObject();
-        m_model->m_songCount = 1;
-    }
+    if (m_music)
+        m_music->clearList();
 }
 
 void VirtualFileBrowser::onMusicDir(const QString &dirName)
@@ -238,8 +236,8 @@ void VirtualFileBrowser::onMusicFile(int fileId, const QString &fileName, const 
 {
     if (dirName == m_dirName && m_currentDir != -1)
         appendItem(fileName, FileData{fileId, false});
-    if (m_model && m_model->m_lightData)
-        setProgress(fileId, m_model->m_lightData->totalFiles);
+    if (m_music && m_music->status())
+        setProgress(fileId, m_music->status()->totalFiles);
 }
 
 void VirtualFileBrowser::onUpdateButtonClicked()
@@ -251,6 +249,6 @@ void VirtualFileBrowser::onUpdateButtonClicked()
     if (!box.clickedButton() || box.clickedButton() == cancel)
         return;
     resetList();
-    if (m_model)
-        m_model->m_songListLoaded = 0;
+    if (m_music)
+        m_music->forgetListLoaded();
 }

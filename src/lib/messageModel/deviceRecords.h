@@ -11,6 +11,14 @@
 // no gaps, unsigned little-endian numbers, every value in the device's code.
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "records are copied to and from the wire as they are");
 
+// The device's counts, with one home: every layer above uses these names.
+namespace Records {
+constexpr int OutputChannels = 10;
+constexpr int OutputBands = 31; // EQ bands of an output channel
+constexpr int InputChannels = 10;
+constexpr int InputBands = 7; // EQ bands of an input
+}
+
 #pragma pack(push, 1)
 
 struct EqBand {
@@ -22,7 +30,7 @@ struct EqBand {
 };
 
 struct output {
-    EqBand EQ[31];
+    EqBand EQ[Records::OutputBands];
     uint8_t mute;
     uint8_t polar;
     uint16_t gain;
@@ -49,7 +57,7 @@ struct output {
 };
 
 struct input {
-    EqBand EQ[7];
+    EqBand EQ[Records::InputBands];
     uint8_t reserved56;
     uint8_t polar;
     uint8_t reserved58[2];
@@ -152,7 +160,6 @@ Q_DECLARE_METATYPE(const LightData *)
 
 namespace Records {
 
-constexpr int OutputChannels = 10;
 constexpr int PresetGroups = 6;
 constexpr int BlockSize = 8;
 constexpr int OutputBlocks = 37; // 0..30 bands, 31..36 fixed blocks

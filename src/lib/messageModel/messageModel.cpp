@@ -246,9 +246,11 @@ DeviceLink::Verdict MessageModel::takeAnswer(const FrameAssembler::Frame &answer
     return verdict;
 }
 
-// Whether an answer answers the frame in flight; it changes no record. The
-// device's answers to a group read need not echo every addressing byte, so
-// data type and channel decide, and the group for a group name.
+// Whether an answer answers the frame in flight. It writes no record's
+// contents; a read answered with the wrong size too often is given up and
+// its record marked unknown. The device's answers to a group read need not
+// echo every addressing byte, so data type and channel decide, and the group
+// for a group name.
 DeviceLink::Verdict MessageModel::judgeAnswer(const FrameAssembler::Frame &answer, const QByteArray &asked)
 {
     const std::optional<Protocol::Header> question = Protocol::parseHeader(asked);

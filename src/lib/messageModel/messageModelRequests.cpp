@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint8_t MaxChannel = Records::OutputChannels - 1;
 constexpr int MusicCommandSize = 12;
-constexpr int EqBands = 31;
 
 const uint8_t *bytesOf(const void *record)
 {
@@ -117,7 +116,7 @@ void MessageModel::WriteOutputEq(uint8_t channel)
     const output *record = outputRecord(channel);
     if (!record)
         return;
-    for (int band = 0; band < EqBands; ++band)
+    for (int band = 0; band < Records::OutputBands; ++band)
         WriteOutputBlock(channel, DataID(band), record->block(band), Records::BlockSize);
 }
 

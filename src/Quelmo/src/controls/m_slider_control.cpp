@@ -1,52 +1,45 @@
 #include "m_slider_control.h"
 
 #include "lookHelpers.h"
-#include "ui_m_slider_control.h"
 
 #include <QSignalBlocker>
 
 m_slider_control::m_slider_control(QWidget *parent)
     : QWidget(parent)
-    , ui(new Ui::m_slider_control)
 {
-    ui->setupUi(this);
+    m_ui.setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
-    ui->horizontalSlider->setRange(0, 100);
-    ui->horizontalSlider->setSingleStep(1);
-    ui->spinBox->setRange(0, 100);
-    ui->spinBox->setSingleStep(1);
-    connect(ui->spinBox, &frequency_spinbox_control::editingFinished, this, &m_slider_control::couple);
-    connect(ui->horizontalSlider, &QSlider::valueChanged, ui->spinBox, &frequency_spinbox_control::editingFinished);
-}
-
-m_slider_control::~m_slider_control()
-{
-    delete ui;
+    m_ui.horizontalSlider->setRange(0, 100);
+    m_ui.horizontalSlider->setSingleStep(1);
+    m_ui.spinBox->setRange(0, 100);
+    m_ui.spinBox->setSingleStep(1);
+    connect(m_ui.spinBox, &frequency_spinbox_control::editingFinished, this, &m_slider_control::couple);
+    connect(m_ui.horizontalSlider, &QSlider::valueChanged, m_ui.spinBox, &frequency_spinbox_control::editingFinished);
 }
 
 int m_slider_control::getValue() const
 {
-    return ui->horizontalSlider->value();
+    return m_ui.horizontalSlider->value();
 }
 
 void m_slider_control::setValue(int value)
 {
-    ui->horizontalSlider->setValue(value);
+    m_ui.horizontalSlider->setValue(value);
 }
 
 void m_slider_control::showUnknown(bool unknown)
 {
     setEnabled(!unknown);
-    Look::showSliderUnknown(ui->horizontalSlider, unknown);
-    ui->spinBox->showUnknown(unknown);
+    Look::showSliderUnknown(m_ui.horizontalSlider, unknown);
+    m_ui.spinBox->showUnknown(unknown);
 }
 
 void m_slider_control::couple(int value)
 {
-    ui->spinBox->setValue(value);
+    m_ui.spinBox->setValue(value);
     {
-        const QSignalBlocker blocker(ui->horizontalSlider);
-        ui->horizontalSlider->setValue(ui->spinBox->value());
+        const QSignalBlocker blocker(m_ui.horizontalSlider);
+        m_ui.horizontalSlider->setValue(m_ui.spinBox->value());
     }
-    emit ValueChange(ui->spinBox->value());
+    emit ValueChange(m_ui.spinBox->value());
 }

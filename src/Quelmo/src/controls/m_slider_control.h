@@ -2,9 +2,7 @@
 
 #include <QWidget>
 
-namespace Ui {
-class m_slider_control;
-}
+#include "ui_m_slider_control.h"
 
 // A slider coupled with a number box, 0..100. Either one moving emits
 // ValueChange once.
@@ -14,7 +12,6 @@ class m_slider_control : public QWidget
 
 public:
     explicit m_slider_control(QWidget *parent = nullptr);
-    ~m_slider_control() override;
 
     int getValue() const;
     void setValue(int value);
@@ -27,5 +24,5 @@ signals:
 private:
     void couple(int value);
 
-    Ui::m_slider_control *ui;
+    Ui::m_slider_control m_ui;
 };

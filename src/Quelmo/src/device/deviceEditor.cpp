@@ -1,15 +1,15 @@
 #include "deviceEditor.h"
 
 #include "appLog.h"
+#include "deviceMusic.h"
 #include "eqBandValues.h"
 #include "messageModel.h"
+#include "userGroupName.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr int OutputBands = 31;
-constexpr int InputBands = 7;
 constexpr int MixColumns = 20;
 constexpr int MixPresetColumns = 14;
 
@@ -43,9 +43,27 @@ DataID mixBlock(int column)
 DeviceEditor::DeviceEditor(MessageModel *model, QObject *parent)
     : QObject(parent)
     , m_model(model)
+    , m_music(new DeviceMusic(model, this))
 {
     connectBatchSignals();
     forwardModelSignals();
+}
+
+// ---- The link ----
+
+bool DeviceEditor::linkRunning() const
+{
+    return m_model->m_running;
+}
+
+void DeviceEditor::stopLink()
+{
+    m_model->stop();
+}
+
+QString DeviceEditor::deviceVersion() const
+{
+    return m_model->m_version;
 }
 
 // ---- Reading ----
@@ -95,6 +113,55 @@ bool DeviceEditor::isSystemUnknown(ChannelId block) const
     return m_model->isRecordUnknown(SystemData, block);
 }
 
+bool DeviceEditor::isUnknown(Settings settings) const
+{
+    return isSystemUnknown(blockOf(settings));
+}
+
+QString DeviceEditor::groupName(int group) const
+{
+    const uint8_t *slot = Records::groupName(*m_model->m_system, group);
+    return slot ? UserGroupName::decode(slot) : QString();
+}
+
+DeviceEditor::Settings DeviceEditor::settingsOf(ChannelId block)
+{
+    switch (block) {
+    case SysData2:
+        return Settings::SpeakerTypes;
+    case SysData3:
+        return Settings::SourceVolumes;
+    case SysData4:
+        return Settings::CurrentGroup;
+    case SysData5:
+        return Settings::SourcesAndLock;
+    default:
+        return Settings::MainControls;
+    }
+}
+
+ChannelId DeviceEditor::blockOf(Settings settings)
+{
+    switch (settings) {
+    case Settings::MainControls:
+        break;
+    case Settings::SpeakerTypes:
+        return SysData2;
+    case Settings::SourceVolumes:
+        return SysData3;
+    case Settings::CurrentGroup:
+        return SysData4;
+    case Settings::SourcesAndLock:
+        return SysData5;
+    }
+    return SysData1;
+}
+
+void DeviceEditor::announceSystemReplaced(ChannelId block)
+{
+    emit settingsReplaced(settingsOf(block));
+}
+
 // ---- The edit road: refuse an unknown record, change, drop older writes, write ----
 
 // The controls of an unknown record show it as unknown and take no input, so
@@ -104,6 +171,24 @@ bool DeviceEditor::isSystemUnknown(ChannelId block) const
 bool DeviceEditor::refuseUnknown(DataType type, int id)
 {
     return refuseUnknown({{type, uint8_t(id)}});
+}
+
+bool DeviceEditor::refuseUnknown(Settings settings)
+{
+    return refuseUnknown(SystemData, blockOf(settings));
+}
+
+bool DeviceEditor::refuseUnknownOutput(int channel)
+{
+    return refuseUnknown(OutputData, channel);
+}
+
+bool DeviceEditor::refuseUnknownOutputs(const QList<int> &channels)
+{
+    QList<DeviceBatch::Record> records;
+    for (int channel : channels)
+        records.append({OutputData, uint8_t(channel)});
+    return refuseUnknown(records);
 }
 
 bool DeviceEditor::refuseUnknown(const QList<DeviceBatch::Record> &records)
@@ -279,7 +364,7 @@ bool DeviceEditor::setSpeakerType(int channel, int type)
     const bool done =
         editSystem(SysData2, [channel, type](System &s) { return assign(s.spkType(channel + 1), type); });
     if (done)
-        emit systemChanged(SysData2);
+        emit settingsChanged(Settings::SpeakerTypes);
     return done;
 }
 
@@ -287,7 +372,7 @@ bool DeviceEditor::setSpeakerType(int channel, int type)
 
 bool DeviceEditor::setBand(int channel, int band, const EqBand &value)
 {
-    if (band < 0 || band >= OutputBands)
+    if (band < 0 || band >= Records::OutputBands)
         return false;
     const EqBand written = boundedBand(value);
     const bool done = editOutput(channel, band, [&](output &r) {
@@ -301,11 +386,11 @@ bool DeviceEditor::setBand(int channel, int band, const EqBand &value)
     return done;
 }
 
-bool DeviceEditor::setBands(int channel, const std::array<EqBand, 31> &bands)
+bool DeviceEditor::setBands(int channel, const std::array<EqBand, Records::OutputBands> &bands)
 {
     if (!mayEditOutput(channel))
         return false;
-    for (int band = 0; band < OutputBands; ++band) {
+    for (int band = 0; band < Records::OutputBands; ++band) {
         const EqBand written = boundedBand(bands[size_t(band)]);
         editOutput(channel, band, [&](output &r) {
             r.EQ[band] = written;
@@ -380,7 +465,7 @@ bool DeviceEditor::copyChannel(int destination, int source)
         return changed;
     });
     bool bandsCopied = false;
-    for (int band = 0; band < OutputBands; ++band) {
+    for (int band = 0; band < Records::OutputBands; ++band) {
         const EqBand &a = from->EQ[band];
         editOutput(destination, band, [&a, band, &bandsCopied](output &to) {
             EqBand &b = to.EQ[band];
@@ -440,7 +525,7 @@ bool DeviceEditor::setAllPass(int channel, int type, int q, int hz)
 
 bool DeviceEditor::setInputBand(int channel, int band, const EqBand &value)
 {
-    if (band < 0 || band >= InputBands)
+    if (band < 0 || band >= Records::InputBands)
         return false;
     const EqBand written = boundedBand(value);
     const bool done = editInput(channel, band, [&](input &r) {
@@ -522,14 +607,14 @@ bool DeviceEditor::setLockCode(uint32_t code)
 
 // ---- What the device holds ----
 
-void DeviceEditor::followSystemBlock(ChannelId block, QObject *context, const std::function<void()> &show)
+void DeviceEditor::followSettings(Settings settings, QObject *context, const std::function<void()> &show)
 {
-    const auto follow = [block, show](ChannelId changed) {
-        if (changed == block)
+    const auto follow = [settings, show](Settings changed) {
+        if (changed == settings)
             show();
     };
-    connect(this, &DeviceEditor::systemReplaced, context, follow);
-    connect(this, &DeviceEditor::systemUnknown, context, follow);
+    connect(this, &DeviceEditor::settingsReplaced, context, follow);
+    connect(this, &DeviceEditor::settingsUnknown, context, follow);
 }
 
 void DeviceEditor::forwardModelSignals()
@@ -552,7 +637,7 @@ void DeviceEditor::forwardModelSignals()
                         std::make_pair(&MessageModel::sig_SystemData2ValueChange, SysData2),
                         std::make_pair(&MessageModel::sig_SystemData5ValueChange, SysData5)}) {
         const ChannelId block = change.second;
-        connect(m_model, change.first, this, [this, block] { emit systemReplaced(block); });
+        connect(m_model, change.first, this, [this, block] { announceSystemReplaced(block); });
     }
     connect(m_model, &MessageModel::Sig_LightDataValueChange, this, [this](const LightData *status) {
         // A poll answered while a batch runs may tell the settings from before
@@ -571,8 +656,12 @@ void DeviceEditor::forwardModelSignals()
         else if (dataType == InputData)
             emit inputUnknown(id);
         else if (dataType == SystemData)
-            emit systemUnknown(ChannelId(id));
+            emit settingsUnknown(settingsOf(ChannelId(id)));
     });
     connect(m_model, &MessageModel::sig_CorrectResponse, this, &DeviceEditor::takeAcknowledged);
+    connect(m_model, &MessageModel::sig_UsbConnect, this, &DeviceEditor::deviceConnected);
+    connect(m_model, &MessageModel::sig_UsbDisconnect, this, &DeviceEditor::deviceDisconnected);
+    connect(m_model, &MessageModel::sig_ReceivedOutPutData, this,
+            [this](uint8_t channel, const output *record) { emit groupOutputReceived(channel, record); });
     connect(m_model, &MessageModel::sig_SendTimeout, this, &DeviceEditor::restoreAcknowledged);
 }

@@ -16,22 +16,45 @@
 #include <functional>
 #include <optional>
 
+class DeviceMusic;
 class MessageModel;
 
 // The typed edit layer between the screens and the device link. Areas and
 // dialogs change the device through its operations, in the user's terms
 // (a channel's level, a band's gain, a preset import), and follow what the
-// device holds through its change signals; they never touch the model's raw
-// records or choose block numbers. Each operation owns the record change,
-// the block it writes and the removal of older queued writes of that block.
+// device holds through its change signals and questions, also in the user's
+// terms (Settings); they never reach the model, change its records or choose
+// block numbers. Each operation owns the record change, the block it writes
+// and the removal of older queued writes of that block.
 class DeviceEditor : public QObject
 {
     Q_OBJECT
 
 public:
+    // The device's system settings as the screens know them; each group is
+    // read, written and turns unknown as a whole.
+    enum class Settings {
+        MainControls,   // main volume, mute and source, noise gate, remote-output delay
+        SpeakerTypes,   // every output's speaker type
+        SourceVolumes,  // the sources' volumes and the input sensitivity
+        CurrentGroup,   // the preset group the device plays
+        SourcesAndLock, // power-on and custom sources, the lock code
+    };
+    Q_ENUM(Settings)
+
     explicit DeviceEditor(MessageModel *model, QObject *parent = nullptr);
 
-    MessageModel *model() const { return m_model; }
+    // ---- The link ----
+
+    // The link runs (started, and neither stopped nor lost): only then are
+    // edits and batches queued for the device.
+    bool linkRunning() const;
+    // Stops the link, as before another model takes the device over.
+    void stopLink();
+    // The version text the device reported.
+    QString deviceVersion() const;
+    // The device's music list, for the side panel.
+    DeviceMusic *music() const { return m_music; }
 
     // ---- What the tool holds of the device, for display ----
 
@@ -43,20 +66,23 @@ public:
     // every edit of it is refused until a read succeeds.
     bool isOutputUnknown(int channel) const;
     bool isInputUnknown(int channel) const;
-    bool isSystemUnknown(ChannelId block) const;
-    // True, and the user told, when the record is unknown: for a change of
-    // more than one record, refused as a whole.
-    bool refuseUnknown(DataType type, int id);
-    // The same for a change that skips its unknown records: true when any of
+    bool isUnknown(Settings settings) const;
+    // Group 1..6's name as the device holds it; empty for none.
+    QString groupName(int group) const;
+    // True, and the user told, when the settings or the channel's record are
+    // unknown: for a change of more than one record, refused as a whole.
+    bool refuseUnknown(Settings settings);
+    bool refuseUnknownOutput(int channel);
+    // The same for a change that skips its unknown channels: true when any of
     // them is unknown, told in one message naming them all.
-    bool refuseUnknown(const QList<DeviceBatch::Record> &records);
+    bool refuseUnknownOutputs(const QList<int> &channels);
 
     // ---- Single edits (deviceEditor.cpp) ----
     // Each returns false when it was refused (no record, or an unknown one)
     // and true otherwise, also when the value was already held and nothing
     // was sent.
 
-    // Main controls, system block 144.
+    // Main controls.
     bool setMainVolume(int code);
     bool setMainMute(bool muted);
     bool setMainSource(int source);
@@ -70,13 +96,13 @@ public:
     bool setChannelMute(int channel, bool muted);
     bool setChannelPolarity(int channel, bool inverted);
     bool setChannelDelay(int channel, int code);
-    // Speaker types of all channels live in system block 145.
+    // One output's speaker type; all of them are written as one setting.
     bool setSpeakerType(int channel, int type);
 
     // EQ band 0..30 of a channel, written bounded to the device's ranges.
     bool setBand(int channel, int band, const EqBand &value);
     // Every band of a channel, written band after band.
-    bool setBands(int channel, const std::array<EqBand, 31> &bands);
+    bool setBands(int channel, const std::array<EqBand, Records::OutputBands> &bands);
 
     // Crossover, block 32.
     enum class Filter { HighPass, LowPass };
@@ -98,17 +124,17 @@ public:
     bool setInputBand(int channel, int band, const EqBand &value);
     bool setInputPolarity(int channel, bool inverted);
     bool setInputDelay(int channel, int code);
-    // Input sensitivity, system block 146.
+    // Input sensitivity, one of the source volume settings.
     bool setInputSensitivity(int index);
 
     // The small system dialogs.
     enum class SourceVolume { High, Aux, Bluetooth, Coaxial, Player, Usb };
-    bool setSourceVolume(SourceVolume source, int level); // block 146
-    bool setNoiseGate(int code);                          // block 144
-    bool setRemoteDelay(int seconds);                     // block 144
-    bool setPowerOnSource(int source);                    // block 151
-    bool setCustomSources(int sourceBits);                // block 151
-    bool setLockCode(uint32_t code);                      // block 151
+    bool setSourceVolume(SourceVolume source, int level); // SourceVolumes
+    bool setNoiseGate(int code);                          // MainControls
+    bool setRemoteDelay(int seconds);                     // MainControls
+    bool setPowerOnSource(int source);                    // SourcesAndLock
+    bool setCustomSources(int sourceBits);                // SourcesAndLock
+    bool setLockCode(uint32_t code);                      // SourcesAndLock
 
     // ---- Operations of many frames, each one batch (deviceEditorBatches.cpp) ----
     // Each ends with sig_BatchEnded; one that fails says which operation
@@ -117,9 +143,9 @@ public:
         ReadAll, ChannelCopy, SpeakerTypes, Import, SaveGroup, RecallGroup, Export, GroupName, FactoryReset
     };
 
-    // Everything the device holds, as after connecting: system blocks 144,
-    // 146, 150 and 151, the six group names, the ten outputs, and block 145
-    // last, so that the speaker types find every output record in place.
+    // Everything the device holds, as after connecting: the system settings
+    // but the speaker types, the six group names, the ten outputs, and the
+    // speaker types last, so that they find every output record in place.
     void readAll();
     // Crossover and EQ of each pair's source copied to its destination, a
     // block written only where it differs; direction 0 copies pair.first to
@@ -136,8 +162,8 @@ public:
     void saveGroup(int group, const QString &name);
     // Group 1..6 on the device becomes the live settings.
     void recallGroup(int group);
-    // Reads the six groups for an export; their records come with the model's
-    // sig_ReceivedOutPutData. False when nothing could be asked.
+    // Reads the six groups for an export; their records come with
+    // groupOutputReceived. False when nothing could be asked.
     bool startGroupExport();
     void endGroupExport();
     // An empty name clears the group's name; its settings stay.
@@ -148,9 +174,9 @@ public:
 
     bool batchRunning() const { return !m_batch.isNull(); }
 
-    // show() runs, as long as context lives, whenever the block is read,
-    // put back or turns unknown.
-    void followSystemBlock(ChannelId block, QObject *context, const std::function<void()> &show);
+    // show() runs, as long as context lives, whenever the settings are read,
+    // put back or turn unknown.
+    void followSettings(Settings settings, QObject *context, const std::function<void()> &show);
 
     // The device went: drops the writes still queued and returns how many of
     // them may not have reached it, leaving out those a failed batch has
@@ -162,24 +188,28 @@ public:
     QStringList unreadOutputs() const;
 
 signals:
+    // ---- The link ----
+    void deviceConnected();
+    void deviceDisconnected();
+
     // ---- Changes of what the device holds ----
     // A record as a whole is new: read from the device, recalled, or put
     // back to what the device last acknowledged after it stopped answering.
     void outputReplaced(int channel);
     void inputReplaced(int channel);
-    // A system block 144, 145, 146, 150 or 151 was read or replaced.
-    void systemReplaced(ChannelId block);
+    // System settings were read or replaced.
+    void settingsReplaced(DeviceEditor::Settings settings);
     // Edits made through this editor.
     void levelChanged(int channel);
     void eqChanged(int channel, int band); // band -1: all bands
     void crossoverChanged(int channel, int currentIndex);
     void mixChanged(int channel);
     void inputChanged(int channel);
-    void systemChanged(ChannelId block);
+    void settingsChanged(DeviceEditor::Settings settings);
     // A record stayed unreadable; its controls show it as unknown.
     void outputUnknown(int channel);
     void inputUnknown(int channel);
-    void systemUnknown(ChannelId block);
+    void settingsUnknown(DeviceEditor::Settings settings);
     // An edit of an unknown record was refused: what the user is told, once
     // each time the record turns unknown.
     void editRefused(const QString &message);
@@ -188,6 +218,8 @@ signals:
     void acknowledgedRestored();
     // The status poll's answer.
     void statusReported(const LightData &status);
+    // An output record of a group read for an export (startGroupExport).
+    void groupOutputReceived(int channel, const output *record);
 
     // ---- Batches ----
     void sig_BatchStarted(int total);
@@ -199,6 +231,13 @@ signals:
 
 private:
     static bool validChannel(int channel);
+    static Settings settingsOf(ChannelId block);
+    static ChannelId blockOf(Settings settings);
+    bool isSystemUnknown(ChannelId block) const;
+    bool refuseUnknown(DataType type, int id);
+    bool refuseUnknown(const QList<DeviceBatch::Record> &records);
+    // A system block 144, 145, 146, 150 or 151 was read or replaced.
+    void announceSystemReplaced(ChannelId block);
     output *liveOutput(int channel) const;
     input *liveInput(int channel) const;
     // False, and logged, for a channel without a record or with an unknown one.
@@ -219,6 +258,7 @@ private:
     void rememberSystem(ChannelId block);
 
     MessageModel *const m_model;
+    DeviceMusic *const m_music;
 
     // Batches (deviceEditorBatches.cpp).
     void connectBatchSignals();

@@ -74,7 +74,7 @@ void DeviceEditor::takeAcknowledged()
             rememberSystem(ChannelId(channel));
             // The model announces the other blocks itself.
             if (channel == SysData3 || channel == SysData4)
-                emit systemReplaced(ChannelId(channel));
+                announceSystemReplaced(ChannelId(channel));
         }
         return;
     }
@@ -119,7 +119,7 @@ void DeviceEditor::restoreAcknowledged()
         restored.append(block);
     }
     for (ChannelId block : qAsConst(restored))
-        emit systemReplaced(block);
+        announceSystemReplaced(block);
     emit acknowledgedRestored();
 }
 

@@ -214,7 +214,7 @@ void DeviceEditor::restoreMuteAfterLoss()
     m_model->m_system->MainvolMuteFlg = *m_muteToRestore;
     m_muteToRestore.reset();
     m_model->WriteSystemBlock144();
-    emit systemReplaced(SysData1);
+    announceSystemReplaced(SysData1);
 }
 
 void DeviceEditor::queueReadAll()

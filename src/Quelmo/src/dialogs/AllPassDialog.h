@@ -10,7 +10,7 @@ class DeviceEditor;
 struct output;
 
 // The all-pass filter of one output channel: type, frequency and Q, each
-// written to the device as block 35 when it changes.
+// written to the device when it changes.
 class AllPassDialog : public QDialog
 {
     Q_OBJECT

@@ -11,7 +11,7 @@
 #include "globaltables.h"
 #include "inputEqChannels.h"
 #include "lineButton.h"
-#include "quelmoConstants.h"
+#include "deviceRecords.h"
 #include "responsePlot.h"
 
 #include <QButtonGroup>
@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr int Inputs = Quelmo::InputChannelCount;
-constexpr int Bands = Quelmo::InputBandCount;
+constexpr int Inputs = Records::InputChannels;
+constexpr int Bands = Records::InputBands;
 
 // Room between a name and the edge of its label or button.
 constexpr int LabelPadding = 3;
@@ -51,7 +51,7 @@ InputEq_Dialog::InputEq_Dialog(int mainSource, DeviceEditor *editor, QFont *icon
     , m_iconFont(iconFont)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    ui.setupUi(this);
+    m_ui.setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     Initialization();
 }
@@ -121,11 +121,11 @@ void InputEq_Dialog::InitializePlot()
     for (int i = 0; i < Inputs; ++i)
         m_curves.append(new CurveEq);
     m_eqChannels = std::make_unique<InputEqChannels>(m_editor, m_curves, m_currentInput, m_linkButtons);
-    m_plot = new ResponsePlot(ui.CurvePlot, m_eqChannels.get(), Inputs, Bands, false, this);
+    m_plot = new ResponsePlot(m_ui.CurvePlot, m_eqChannels.get(), Inputs, Bands, false, this);
     m_eqPanel = new EqBandPanel(m_eqChannels.get(), Bands, this, font(), this);
     m_eqPanel->setSyncChangedOnly(true);
-    m_plot->setBandPanel(m_eqPanel);
-    m_eqPanel->setPlot(m_plot);
+    connect(m_plot, &ResponsePlot::sig_bandMoved, m_eqPanel, &EqBandPanel::SyncEqControls);
+    connect(m_eqPanel, &EqBandPanel::sig_curveChanged, m_plot, &ResponsePlot::showChannelCurve);
     m_plot->InitializePlot(QFont(font().family(), 9));
 }
 
@@ -140,7 +140,7 @@ void InputEq_Dialog::InitializeChControlGroup()
 void InputEq_Dialog::InitializeLineButtons()
 {
     for (int k = 1; k <= Inputs; ++k) {
-        auto *button = ui.JointDebuggingWidget->findChild<QPushButton *>(QStringLiteral("CH%1_Line_Button").arg(k));
+        auto *button = m_ui.JointDebuggingWidget->findChild<QPushButton *>(QStringLiteral("CH%1_Line_Button").arg(k));
         if (!button)
             continue;
         button->setText(tr("高电平%1").arg(k));
@@ -152,7 +152,7 @@ void InputEq_Dialog::InitializeLineButtons()
 
 void InputEq_Dialog::InitializeSensitivityRow()
 {
-    QWidget *row = ui.SpectrumWidget;
+    QWidget *row = m_ui.SpectrumWidget;
     row->setContentsMargins(10, 10, 10, 10);
     row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(row);
@@ -174,7 +174,7 @@ void InputEq_Dialog::InitializeSensitivityRow()
 
 void InputEq_Dialog::InitializeDelayGrid()
 {
-    auto *grid = new QGridLayout(ui.delayWidget2);
+    auto *grid = new QGridLayout(m_ui.delayWidget2);
     grid->setContentsMargins(10, 10, 10, 10);
     // A gap between the columns keeps a box from touching the next name.
     grid->setHorizontalSpacing(6);
@@ -187,7 +187,7 @@ void InputEq_Dialog::InitializeDelayGrid()
     unitGroup->setExclusive(true);
     const QStringList unitNames {tr("厘米"), tr("毫秒"), tr("英寸")};
     for (int u = 0; u < unitNames.size(); ++u) {
-        auto *button = new QRadioButton(unitNames[u], ui.delayWidget2);
+        auto *button = new QRadioButton(unitNames[u], m_ui.delayWidget2);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         button->setProperty("index", u);
         button->setChecked(u == DelayUnitMs);
@@ -204,7 +204,7 @@ void InputEq_Dialog::InitializeDelayGrid()
 
     // Every label as wide as the widest name, so that both columns line up
     // and no name runs into its box in any language.
-    const QFontMetrics metrics(ui.delayWidget2->font());
+    const QFontMetrics metrics(m_ui.delayWidget2->font());
     int labelWidth = 60;
     for (int n = 1; n <= Inputs; ++n)
         labelWidth = qMax(labelWidth, metrics.horizontalAdvance(tr("高电平%1").arg(n)) + 2 * LabelPadding);
@@ -214,12 +214,12 @@ void InputEq_Dialog::InitializeDelayGrid()
         auto *cell = new QHBoxLayout;
         cell->setContentsMargins(0, 0, 0, 0);
         cell->setSpacing(0);
-        auto *label = new QLabel(tr("高电平%1").arg(n), ui.delayWidget2);
+        auto *label = new QLabel(tr("高电平%1").arg(n), m_ui.delayWidget2);
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         label->setMinimumWidth(labelWidth);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("QLabel { background-color:rgb(101, 99, 100); color: rgb(254, 254, 254); }"));
-        auto *box = new delay_DoubleSpinBox_control(ui.delayWidget2);
+        auto *box = new delay_DoubleSpinBox_control(m_ui.delayWidget2);
         box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         box->setMinimumSize(50, 25);
         box->setRange(delay_DoubleSpinBox_control::MinCode, delay_DoubleSpinBox_control::MaxCode);
@@ -244,7 +244,7 @@ void InputEq_Dialog::InitializeDelayGrid()
 
 void InputEq_Dialog::InitializeInputColumns()
 {
-    QWidget *host = ui.buttonWidget;
+    QWidget *host = m_ui.buttonWidget;
     host->setContentsMargins(0, 0, 0, 0);
     auto *columns = new QHBoxLayout(host);
     columns->setObjectName(QStringLiteral("inputchQHBoxLayout"));
@@ -321,7 +321,7 @@ void InputEq_Dialog::InitializeEqControlGroup()
 void InputEq_Dialog::InitializationEqLayout()
 {
     InitializeEqControlGroup();
-    QWidget *host = ui.EqWidget;
+    QWidget *host = m_ui.EqWidget;
     host->setContentsMargins(0, 0, 0, 0);
     m_eqLayout = new QGridLayout(host);
     m_eqLayout->setContentsMargins(6, 6, 6, 6);

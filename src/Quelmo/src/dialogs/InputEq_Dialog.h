@@ -44,7 +44,7 @@ public:
     // keeps it.
     void SwitchInputChannel();
 
-    Ui_InputEq_Dialog ui;
+    Ui_InputEq_Dialog m_ui;
 
     DeviceEditor *m_editor;
     // The main window's source; the inputs are named the same whatever it is.
@@ -98,7 +98,7 @@ private:
     void onLineButtonToggled(int channel, bool shown);
     void setLinkGroup(int channel, int group);
     void showPolarity(int channel, bool inverted);
-    // The device's sensitivity; no choice and a disabled box while block 146 is unknown.
+    // The device's sensitivity; no choice and a disabled box while the source volumes are unknown.
     void showSensitivity();
     // Empty and disabled while the input is unknown.
     void showDelayAndPolarity(int channel, const input &record);

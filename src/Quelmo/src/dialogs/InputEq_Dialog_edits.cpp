@@ -13,7 +13,6 @@
 #include "eqBandValues.h"
 #include "globaltables.h"
 #include "deviceEditor.h"
-#include "quelmoConstants.h"
 #include "responsePlot.h"
 
 #include <QComboBox>
@@ -26,8 +25,8 @@
 
 namespace {
 
-constexpr int Inputs = Quelmo::InputChannelCount;
-constexpr int Bands = Quelmo::InputBandCount;
+constexpr int Inputs = Records::InputChannels;
+constexpr int Bands = Records::InputBands;
 
 void setCheckedSilently(QPushButton *button, bool checked)
 {
@@ -48,7 +47,7 @@ void InputEq_Dialog::ControlDataReception()
     // Device reports are not followed, but the sensitivity's block turning
     // unknown or readable is, and so is the return to what the device
     // acknowledged: the page must not keep showing edits it never took.
-    m_editor->followSystemBlock(SysData3, this, [this] { showSensitivity(); });
+    m_editor->followSettings(DeviceEditor::Settings::SourceVolumes, this, [this] { showSensitivity(); });
     connect(m_editor, &DeviceEditor::acknowledgedRestored, this, &InputEq_Dialog::showAcknowledged);
     // So is an input turning unknown, and its first good read after that.
     connect(m_editor, &DeviceEditor::inputUnknown, this, [this](int channel) {
@@ -65,7 +64,7 @@ void InputEq_Dialog::ControlDataReception()
 void InputEq_Dialog::showSensitivity()
 {
     const QSignalBlocker blocker(m_sensitivityBox);
-    const bool unknown = m_editor->isSystemUnknown(SysData3);
+    const bool unknown = m_editor->isUnknown(DeviceEditor::Settings::SourceVolumes);
     m_sensitivityBox->setEnabled(!unknown);
     // A code the list does not hold shows no choice: only the user's
     // choice is ever written.
@@ -88,7 +87,7 @@ void InputEq_Dialog::showDelayAndPolarity(int channel, const input &record)
 void InputEq_Dialog::showAcknowledged()
 {
     showSensitivity();
-    QCustomPlot *plot = ui.CurvePlot;
+    QCustomPlot *plot = m_ui.CurvePlot;
     for (int j = 0; j < Inputs; ++j) {
         const input *record = m_editor->inputRecord(j);
         if (!record)
@@ -147,7 +146,7 @@ void InputEq_Dialog::SwitchInputChannel()
         m_plot->RedrawCurve(curve, 0);
     }
 
-    QCustomPlot *plot = ui.CurvePlot;
+    QCustomPlot *plot = m_ui.CurvePlot;
     if (m_lineButtons[p]->property("currIndex").toInt() == -1) {
         setCheckedSilently(m_lineButtons[p], false);
         plot->graph(p)->setVisible(false);
@@ -171,11 +170,11 @@ void InputEq_Dialog::onLineButtonToggled(int channel, bool shown)
         setCheckedSilently(button, true);
         return;
     }
-    QCPGraph *graph = ui.CurvePlot->graph(channel);
+    QCPGraph *graph = m_ui.CurvePlot->graph(channel);
     graph->setData(m_curves[channel]->m_plotKeys, m_curves[channel]->m_total, true);
     graph->setVisible(shown);
     graph->setBrush(Qt::NoBrush);
-    ui.CurvePlot->replot(QCustomPlot::rpQueuedReplot);
+    m_ui.CurvePlot->replot(QCustomPlot::rpQueuedReplot);
     button->setProperty("currIndex", shown ? channel : -1);
 }
 

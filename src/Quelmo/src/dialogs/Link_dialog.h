@@ -17,5 +17,5 @@ public:
     // -1 no choice or cancelled, 0 copy left to right, 1 right to left.
     int m_copyDirection = -1;
 
-    Ui_Link_dialog ui;
+    Ui_Link_dialog m_ui;
 };

@@ -2,11 +2,9 @@
 
 #include <QDialog>
 
-class MessageModel;
+#include "ui_about_dialog.h"
 
-namespace Ui {
-class about_dialog;
-}
+class DeviceEditor;
 
 // Shows the tool's version and the version text the device reported.
 class about_dialog : public QDialog
@@ -14,10 +12,8 @@ class about_dialog : public QDialog
     Q_OBJECT
 
 public:
-    about_dialog(MessageModel *model, QWidget *parent = nullptr);
-    ~about_dialog() override;
+    about_dialog(const DeviceEditor *editor, QWidget *parent = nullptr);
 
 private:
-    Ui::about_dialog *m_ui;
-    MessageModel *m_model;
+    Ui::about_dialog m_ui;
 };

@@ -3,13 +3,11 @@
 #include <QDialog>
 #include <QFont>
 
+#include "ui_advanced_dialog.h"
+
 class DeviceEditor;
 
-namespace Ui {
-class advanced_dialog;
-}
-
-// Sets the device's noise-gate level (noisegateT, block 144); the combo's
+// Sets the device's noise-gate level (noisegateT, one of the main controls); the combo's
 // index is the level, 0 meaning off.
 class advanced_dialog : public QDialog
 {
@@ -17,14 +15,13 @@ class advanced_dialog : public QDialog
 
 public:
     advanced_dialog(QFont &titleFont, QFont &textFont, DeviceEditor *editor, QWidget *parent = nullptr);
-    ~advanced_dialog() override;
 
 private:
     void storeLevel(int index);
-    // What the device holds, or no item and a disabled combo while block 144 is unknown.
+    // What the device holds, or no item and a disabled combo while the main controls are unknown.
     void showLevel();
 
-    Ui::advanced_dialog *m_ui;
+    Ui::advanced_dialog m_ui;
     DeviceEditor *m_editor;
     QFont &m_titleFont;
     QFont &m_textFont;

@@ -3,7 +3,6 @@
 #include "formDialog.h"
 #include "deviceEditor.h"
 #include "lookHelpers.h"
-#include "ui_audio_source_volume_dialog.h"
 
 namespace {
 constexpr uint8_t System::*VolumeFields[] = {&System::HighVOL,    &System::AUXVOL,    &System::BTVOL,
@@ -13,20 +12,19 @@ constexpr uint8_t System::*VolumeFields[] = {&System::HighVOL,    &System::AUXVO
 audio_source_volume_dialog::audio_source_volume_dialog(QFont &titleFont, DeviceEditor *editor,
                                                        QWidget *parent)
     : QDialog(parent)
-    , m_ui(new Ui::audio_source_volume_dialog)
     , m_editor(editor)
     , m_titleFont(titleFont)
 {
-    m_ui->setupUi(this);
+    m_ui.setupUi(this);
     fixDialogToForm(this);
     setWindowTitle(QStringLiteral("音源音量"));
 
-    m_boxes = {m_ui->spinBox_1, m_ui->spinBox_2, m_ui->spinBox_3,
-               m_ui->spinBox_4, m_ui->spinBox_5, m_ui->spinBox_6};
-    m_sliders = {m_ui->verticalSlider_1, m_ui->verticalSlider_2, m_ui->verticalSlider_3,
-                 m_ui->verticalSlider_4, m_ui->verticalSlider_5, m_ui->verticalSlider_6};
-    const std::array<QLabel *, Rows> labels = {m_ui->label,   m_ui->label_2, m_ui->label_3,
-                                               m_ui->label_4, m_ui->label_5, m_ui->label_6};
+    m_boxes = {m_ui.spinBox_1, m_ui.spinBox_2, m_ui.spinBox_3,
+               m_ui.spinBox_4, m_ui.spinBox_5, m_ui.spinBox_6};
+    m_sliders = {m_ui.verticalSlider_1, m_ui.verticalSlider_2, m_ui.verticalSlider_3,
+                 m_ui.verticalSlider_4, m_ui.verticalSlider_5, m_ui.verticalSlider_6};
+    const std::array<QLabel *, Rows> labels = {m_ui.label,   m_ui.label_2, m_ui.label_3,
+                                               m_ui.label_4, m_ui.label_5, m_ui.label_6};
     // The RCA and OTG levels are not offered.
     for (int hidden : {1, 5}) {
         labels[hidden]->hide();
@@ -40,12 +38,7 @@ audio_source_volume_dialog::audio_source_volume_dialog(QFont &titleFont, DeviceE
         connect(m_boxes[row], QOverload<int>::of(&QSpinBox::valueChanged), m_sliders[row], &QSlider::setValue);
     }
     showVolumes();
-    m_editor->followSystemBlock(SysData3, this, [this] { showVolumes(); });
-}
-
-audio_source_volume_dialog::~audio_source_volume_dialog()
-{
-    delete m_ui;
+    m_editor->followSettings(DeviceEditor::Settings::SourceVolumes, this, [this] { showVolumes(); });
 }
 
 void audio_source_volume_dialog::storeVolume(int row, int value)
@@ -60,7 +53,7 @@ void audio_source_volume_dialog::storeVolume(int row, int value)
 // written back, only a change is.
 void audio_source_volume_dialog::showVolumes()
 {
-    const bool unknown = m_editor->isSystemUnknown(SysData3);
+    const bool unknown = m_editor->isUnknown(DeviceEditor::Settings::SourceVolumes);
     for (int row = 0; row < Rows; ++row) {
         const QSignalBlocker boxBlocker(m_boxes[row]);
         const QSignalBlocker sliderBlocker(m_sliders[row]);

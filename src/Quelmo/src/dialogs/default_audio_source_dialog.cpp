@@ -2,20 +2,18 @@
 
 #include "formDialog.h"
 #include "deviceEditor.h"
-#include "ui_default_audio_source_dialog.h"
 
 default_audio_source_dialog::default_audio_source_dialog(QFont &textFont, DeviceEditor *editor,
                                                          QWidget *parent)
     : QDialog(parent)
-    , m_ui(new Ui::default_audio_source_dialog)
     , m_editor(editor)
     , m_textFont(textFont)
 {
-    m_ui->setupUi(this);
+    m_ui.setupUi(this);
     fixDialogToForm(this);
     setWindowTitle(QStringLiteral("开机默认音源"));
 
-    CustomComboBox *combo = m_ui->comboBox;
+    CustomComboBox *combo = m_ui.comboBox;
     combo->setFont(m_textFont);
     combo->addItem(tr("高电平"));
     combo->addItem(tr("低电平"));
@@ -26,14 +24,14 @@ default_audio_source_dialog::default_audio_source_dialog(QFont &textFont, Device
     showSource();
     connect(combo, &CustomComboBox::currentIndexChanged, this,
             &default_audio_source_dialog::onComboBoxCurrentIndexChanged);
-    m_editor->followSystemBlock(SysData5, this, [this] { showSource(); });
+    m_editor->followSettings(DeviceEditor::Settings::SourcesAndLock, this, [this] { showSource(); });
 }
 
 void default_audio_source_dialog::showSource()
 {
-    CustomComboBox *combo = m_ui->comboBox;
+    CustomComboBox *combo = m_ui.comboBox;
     const QSignalBlocker blocker(combo);
-    const bool unknown = m_editor->isSystemUnknown(SysData5);
+    const bool unknown = m_editor->isUnknown(DeviceEditor::Settings::SourcesAndLock);
     combo->setEnabled(!unknown);
     if (unknown) {
         combo->setCurrentIndex(-1);
@@ -42,11 +40,6 @@ void default_audio_source_dialog::showSource()
     // A code without an item leaves the first one shown.
     combo->setCurrentOriginalIndex(0);
     combo->setCurrentOriginalIndex(m_editor->system().Bootsource);
-}
-
-default_audio_source_dialog::~default_audio_source_dialog()
-{
-    delete m_ui;
 }
 
 void default_audio_source_dialog::onComboBoxCurrentIndexChanged(int index)

@@ -4,7 +4,7 @@
 #include "carPicture.h"
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "delay_DoubleSpinBox_control.h"
-#include "delay_group_dialog_form.h"
+#include "deviceRecords.h"
 #include "dialogLog.h"
 #include "globaltables.h"
 #include "lookHelpers.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int ChannelCount = 10;
 constexpr int LinkGroupCount = 4;
 constexpr int MaxDelay = delay_DoubleSpinBox_control::MaxCode;
 
@@ -48,21 +47,20 @@ delay_group_dialog::delay_group_dialog(QMap<int, int> &channelTypes, QList<QPush
                                        QList<channel_volume_DoubleSpinBox_control *> &volSpinBoxes,
                                        QFont &iconFont, QWidget *parent)
     : QDialog(parent)
-    , m_ui(new Ui::delay_group_dialog)
     , m_iconFont(iconFont)
     , m_channelTypes(channelTypes)
     , m_mainVolSpinBoxes(volSpinBoxes)
     , m_mainMuteButtons(muteButtons)
     , m_carPicture(carPicture)
 {
-    m_ui->setupUi(this);
+    m_ui.setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto *positionGroup = new QButtonGroup(this);
     positionGroup->setExclusive(true);
 
-    for (int i = 0; i < ChannelCount; ++i) {
+    for (int i = 0; i < Records::OutputChannels; ++i) {
         auto *action = new QAction(this);
         action->setProperty("index", i);
         action->setShortcut(QKeySequence(i < 9 ? QString::number(i + 1) : QStringLiteral("Shift+0")));
@@ -73,8 +71,8 @@ delay_group_dialog::delay_group_dialog(QMap<int, int> &channelTypes, QList<QPush
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setFocusPolicy(Qt::NoFocus);
 
-    for (int c = 0; c < ChannelCount; ++c) {
-        const Ui::delay_group_dialog::ChannelBlock &block = m_ui->channels[c];
+    for (int c = 0; c < Records::OutputChannels; ++c) {
+        const Ui::delay_group_dialog::ChannelBlock &block = m_ui.channels[c];
         const QString id = QString::number(c + 1);
 
         block.label->setProperty("type", "normal");
@@ -117,7 +115,7 @@ delay_group_dialog::delay_group_dialog(QMap<int, int> &channelTypes, QList<QPush
         block.widget->setProperty("type", "bg");
     }
 
-    for (QPushButton *button : qAsConst(m_ui->trumpets)) {
+    for (QPushButton *button : qAsConst(m_ui.trumpets)) {
         button->setCheckable(true);
         positionGroup->addButton(button);
         button->hide();
@@ -149,13 +147,12 @@ delay_group_dialog::~delay_group_dialog()
         disconnect(child, nullptr, this, nullptr);
     for (int c = 0; c < m_volSpinBoxes.size(); ++c)
         disconnect(m_volSpinBoxes[c], nullptr, m_mainVolSpinBoxes[c], nullptr);
-    delete m_ui;
 }
 
 void delay_group_dialog::startConnect()
 {
-    for (int c = 0; c < ChannelCount; ++c) {
-        const Ui::delay_group_dialog::ChannelBlock &block = m_ui->channels[c];
+    for (int c = 0; c < Records::OutputChannels; ++c) {
+        const Ui::delay_group_dialog::ChannelBlock &block = m_ui.channels[c];
         const QString id = QString::number(c + 1);
 
         QPushButton *mute = block.muteButton;
@@ -295,7 +292,7 @@ void delay_group_dialog::onDelayEdited(int channel, double value)
     if (link < 0)
         return;
     const int diff = int(std::abs(old - v));
-    for (int l = 0; l < ChannelCount; ++l) {
+    for (int l = 0; l < Records::OutputChannels; ++l) {
         if (l == channel || m_channelLabels[l]->property("linkIndex").toInt() != link)
             continue;
         const int other = int(m_delayMsSpinBoxes[l]->value());
@@ -335,7 +332,7 @@ void delay_group_dialog::onVolumeEdited(int channel, double value)
 void delay_group_dialog::onMuteShortcut()
 {
     const int i = sender()->property("index").toInt();
-    if (i < 0 || i >= ChannelCount)
+    if (i < 0 || i >= Records::OutputChannels)
         return;
     m_mainMuteButtons[i]->setChecked(!m_mainMuteButtons[i]->isChecked());
     m_muteButtons[i]->setChecked(!m_muteButtons[i]->isChecked());

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QVector>
 
+#include "delay_group_dialog_form.h"
+
 class CarPicture;
 class ClickLabel;
 class QButtonGroup;
@@ -13,10 +15,6 @@ class QPushButton;
 class QSlider;
 class channel_volume_DoubleSpinBox_control;
 class delay_DoubleSpinBox_control;
-
-namespace Ui {
-class delay_group_dialog;
-}
 
 // Mute, volume and delay of all ten channels around the car picture, with
 // four link groups whose delays move together. The dialog keeps no device
@@ -38,7 +36,7 @@ public:
     // channel widgets. Called once, before exec(); sends nothing.
     void startConnect();
 
-    Ui::delay_group_dialog *m_ui;
+    Ui::delay_group_dialog m_ui;
     QList<QPushButton *> m_positionButtons;
     QList<ClickLabel *> m_channelLabels;
     QList<channel_volume_DoubleSpinBox_control *> m_volSpinBoxes;

@@ -4,7 +4,6 @@
 #include "dialogLog.h"
 #include "filechooser.h"
 #include "firmwareMessageModel.h"
-#include "messageModel.h"
 #include "modalbox.h"
 #include "regularFile.h"
 
@@ -59,7 +58,6 @@ QPushButton *formButton(const char *name, QWidget *parent)
 firmware_update_dialog::firmware_update_dialog(DeviceEditor *editor, bool *autoConnectFlag, QWidget *parent)
     : QDialog(parent)
     , m_editor(editor)
-    , m_model(editor->model())
     , m_autoConnectFlag(autoConnectFlag)
 {
     buildForm();
@@ -170,7 +168,7 @@ void firmware_update_dialog::startUpdate()
     if (!readImage(path))
         return;
 
-    m_model->stop();
+    m_editor->stopLink();
     // A link of its own for every attempt: whatever an ended attempt still
     // had on its way can never count for the next one.
     m_fwModel = new FirmwareMessageModel(SendIntervalMs, this);
@@ -322,7 +320,7 @@ void firmware_update_dialog::factoryReset()
     ModalBox::exec(question);
     if (question.clickedButton() != yes)
         return;
-    if (!m_model->m_running) {
+    if (!m_editor->linkRunning()) {
         showHint(tr("设备未连接,无法恢复出厂设置!"));
         return;
     }

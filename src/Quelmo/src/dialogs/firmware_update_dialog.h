@@ -6,7 +6,6 @@
 
 class DeviceEditor;
 class FirmwareMessageModel;
-class MessageModel;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -65,7 +64,6 @@ private:
     void showHint(const QString &text);
 
     DeviceEditor *m_editor;
-    MessageModel *m_model;
     bool m_updating = false;
     bool *m_autoConnectFlag;
     QByteArray m_image;

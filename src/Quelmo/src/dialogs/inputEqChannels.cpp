@@ -3,7 +3,6 @@
 #include "ChTypeButton.h"
 #include "deviceEditor.h"
 #include "deviceRecords.h"
-#include "quelmoConstants.h"
 
 #include <QVariant>
 
@@ -26,7 +25,7 @@ CurveEq *InputEqChannels::curve(int channel) const
 const EqBand *InputEqChannels::band(int channel, int band) const
 {
     const input *owner = m_editor->inputRecord(channel);
-    return owner && band >= 0 && band < Quelmo::InputBandCount ? &owner->EQ[band] : nullptr;
+    return owner && band >= 0 && band < Records::InputBands ? &owner->EQ[band] : nullptr;
 }
 
 bool InputEqChannels::setBand(int channel, int band, const EqBand &value)

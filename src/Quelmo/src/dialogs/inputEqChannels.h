@@ -10,7 +10,7 @@ class ChTypeButton;
 class DeviceEditor;
 
 // The inputs of the input EQ page for the EQ band panel and its plot: the
-// shown input is the page's, bands are input blocks 0..6, and an edit moves
+// shown input is the page's, bands are its seven EQ bands, and an edit moves
 // the inputs whose link button carries the same group.
 class InputEqChannels : public EqChannels
 {

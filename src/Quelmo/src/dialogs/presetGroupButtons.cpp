@@ -3,15 +3,14 @@
 #include "CustomToolButton.h"
 #include "UserGroupNameDialog.h"
 #include "deviceEditor.h"
-#include "messageModel.h"
 #include "modalbox.h"
-#include "userGroupName.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QVariant>
 
 namespace {
 
@@ -36,7 +35,6 @@ void setType(QWidget *widget, const char *type)
 PresetGroupButtons::PresetGroupButtons(DeviceEditor *editor, UserGroupNameDialog *nameDialog, QGroupBox *box)
     : QObject(box)
     , m_editor(editor)
-    , m_model(editor->model())
     , m_nameDialog(nameDialog)
 {
     auto *row = new QHBoxLayout(box);
@@ -53,9 +51,9 @@ PresetGroupButtons::PresetGroupButtons(DeviceEditor *editor, UserGroupNameDialog
     markCurrent(nullptr);
 }
 
-bool PresetGroupButtons::requireDevice(const MessageModel *model)
+bool PresetGroupButtons::requireDevice(const DeviceEditor *editor)
 {
-    if (model->m_running)
+    if (editor->linkRunning())
         return true;
     ModalBox::warning(tr("提示"), tr("设备未连接，请先连接设备。"));
     return false;
@@ -70,8 +68,7 @@ QFont PresetGroupButtons::groupBoxFont(const QWidget *dialog)
 
 QString PresetGroupButtons::shownName(int group) const
 {
-    const uint8_t *slot = Records::groupName(*m_model->m_system, group);
-    const QString name = slot ? UserGroupName::decode(slot) : QString();
+    const QString name = m_editor->groupName(group);
     return name.isEmpty() ? tr("音效%1").arg(group) : name;
 }
 
@@ -83,11 +80,11 @@ void PresetGroupButtons::UpdateData()
 }
 
 // With no button given, the device's current group (SEffect) is marked;
-// none while its block 150 is unknown.
+// none while it is unknown.
 void PresetGroupButtons::markCurrent(CustomToolButton *current)
 {
     const int group = current                               ? groupOf(current)
-                      : m_editor->isSystemUnknown(SysData4) ? 0
+                      : m_editor->isUnknown(DeviceEditor::Settings::CurrentGroup) ? 0
                                                             : m_editor->system().SEffect;
     for (CustomToolButton *button : qAsConst(m_buttons)) {
         const char *type = groupOf(button) == group ? "selected" : "";
@@ -98,14 +95,14 @@ void PresetGroupButtons::markCurrent(CustomToolButton *current)
 
 void PresetGroupButtons::WriteGroup(CustomToolButton *button)
 {
-    if (!requireDevice(m_model))
+    if (!requireDevice(m_editor))
         return;
     const int group = groupOf(button);
     m_nameDialog->setName(shownName(group));
     m_nameDialog->exec();
     const QString name = m_nameDialog->m_name;
     // The link may have gone while the prompt was open.
-    if (name.isEmpty() || !requireDevice(m_model))
+    if (name.isEmpty() || !requireDevice(m_editor))
         return;
 
     m_editor->saveGroup(group, name);
@@ -115,7 +112,7 @@ void PresetGroupButtons::WriteGroup(CustomToolButton *button)
 
 void PresetGroupButtons::RecallGroup(CustomToolButton *button)
 {
-    if (!requireDevice(m_model))
+    if (!requireDevice(m_editor))
         return;
     m_editor->recallGroup(groupOf(button));
     markCurrent(button);
@@ -123,14 +120,14 @@ void PresetGroupButtons::RecallGroup(CustomToolButton *button)
 
 void PresetGroupButtons::ClearGroupName(CustomToolButton *button)
 {
-    if (!requireDevice(m_model))
+    if (!requireDevice(m_editor))
         return;
     QMessageBox box(QMessageBox::Question, tr("提示"), tr("是否删除本组音效数据？"), QMessageBox::NoButton);
     QAbstractButton *yes = box.addButton(tr("确认"), QMessageBox::YesRole);
     QAbstractButton *no = box.addButton(tr("取消"), QMessageBox::NoRole);
     box.setEscapeButton(no);
     ModalBox::exec(box);
-    if (box.clickedButton() != yes || !requireDevice(m_model))
+    if (box.clickedButton() != yes || !requireDevice(m_editor))
         return;
     const int group = groupOf(button);
     m_editor->renameGroup(group, QString());

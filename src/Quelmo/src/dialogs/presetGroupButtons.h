@@ -7,7 +7,6 @@
 
 class CustomToolButton;
 class DeviceEditor;
-class MessageModel;
 class QGroupBox;
 class QWidget;
 class UserGroupNameDialog;
@@ -25,7 +24,7 @@ public:
 
     const QList<CustomToolButton *> &buttons() const { return m_buttons; }
 
-    // Labels from the group names the model holds; marks the current group.
+    // Labels from the group names the device holds; marks the current group.
     void UpdateData();
     void WriteGroup(CustomToolButton *button);
     void RecallGroup(CustomToolButton *button);
@@ -33,7 +32,7 @@ public:
     void setButtonsEnabled(bool enabled);
 
     // False, after telling the user, while the device is not connected.
-    static bool requireDevice(const MessageModel *model);
+    static bool requireDevice(const DeviceEditor *editor);
     // The font of the preset dialogs' group boxes: the dialog's, at 12 points.
     static QFont groupBoxFont(const QWidget *dialog);
 
@@ -42,7 +41,6 @@ private:
     void markCurrent(CustomToolButton *current);
 
     DeviceEditor *m_editor;
-    MessageModel *m_model;
     UserGroupNameDialog *m_nameDialog;
     QList<CustomToolButton *> m_buttons;
 };

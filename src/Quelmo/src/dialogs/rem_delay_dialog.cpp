@@ -3,51 +3,44 @@
 #include "formDialog.h"
 #include "deviceEditor.h"
 #include "lookHelpers.h"
-#include "ui_rem_delay_dialog.h"
 
 rem_delay_dialog::rem_delay_dialog(QFont &textFont, DeviceEditor *editor, QWidget *parent)
     : QDialog(parent)
-    , m_ui(new Ui::rem_delay_dialog)
     , m_editor(editor)
     , m_textFont(textFont)
 {
-    m_ui->setupUi(this);
+    m_ui.setupUi(this);
     fixDialogToForm(this);
-    m_ui->spinBox->setFont(m_textFont);
+    m_ui.spinBox->setFont(m_textFont);
 
-    connect(m_ui->spinBox, QOverload<int>::of(&QSpinBox::valueChanged), m_ui->horizontalSlider,
+    connect(m_ui.spinBox, QOverload<int>::of(&QSpinBox::valueChanged), m_ui.horizontalSlider,
             &QSlider::setValue);
-    connect(m_ui->horizontalSlider, &QSlider::valueChanged, this, &rem_delay_dialog::onSliderValueChanged);
+    connect(m_ui.horizontalSlider, &QSlider::valueChanged, this, &rem_delay_dialog::onSliderValueChanged);
     showDelay();
-    m_editor->followSystemBlock(SysData1, this, [this] { showDelay(); });
+    m_editor->followSettings(DeviceEditor::Settings::MainControls, this, [this] { showDelay(); });
 }
 
 // Shown without a write: a stored value outside 10..60 is shown clamped but
 // not written back, only a change is.
 void rem_delay_dialog::showDelay()
 {
-    const QSignalBlocker boxBlocker(m_ui->spinBox);
-    const QSignalBlocker sliderBlocker(m_ui->horizontalSlider);
-    const bool unknown = m_editor->isSystemUnknown(SysData1);
-    m_ui->spinBox->setEnabled(!unknown);
-    Look::showSliderUnknown(m_ui->horizontalSlider, unknown);
+    const QSignalBlocker boxBlocker(m_ui.spinBox);
+    const QSignalBlocker sliderBlocker(m_ui.horizontalSlider);
+    const bool unknown = m_editor->isUnknown(DeviceEditor::Settings::MainControls);
+    m_ui.spinBox->setEnabled(!unknown);
+    Look::showSliderUnknown(m_ui.horizontalSlider, unknown);
     if (unknown) {
-        m_ui->spinBox->clear();
+        m_ui.spinBox->clear();
         return;
     }
-    m_ui->spinBox->setValue(m_editor->system().Remoutdelay);
-    m_ui->horizontalSlider->setValue(m_ui->spinBox->value());
-}
-
-rem_delay_dialog::~rem_delay_dialog()
-{
-    delete m_ui;
+    m_ui.spinBox->setValue(m_editor->system().Remoutdelay);
+    m_ui.horizontalSlider->setValue(m_ui.spinBox->value());
 }
 
 void rem_delay_dialog::onSliderValueChanged(int value)
 {
     if (value == m_editor->system().Remoutdelay)
         return;
-    m_ui->spinBox->setValue(value);
+    m_ui.spinBox->setValue(value);
     m_editor->setRemoteDelay(value);
 }

@@ -3,13 +3,11 @@
 #include <QDialog>
 #include <QFont>
 
+#include "ui_rem_delay_dialog.h"
+
 class DeviceEditor;
 
-namespace Ui {
-class rem_delay_dialog;
-}
-
-// Edits the remote output's turn-on delay (Remoutdelay, system block 144);
+// Edits the remote output's turn-on delay (Remoutdelay, one of the main controls);
 // the slider and the box show the same raw value, 10..60.
 class rem_delay_dialog : public QDialog
 {
@@ -17,15 +15,14 @@ class rem_delay_dialog : public QDialog
 
 public:
     rem_delay_dialog(QFont &textFont, DeviceEditor *editor, QWidget *parent = nullptr);
-    ~rem_delay_dialog() override;
 
 private:
     void onSliderValueChanged(int value);
     // What the device holds, or an empty box and disabled controls while
-    // block 144 is unknown.
+    // the main controls are unknown.
     void showDelay();
 
-    Ui::rem_delay_dialog *m_ui;
+    Ui::rem_delay_dialog m_ui;
     DeviceEditor *m_editor;
     QFont &m_textFont;
 };

@@ -5,7 +5,6 @@
 #include "deviceEditor.h"
 #include "dialogLog.h"
 #include "filechooser.h"
-#include "messageModel.h"
 #include "modalbox.h"
 #include "presetGroupButtons.h"
 
@@ -32,7 +31,6 @@ void warnUntranslated(const char *text)
 sound_effect_call_dialog::sound_effect_call_dialog(DeviceEditor *editor, QWidget *parent)
     : QDialog(parent)
     , m_editor(editor)
-    , m_model(editor->model())
     , m_nameDialog(std::make_unique<UserGroupNameDialog>())
 {
     setObjectName("sound_effect_call_dialog");
@@ -116,10 +114,10 @@ Content sound_effect_call_dialog::liveContent() const
 {
     Content content;
     for (int channel = 0; channel < Records::OutputChannels; ++channel) {
-        const output *record = m_model->m_outputMap.value(uint8_t(channel), nullptr);
+        const output *record = m_editor->outputRecord(channel);
         content.live.append(record ? *record : output {});
     }
-    content.system = *m_model->m_system;
+    content.system = m_editor->system();
     return content;
 }
 
@@ -167,13 +165,13 @@ void sound_effect_call_dialog::importDspSingleFromFile(const QString &path)
 
 void sound_effect_call_dialog::importDspAllFromFile(const QString &path)
 {
-    if (!PresetGroupButtons::requireDevice(m_model))
+    if (!PresetGroupButtons::requireDevice(m_editor))
         return;
     Content content = liveContent();
     if (!readDocument(path, Kind::All, &content))
         return;
     // The link may have gone while a warning was open.
-    if (!PresetGroupButtons::requireDevice(m_model))
+    if (!PresetGroupButtons::requireDevice(m_editor))
         return;
     m_editor->importAll(content.system, content.live, content.groups);
     // The buttons show the names and the current group the file brought.

@@ -11,7 +11,6 @@
 
 class CustomToolButton;
 class DeviceEditor;
-class MessageModel;
 class PresetGroupButtons;
 class QGroupBox;
 class QPushButton;
@@ -39,7 +38,6 @@ public:
     void importDspAllFromFile(const QString &path);
 
     DeviceEditor *m_editor;
-    MessageModel *m_model;
     std::unique_ptr<UserGroupNameDialog> m_nameDialog;
     QList<CustomToolButton *> m_groupButtons;
 

@@ -5,7 +5,6 @@
 #include "deviceEditor.h"
 #include "dialogLog.h"
 #include "filechooser.h"
-#include "messageModel.h"
 #include "modalbox.h"
 #include "presetDocument.h"
 #include "presetFormat.h"
@@ -31,7 +30,6 @@ constexpr int kAllGroupSets = 1 + Records::PresetGroups;
 sound_effect_save_dialog::sound_effect_save_dialog(DeviceEditor *editor, QWidget *parent)
     : QDialog(parent)
     , m_editor(editor)
-    , m_model(editor->model())
     , m_nameDialog(std::make_unique<UserGroupNameDialog>())
 {
     setObjectName("sound_effect_save_dialog");
@@ -81,7 +79,7 @@ sound_effect_save_dialog::sound_effect_save_dialog(DeviceEditor *editor, QWidget
 
     // The receive path runs in this thread: each record is converted while
     // the model's scratch record still holds it.
-    connect(m_model, &MessageModel::sig_ReceivedOutPutData, this,
+    connect(m_editor, &DeviceEditor::groupOutputReceived, this,
             &sound_effect_save_dialog::TryFinishAllGroupExport);
     // A batch that fails is told by the window, with how far it got.
     connect(m_editor, &DeviceEditor::sig_BatchEnded, this, [this](bool done) {
@@ -128,7 +126,7 @@ void sound_effect_save_dialog::done(int result)
 void sound_effect_save_dialog::SaveToComputer()
 {
     const Kind kind = singleCheckBox->isChecked() ? Kind::Single : Kind::All;
-    if (kind == Kind::All && !PresetGroupButtons::requireDevice(m_model))
+    if (kind == Kind::All && !PresetGroupButtons::requireDevice(m_editor))
         return;
     const QString suffix = PresetDocument::suffix(kind);
     QString path = FileChooser::saveFileName(this, tr("选择文件"), FileChooser::presetFolder(),
@@ -159,7 +157,7 @@ QJsonArray sound_effect_save_dialog::LiveOutputsToJsonArray() const
 {
     QJsonArray outputs;
     for (int channel = 0; channel < Records::OutputChannels; ++channel)
-        outputs.append(OutputToJson(m_model->m_outputMap.value(uint8_t(channel), nullptr)));
+        outputs.append(OutputToJson(m_editor->outputRecord(channel)));
     return outputs;
 }
 
@@ -173,13 +171,13 @@ void sound_effect_save_dialog::ExportSingleToFile(const QString &path)
         return;
     }
     const QJsonObject root =
-        PresetDocument::build(Kind::Single, m_model->m_version, m_model->m_system, LiveOutputsToJsonArray());
+        PresetDocument::build(Kind::Single, m_editor->deviceVersion(), &m_editor->system(), LiveOutputsToJsonArray());
     JsonStringWriteFile(PresetDocument::text(root), path);
 }
 
 void sound_effect_save_dialog::StartAllGroupExport(const QString &path)
 {
-    if (m_exporting || !PresetGroupButtons::requireDevice(m_model))
+    if (m_exporting || !PresetGroupButtons::requireDevice(m_editor))
         return;
     m_exportPath = path;
     m_exporting = true;
@@ -221,7 +219,7 @@ void sound_effect_save_dialog::TryFinishAllGroupExport(unsigned char channelId, 
 void sound_effect_save_dialog::FlushPendingAllGroupsToFile()
 {
     const QJsonObject root =
-        PresetDocument::build(Kind::All, m_model->m_version, m_model->m_system, m_exportGroups);
+        PresetDocument::build(Kind::All, m_editor->deviceVersion(), &m_editor->system(), m_exportGroups);
     const QString path = m_exportPath;
     m_exportPath.clear();
     m_exportGroups = QJsonArray();

@@ -10,7 +10,6 @@
 
 class CustomToolButton;
 class DeviceEditor;
-class MessageModel;
 class PresetGroupButtons;
 class QCheckBox;
 class QGroupBox;
@@ -45,7 +44,6 @@ public:
     bool JsonStringWriteFile(const QByteArray &json, const QString &path);
 
     DeviceEditor *m_editor;
-    MessageModel *m_model;
     std::unique_ptr<UserGroupNameDialog> m_nameDialog;
     QList<CustomToolButton *> m_groupButtons;
     QString m_exportPath;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "deviceRecords.h"
+
 #include <QVector>
 
 #include <array>
@@ -32,7 +34,6 @@ enum FilterSlope {
 class CurveEq
 {
 public:
-    static constexpr int BandCount = 31;
     static constexpr int PointCount = 241;
 
     CurveEq();
@@ -46,10 +47,10 @@ public:
     // The 241 grid frequencies in Hz, 20 Hz to 20 kHz.
     static const std::array<double, PointCount> &grid();
 
-    std::array<double, BandCount> m_freq;
+    std::array<double, Records::OutputBands> m_freq;
     // Q codes 4..295, truncated when used.
-    std::array<double, BandCount> m_q;
-    std::array<double, BandCount> m_gain;
+    std::array<double, Records::OutputBands> m_q;
+    std::array<double, Records::OutputBands> m_gain;
     // 20 Hz means off.
     int m_hpFreq = 20;
     int m_hpType = Bessel;
@@ -64,7 +65,7 @@ public:
     QVector<double> m_plotKeys;
     QVector<double> m_hpCurve;
     QVector<double> m_lpCurve;
-    std::array<QVector<double>, BandCount> m_bandCurves;
+    std::array<QVector<double>, Records::OutputBands> m_bandCurves;
 
 private:
     struct BandInputs
@@ -82,11 +83,11 @@ private:
         bool valid = false;
     };
 
-    std::array<BandInputs, BandCount> m_bandInputs;
+    std::array<BandInputs, Records::OutputBands> m_bandInputs;
     FilterInputs m_hpInputs;
     FilterInputs m_lpInputs;
     // Curves known to be 0 dB everywhere are left out of the total.
-    std::array<bool, BandCount> m_bandFlat;
+    std::array<bool, Records::OutputBands> m_bandFlat;
     bool m_hpFlat = true;
     bool m_lpFlat = true;
 

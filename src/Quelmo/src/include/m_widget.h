@@ -2,6 +2,7 @@
 
 #include "channelColumns.h"
 #include "framelesswindow.h"
+#include "m_widget_form.h"
 
 #include <cstdint>
 
@@ -11,6 +12,7 @@
 #include <QPair>
 #include <QPointF>
 
+#include "deviceEditor.h"
 #include "deviceRecords.h"
 
 #include <array>
@@ -31,7 +33,6 @@ class CarPicture;
 class CrossoverEditor;
 class CurveEq;
 class CustomComboBox;
-class QCPGraph;
 class QCPItemText;
 class delay_DoubleSpinBox_control;
 class ChannelStrip;
@@ -43,7 +44,6 @@ class ResponsePlot;
 class frequency_spinbox_control;
 class gain_doubleSpinBox_control;
 class qvalue_doubleSpinBox_control;
-class DeviceEditor;
 class DeviceNotifier;
 class JointTuning;
 class Link_dialog;
@@ -54,10 +54,6 @@ class SpeakerTypes;
 class TitleBar;
 class encryption_dialog;
 class remixing_dialog;
-
-namespace Ui {
-class MainWindow;
-}
 
 // The main window: title bar, channel strip, crossover and EQ editors, car
 // picture, response plot. It owns the device link and the long-lived dialogs;
@@ -100,7 +96,7 @@ public slots:
 
 public:
     // ---- State shared with the handlers and dialogs ----
-    Ui::MainWindow *ui;
+    Ui::MainWindow ui;
     double m_startDpi = 0.0;
     QMenu *m_soundEffectMenu = nullptr;
     QMenu *m_settingsMenu = nullptr;
@@ -249,15 +245,13 @@ private:
 
     void buildLineButtons();
     void onLineButtonToggled(bool shown);
-    void showChangedCurve(int channel);
 
-    QCPGraph *channelGraph(int channel) const;
     void showLockState(const System *system);
 
     void setLockedView(bool locked);
     void storeLockCode(uint32_t code);
     void lockWith(uint32_t code);
-    void lockUnreadCode(DataType dataType, uint8_t id);
+    void lockUnreadCode(DeviceEditor::Settings settings);
     void placeSidebar();
 
     bool m_deviceRecognised = false; // from sig_UsbConnect until the link ends

@@ -17,21 +17,21 @@ public:
     static constexpr int kIterations = 100000;
     static constexpr int kSaltBytes = 16;
     static constexpr int kHashBytes = 32;
-    static const char* const kSaltKey;
-    static const char* const kHashKey;
+    static const char *const kSaltKey;
+    static const char *const kHashKey;
 
     // True when the fixed file holds a master code equal to code.
-    static bool matches(const QString& code);
+    static bool matches(const QString &code);
     // The fixed file (ini format), whatever the environment says; a build
     // option may name another one for packaging.
     static QString filePath();
     // Tests point the window at a file of their own.
-    static void overrideFilePath(const QString& path);
-    static bool matches(const QSettings& settings, const QString& code);
+    static void overrideFilePath(const QString &path);
+    static bool matches(const QSettings &settings, const QString &code);
 
     // Stores a fresh salt and the hash of code; the code itself is not kept.
-    static void provision(QSettings& settings, const QString& code);
+    static void provision(QSettings &settings, const QString &code);
 
-    static bool isValidCode(const QString& code);
-    static QByteArray derive(const QString& code, const QByteArray& salt);
+    static bool isValidCode(const QString &code);
+    static QByteArray derive(const QString &code, const QByteArray &salt);
 };

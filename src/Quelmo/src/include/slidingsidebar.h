@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class MessageModel;
+class DeviceMusic;
 class QPropertyAnimation;
 class VirtualFileBrowser;
 
@@ -13,7 +13,7 @@ class SlidingSidebar : public QWidget
     Q_OBJECT
 
 public:
-    SlidingSidebar(QWidget *bodyWidget, QWidget *channelWidget, MessageModel *model,
+    SlidingSidebar(QWidget *bodyWidget, QWidget *channelWidget, DeviceMusic *music,
                    const QFont *iconFont, QWidget *parent);
 
     int getHeight() const { return m_height; }
@@ -42,6 +42,6 @@ private:
     int m_top = 0;
     QWidget *m_bodyWidget;
     QWidget *m_channelWidget;
-    MessageModel *m_model;
+    DeviceMusic *m_music;
     const QFont *m_iconFont;
 };

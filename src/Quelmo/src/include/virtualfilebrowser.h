@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-class MessageModel;
+class DeviceMusic;
 class QLabel;
 class QListView;
 class QProgressBar;
@@ -23,15 +23,15 @@ struct FileData {
 };
 Q_DECLARE_METATYPE(FileData)
 
-// Browser of the music folders and files of the device's player, as held by
-// the message model's music list; a double click on a file asks the device to
+// Browser of the music folders and files of the device's player, as the
+// edit layer holds them; a double click on a file asks the device to
 // play it.
 class VirtualFileBrowser : public QWidget
 {
     Q_OBJECT
 
 public:
-    VirtualFileBrowser(MessageModel *model, const QFont *iconFont, QWidget *parent = nullptr);
+    VirtualFileBrowser(DeviceMusic *music, const QFont *iconFont, QWidget *parent = nullptr);
 
     // -1 shows the folder list, otherwise the folder at that position of
     // the music list's "Files".
@@ -67,7 +67,7 @@ private:
     void onMusicDir(const QString &dirName);
     void onMusicFile(int fileId, const QString &fileName, const QString &dirName);
 
-    MessageModel *m_model;
+    DeviceMusic *m_music;
     QFont m_iconFont;
     QLabel *m_title = nullptr;
     QPushButton *m_refreshButton = nullptr;

@@ -7,7 +7,6 @@
 #include "linkPartners.h"
 #include "lookHelpers.h"
 #include "deviceEditor.h"
-#include "quelmoConstants.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +39,7 @@ ChannelStrip::ChannelStrip(QWidget *channelWidget, DeviceEditor *editor, const Q
     : QObject(window), m_editor(editor), m_linkPairs(linkPairs)
 {
     buildColumns(channelWidget, iconFont, textFont);
-    for (int c = 0; c < Quelmo::ChannelCount; ++c) {
+    for (int c = 0; c < Records::OutputChannels; ++c) {
         connect(m_volSpinBoxes[c], &channel_volume_DoubleSpinBox_control::editingFinished, this,
                 &ChannelStrip::onVolumeEdited);
         connect(m_muteButtons[c], &QPushButton::toggled, this, &ChannelStrip::onMuteToggled);
@@ -69,7 +68,7 @@ void ChannelStrip::buildColumns(QWidget *channelWidget, const QFont &iconFont, c
     QFont selectFont(QStringLiteral("Microsoft YaHei"), 14);
     selectFont.setWeight(75);
 
-    for (int w = 0; w < Quelmo::ChannelCount; ++w) {
+    for (int w = 0; w < Records::OutputChannels; ++w) {
         auto *column = new QWidget(channelWidget);
         column->setObjectName(QStringLiteral("chWidget%1").arg(w));
         column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -190,7 +189,7 @@ void ChannelStrip::buildColumns(QWidget *channelWidget, const QFont &iconFont, c
 void ChannelStrip::createMuteKeys(QWidget *window)
 {
     // Window actions, so that the keys work wherever the focus is.
-    for (int k = 0; k < Quelmo::ChannelCount; ++k) {
+    for (int k = 0; k < Records::OutputChannels; ++k) {
         auto *action = new QAction(window);
         action->setProperty("index", k);
         action->setShortcut(QKeySequence(k < 9 ? QStringLiteral("%1").arg(k + 1)
@@ -212,7 +211,7 @@ bool ChannelStrip::moveFocusFrom(QObject *widget, int key)
 {
     if (!widget || (key != Qt::Key_Tab && key != Qt::Key_Backtab))
         return false;
-    const int n = Quelmo::ChannelCount;
+    const int n = Records::OutputChannels;
     if (m_channelButtons.contains(qobject_cast<QPushButton *>(widget))) {
         selectNeighbour(key == Qt::Key_Tab);
         return true;
@@ -228,7 +227,7 @@ bool ChannelStrip::moveFocusFrom(QObject *widget, int key)
 
 void ChannelStrip::selectNeighbour(bool next)
 {
-    const int n = Quelmo::ChannelCount;
+    const int n = Records::OutputChannels;
     m_channelButtons[next ? (g_currentChannel + 1) % n : (g_currentChannel + n - 1) % n]->setChecked(true);
 }
 
@@ -320,7 +319,7 @@ void ChannelStrip::setChannelMuteSilently(int channel, bool muted)
 void ChannelStrip::onSoloToggled(bool checked)
 {
     const int c = indexOf(sender());
-    if (c < 0 || c >= Quelmo::ChannelCount)
+    if (c < 0 || c >= Records::OutputChannels)
         return;
     QList<int> changed;
     if (checked) {

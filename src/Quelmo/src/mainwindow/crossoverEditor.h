@@ -1,5 +1,7 @@
 #pragma once
 
+#include "deviceRecords.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -17,7 +19,7 @@ class MainWindow;
 
 // The high-pass and low-pass filters of the selected channel: a frequency
 // box, a filter-type combo and a slope combo for each. Edits go to the
-// channel's curve, its record and the device (block 32), and move linked
+// channel's curve, its record and the device, and move linked
 // partners by the same difference. The high-pass box stays at or below the
 // low-pass box.
 class CrossoverEditor : public QObject
@@ -25,9 +27,9 @@ class CrossoverEditor : public QObject
     Q_OBJECT
 
 public:
-    // Curve points the response plot selects for the two filters.
-    static constexpr int HighPassPoint = 31;
-    static constexpr int LowPassPoint = 32;
+    // Curve points the response plot selects for the two filters, after the bands.
+    static constexpr int HighPassPoint = Records::OutputBands;
+    static constexpr int LowPassPoint = Records::OutputBands + 1;
 
     // curves and linkPairs are the window's; they outlive the editor.
     CrossoverEditor(Ui::MainWindow *ui, DeviceEditor *editor, const QList<CurveEq *> &curves,

@@ -9,7 +9,6 @@
 #include "gain_doubleSpinBox_control.h"
 #include "lookHelpers.h"
 #include "qvalue_doubleSpinBox_control.h"
-#include "responsePlot.h"
 
 #include "appLog.h"
 #include <QKeyEvent>
@@ -97,11 +96,6 @@ EqBandPanel::EqBandPanel(EqChannels *channels, int bandCount, QWidget *controlPa
         if (channel == m_channels->current())
             showUnknown(true);
     });
-}
-
-void EqBandPanel::setPlot(ResponsePlot *plot)
-{
-    m_plot = plot;
 }
 
 void EqBandPanel::InitializeEqControlGroup()
@@ -287,8 +281,7 @@ bool EqBandPanel::moveFocusFrom(QObject *box, int key)
     m_eqFocusRow = row;
     m_eqFocusColumn = band;
     spinBox(row, band)->setFocus(Qt::TabFocusReason);
-    if (m_plot)
-        m_plot->RedrawCurrentCurve(band);
+    emit sig_curveChanged(m_channels->current(), band);
     return true;
 }
 
@@ -303,8 +296,7 @@ void EqBandPanel::showChannel(int channel)
     }
     showUnknown(false);
     showBands(channel, bands);
-    if (m_plot)
-        m_plot->RedrawCurrentCurve(0);
+    emit sig_curveChanged(m_channels->current(), 0);
 }
 
 void EqBandPanel::showUnknown(bool unknown)
@@ -320,8 +312,8 @@ void EqBandPanel::showUnknown(bool unknown)
         m_bypassButtons[k]->setEnabled(!unknown);
     }
     // The plot draws no curve for it either.
-    if (unknown && m_plot)
-        m_plot->RedrawCurrentCurve(0);
+    if (unknown)
+        emit sig_curveChanged(m_channels->current(), 0);
 }
 
 void EqBandPanel::showBands(int channel, const EqBand *bands)
@@ -370,12 +362,6 @@ void EqBandPanel::SyncEqControls(int band)
         emit m_gainSpinBoxes[band]->editingFinished(std::round(curve->m_gain[band] * 10) + GainZero);
 }
 
-void EqBandPanel::redraw(int band)
-{
-    if (m_plot)
-        m_plot->RedrawCurve(m_channels->curve(m_channels->current()), band);
-}
-
 void EqBandPanel::commit(Field field, int band, int value)
 {
     const int c = m_channels->current();
@@ -399,7 +385,7 @@ void EqBandPanel::commit(Field field, int band, int value)
         m_gainSpinBoxes[band]->m_lastValue = v;
     }
     storeInCurve(*curve, field, band, v);
-    redraw(band);
+    emit sig_curveChanged(c, band);
 
     if (field == Gain) {
         emit sig_gainsChanged(c);
@@ -420,8 +406,7 @@ void EqBandPanel::commit(Field field, int band, int value)
         const int f = shown(field, *partner);
         const int n = bounded(field, prev < v ? f + d : f - d);
         storeInCurve(*partnerCurve, field, band, n);
-        if (m_plot)
-            m_plot->RefreshGraph(p);
+        emit sig_curveChanged(p, -1);
         EqBand moved = *partner;
         store(field, moved, n);
         if (field == Gain && n != GainZero)
@@ -455,8 +440,7 @@ void EqBandPanel::onBypassClicked(int band, bool checked)
 
 void EqBandPanel::onBoxClicked(int row, int band)
 {
-    if (m_plot)
-        m_plot->RedrawCurrentCurve(band);
+    emit sig_curveChanged(m_channels->current(), band);
     if (!m_keyboardMoves)
         return;
     m_eqFocusRow = row;

@@ -12,7 +12,6 @@ class EqChannels;
 class QPushButton;
 class QSlider;
 class QWidget;
-class ResponsePlot;
 class frequency_spinbox_control;
 class gain_doubleSpinBox_control;
 class qvalue_doubleSpinBox_control;
@@ -20,9 +19,9 @@ struct EqBand;
 
 // The band controls of an equaliser: per band a frequency, Q and gain box, a
 // vertical gain slider and an on/off button, editing the shown channel. Every
-// edit stores the value in the channel's curve, redraws it with the band
-// selected, moves each linked channel's band by the same difference and
-// writes the band of each, partners first.
+// edit stores the value in the channel's curve, announces it with the band
+// selected (sig_curveChanged), moves each linked channel's band by the same
+// difference and writes the band of each, partners first.
 class EqBandPanel : public QObject
 {
     Q_OBJECT
@@ -32,7 +31,6 @@ public:
     EqBandPanel(EqChannels *channels, int bandCount, QWidget *controlParent, const QFont &font,
                 QObject *parent = nullptr);
 
-    void setPlot(ResponsePlot *plot);
     int bandCount() const { return m_bandCount; }
 
     // Creates and connects the band controls.
@@ -88,6 +86,9 @@ public:
 signals:
     // The shown channel's gains changed (an edit, or its bands were shown).
     void sig_gainsChanged(int channel);
+    // A channel's curve changed or is to be shown anew: the shown channel's
+    // with `band` selected, a linked channel's (band -1) behind it.
+    void sig_curveChanged(int channel, int band);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -98,11 +99,9 @@ private:
     void onBypassClicked(int band, bool checked);
     void onBoxClicked(int row, int band);
     bool isBandBox(const QObject *object) const;
-    void redraw(int band);
     void showUnknown(bool unknown);
 
     EqChannels *m_channels;
-    ResponsePlot *m_plot = nullptr;
     const int m_bandCount;
     QWidget *m_controlParent;
     QFont m_font;

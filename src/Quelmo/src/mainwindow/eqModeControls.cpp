@@ -9,7 +9,6 @@
 #include "m_PushButton.h"
 #include "deviceEditor.h"
 #include "modalbox.h"
-#include "quelmoConstants.h"
 #include "responsePlot.h"
 
 #include <QMessageBox>
@@ -115,8 +114,8 @@ bool EqModeControls::resetBands(int channel)
     if (!m_channels->band(channel, 0) || m_channels->isUnknown(channel))
         return false;
     CurveEq *curve = m_channels->curve(channel);
-    std::array<EqBand, Quelmo::BandCount> bands {};
-    for (int k = 0; k < Quelmo::BandCount; ++k) {
+    std::array<EqBand, Records::OutputBands> bands {};
+    for (int k = 0; k < Records::OutputBands; ++k) {
         EqBand &band = bands[size_t(k)];
         band = *m_channels->band(channel, k);
         const int freq = int(g_isoBandFreqs[k]);

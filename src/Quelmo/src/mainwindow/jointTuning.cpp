@@ -3,7 +3,6 @@
 #include "deviceEditor.h"
 #include "globaltables.h"
 #include "lookHelpers.h"
-#include "quelmoConstants.h"
 
 #include <QPushButton>
 
@@ -36,11 +35,11 @@ JointTuning::JointTuning(QPushButton *jointButton, DeviceEditor *editor, std::fu
 QList<QPair<int, int>> JointTuning::linkPairsOf(const QMap<int, int> &channelTypes)
 {
     QList<QPair<int, int>> pairs;
-    for (int i = 0; i < Quelmo::ChannelCount; ++i) {
+    for (int i = 0; i < Records::OutputChannels; ++i) {
         const QString left = speakerName(channelTypes.value(i, -1));
         if (!left.contains(QChar(0x5de6)))
             continue;
-        for (int j = 0; j < Quelmo::ChannelCount; ++j) {
+        for (int j = 0; j < Records::OutputChannels; ++j) {
             const QString other = speakerName(channelTypes.value(j, -1));
             if (j != i && !other.isEmpty() && withoutSide(left) == withoutSide(other))
                 pairs.append({i, j});

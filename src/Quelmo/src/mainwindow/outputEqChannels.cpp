@@ -5,7 +5,6 @@
 #include "deviceEditor.h"
 #include "globaltables.h"
 #include "linkPartners.h"
-#include "quelmoConstants.h"
 
 OutputEqChannels::OutputEqChannels(DeviceEditor *editor, const QList<CurveEq *> &curves,
                                    const QList<QPair<int, int>> &linkPairs, QObject *parent)
@@ -35,7 +34,7 @@ CurveEq *OutputEqChannels::curve(int channel) const
 
 const EqBand *OutputEqChannels::band(int channel, int band) const
 {
-    if (band < 0 || band >= Quelmo::BandCount)
+    if (band < 0 || band >= Records::OutputBands)
         return nullptr;
     const output *record = m_editor->outputRecord(channel);
     return record ? &record->EQ[band] : nullptr;
@@ -64,7 +63,7 @@ void OutputEqChannels::loadCurve(int channel)
     const output *record = m_editor->outputRecord(channel);
     if (!curve || !record)
         return;
-    for (int k = 0; k < Quelmo::BandCount; ++k)
+    for (int k = 0; k < Records::OutputBands; ++k)
         CurveRecords::loadBand(*curve, k, record->EQ[k]);
     CurveRecords::loadCrossover(*curve, *record);
     curve->Recalculate();

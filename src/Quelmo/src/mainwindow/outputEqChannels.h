@@ -8,7 +8,7 @@
 class DeviceEditor;
 
 // The main window's output channels for the EQ band panel and the response
-// plot: the shown channel is the selected one, bands are output blocks 0..30,
+// plot: the shown channel is the selected one, bands are its 31 EQ bands,
 // and edits follow the channel copy's left/right pairs. A received record
 // is loaded into its channel's curve here, for every channel, and so are the
 // bands changed on a channel that is not shown.

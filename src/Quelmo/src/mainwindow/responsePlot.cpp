@@ -2,7 +2,6 @@
 
 #include "InputSpinBox.h"
 #include "curveeq.h"
-#include "eqBandPanel.h"
 #include "eqChannels.h"
 #include "globaltables.h"
 #include "layerDamage.h"
@@ -100,11 +99,6 @@ ResponsePlot::ResponsePlot(QCustomPlot *plot, EqChannels *channels, int channelC
 }
 
 ResponsePlot::~ResponsePlot() = default;
-
-void ResponsePlot::setBandPanel(EqBandPanel *panel)
-{
-    m_panel = panel;
-}
 
 void ResponsePlot::setCrossoverBoxes(InputSpinBox *highPass, InputSpinBox *lowPass)
 {
@@ -306,6 +300,61 @@ void ResponsePlot::RefreshGraph(int channel)
     requestReplot(channel == m_activeChannel ? Replot::ShownLayer : Replot::Everything);
 }
 
+void ResponsePlot::showChannelCurve(int channel, int point)
+{
+    if (channel == m_channels->current())
+        RedrawCurrentCurve(point);
+    else
+        RefreshGraph(channel);
+}
+
+QCPGraph *ResponsePlot::channelGraph(int channel) const
+{
+    if (channel < 0 || channel >= m_plot->graphCount() || !m_channels->curve(channel))
+        return nullptr;
+    return m_plot->graph(channel);
+}
+
+void ResponsePlot::showLine(int channel, bool shown)
+{
+    QCPGraph *graph = channelGraph(channel);
+    if (!graph)
+        return;
+    CurveEq *curve = m_channels->curve(channel);
+    graph->setData(curve->m_plotKeys, curve->m_total);
+    graph->setVisible(shown);
+    graph->setBrush(Qt::NoBrush);
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ResponsePlot::showChangedLine(int channel)
+{
+    if (channel == m_channels->current())
+        return;
+    if (QCPGraph *graph = channelGraph(channel); graph && graph->visible())
+        RefreshGraph(channel);
+}
+
+void ResponsePlot::showSelection(int current, int previous, bool previousLineShown)
+{
+    if (QCPGraph *graph = channelGraph(previous)) {
+        if (!previousLineShown)
+            graph->setVisible(false);
+        graph->setBrush(Qt::NoBrush);
+    }
+    // An unknown channel has no curve: RedrawCurve hid it.
+    QCPGraph *graph = channelGraph(current);
+    if (!graph || m_channels->isUnknown(current))
+        return;
+    QColor fill(g_channelColors.value(current));
+    fill.setAlpha(80);
+    graph->setBrush(QBrush(fill));
+    CurveEq *curve = m_channels->curve(current);
+    graph->setData(curve->m_plotKeys, curve->m_total);
+    graph->setVisible(true);
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void ResponsePlot::showOnActiveLayer(int channel)
 {
     if (channel == m_activeChannel)
@@ -440,8 +489,8 @@ void ResponsePlot::slot_PlotMouseMove(QMouseEvent *event)
         return;
     m_selectedBand = point;
     RedrawCurrentCurve(point);
-    if (m_panel && point < m_bandCount)
-        m_panel->SyncEqControls(point);
+    if (point < m_bandCount)
+        emit sig_bandMoved(point);
 }
 
 void ResponsePlot::dragLabel(int point, QPointF pixel)
@@ -473,8 +522,7 @@ void ResponsePlot::dragLabel(int point, QPointF pixel)
     if (!m_keepFrequency)
         curve->m_freq[point] = std::min(f, MaxFreq);
     curve->m_gain[point] = qBound(-MaxGainDb, m_plot->yAxis->pixelToCoord(pixel.y()), MaxGainDb);
-    if (m_panel)
-        m_panel->SyncEqControls(point);
+    emit sig_bandMoved(point);
 }
 
 void ResponsePlot::dragHandle(QPointF pixel)
@@ -487,8 +535,7 @@ void ResponsePlot::dragHandle(QPointF pixel)
     const double w = textAdvance(m_bandLabels[band]);
     const double d = m_dragHandle == 1 ? labelX - pixel.x() - w : pixel.x() - labelX - w;
     curve->m_q[band] = std::min(std::max(2 * d, 4.0), 295.0);
-    if (m_panel)
-        m_panel->SyncEqControls(band);
+    emit sig_bandMoved(band);
 }
 
 void ResponsePlot::requestReplot(Replot what)

@@ -9,7 +9,7 @@
 #include <memory>
 
 class CurveEq;
-class EqBandPanel;
+class QCPGraph;
 class EqChannels;
 class InputSpinBox;
 class LayerDamage;
@@ -27,8 +27,8 @@ class QRegion;
 // high-pass marker "H" and the low-pass marker "L"), the selected band's two
 // Q handles and a text with the selected point's values. Dragging a label, a
 // marker or a handle changes the curve and pushes the values through the band
-// boxes or the crossover frequency boxes, whose handlers store and send them;
-// the plot itself writes nothing.
+// boxes (sig_bandMoved) or the crossover frequency boxes, whose handlers store
+// and send them; the plot itself writes nothing.
 //
 // The shown channel's graph, the items and the axes sit on a layer of their
 // own, so a drag redraws that layer only, and there only where it changed;
@@ -44,7 +44,6 @@ public:
                  bool crossoverMarkers, QObject *parent = nullptr);
     ~ResponsePlot() override;
 
-    void setBandPanel(EqBandPanel *panel);
     // The boxes a dragged "H" or "L" reports to.
     void setCrossoverBoxes(InputSpinBox *highPass, InputSpinBox *lowPass);
     // In graphic EQ mode a dragged band keeps its frequency.
@@ -60,6 +59,18 @@ public:
     // A channel's curve changed behind the plot (a linked channel moved):
     // recalculated, its graph takes it.
     void RefreshGraph(int channel);
+    // The shown channel's curve redrawn with `point` selected, another
+    // channel's graph refreshed: what the band panel's sig_curveChanged asks.
+    void showChannelCurve(int channel, int point);
+    // A channel's line shown or hidden beside the shown channel, unfilled.
+    void showLine(int channel, bool shown);
+    // A channel's curve changed: a line shown beside the shown channel takes
+    // it; the shown channel's graph follows its own edits.
+    void showChangedLine(int channel);
+    // The selection moved from previous to current: the previous graph loses
+    // its fill and goes unless its line stays shown; the current one is drawn
+    // filled in its channel's colour.
+    void showSelection(int current, int previous, bool previousLineShown);
 
     // Whether a pixel point lies on the item's text.
     bool isClickLabel(QCPItemText *item, QPointF pixel) const;
@@ -83,6 +94,11 @@ public:
     int m_selectedBand = -1;
     int m_dragHandle = -1;
 
+signals:
+    // A band's point was selected or dragged: its values in the curve are to
+    // go through the band's boxes, as edits.
+    void sig_bandMoved(int band);
+
 public slots:
     void slot_PlotMousePress(QMouseEvent *event);
     void slot_PlotMouseMove(QMouseEvent *event);
@@ -91,6 +107,7 @@ public slots:
 private:
     enum class Replot { ShownLayer, Everything };
     void requestReplot(Replot what);
+    QCPGraph *channelGraph(int channel) const;
     void redrawShownLayer(const QRegion &changed);
     void drawClipped(QCPLayerable *child, QCPPainter *painter, const QRegion &changed);
     void showOnActiveLayer(int channel);
@@ -106,7 +123,6 @@ private:
 
     QCustomPlot *m_plot;
     EqChannels *m_channels;
-    EqBandPanel *m_panel = nullptr;
     InputSpinBox *m_highPassBox = nullptr;
     InputSpinBox *m_lowPassBox = nullptr;
     const int m_channelCount;

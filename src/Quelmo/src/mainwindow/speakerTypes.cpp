@@ -5,7 +5,6 @@
 #include "carPicture.h"
 #include "deviceEditor.h"
 #include "globaltables.h"
-#include "quelmoConstants.h"
 
 #include <QAction>
 #include <QMenu>
@@ -13,7 +12,6 @@
 
 namespace {
 
-using Quelmo::ChannelCount;
 
 // Codes the table names: 0 (no type) and the rows with a name. The device
 // and files can hold any byte; the other codes mean no type.
@@ -38,7 +36,7 @@ SpeakerTypes::SpeakerTypes(QWidget *window, DeviceEditor *editor, QMap<int, int>
     : QObject(window), m_editor(editor), m_channelTypes(channelTypes), m_car(car)
 {
     buildMenu(window);
-    m_editor->followSystemBlock(SysData2, this, [this] { showTypes(); });
+    m_editor->followSettings(DeviceEditor::Settings::SpeakerTypes, this, [this] { showTypes(); });
     connect(m_editor, &DeviceEditor::outputReplaced, this, &SpeakerTypes::showDelay);
 }
 
@@ -99,7 +97,7 @@ void SpeakerTypes::onTypeButtonPressed(int channel)
     // The overlaps of the pressed channel's own type open, those of every
     // other channel's type close; the menu then acts on this channel.
     const int own = m_channelTypes.value(channel, -1);
-    for (int i = 0; i < ChannelCount; ++i) {
+    for (int i = 0; i < Records::OutputChannels; ++i) {
         const int type = m_channelTypes.value(i, -1);
         SetConflictingTypesEnabled(static_cast<uint8_t>(type), type == own);
     }
@@ -127,7 +125,7 @@ void SpeakerTypes::chooseType(int type)
     const uint8_t channel = g_currentChannel;
     // A type comes with its presets: neither without the other, and neither
     // while the types or the channel are unknown.
-    if (m_editor->refuseUnknown(SystemData, SysData2) || m_editor->refuseUnknown(OutputData, channel)) {
+    if (m_editor->refuseUnknown(DeviceEditor::Settings::SpeakerTypes) || m_editor->refuseUnknownOutput(channel)) {
         if (type >= 1) {
             const QSignalBlocker blocker(m_typeActions[type - 1]);
             m_typeActions[type - 1]->setChecked(false);
@@ -159,7 +157,7 @@ void SpeakerTypes::ApplyMixPreset(uint8_t channel, const uint8_t *mixRow)
 
 void SpeakerTypes::applyPresetsOfTypes()
 {
-    for (int c = 0; c < ChannelCount; ++c) {
+    for (int c = 0; c < Records::OutputChannels; ++c) {
         const int type = m_channelTypes.value(c, -1);
         if (type >= 0)
             applyPresets(static_cast<uint8_t>(c), type, c == 0 ? g_currentChannel : -1);
@@ -173,7 +171,7 @@ void SpeakerTypes::SetChannelType(uint8_t channel, uint8_t type)
 
 void SpeakerTypes::assignType(int channel, int type, bool writeDevice)
 {
-    if (channel < 0 || channel >= ChannelCount)
+    if (channel < 0 || channel >= Records::OutputChannels)
         return;
     if (!isNamedType(type))
         type = 0;
@@ -202,9 +200,9 @@ void SpeakerTypes::assignType(int channel, int type, bool writeDevice)
 
 int SpeakerTypes::otherHolder(int channel, int position, int type) const
 {
-    // The later channel holds a shared place, as when block 145 assigns
-    // the types in channel order.
-    for (int i = ChannelCount - 1; i >= 0; --i) {
+    // The later channel holds a shared place, as when the device's
+    // speaker types are shown in channel order.
+    for (int i = Records::OutputChannels - 1; i >= 0; --i) {
         const int held = m_channelTypes.value(i, -1);
         if (i == channel || held < 1)
             continue;
@@ -246,16 +244,16 @@ int SpeakerTypes::channelPosition(int channel) const
 void SpeakerTypes::resetTypes(const int (&types)[10], const char *logText)
 {
     qCDebug(lcWindow) << logText;
-    if (m_editor->refuseUnknown(SystemData, SysData2))
+    if (m_editor->refuseUnknown(DeviceEditor::Settings::SpeakerTypes))
         return;
     // A channel the device could not be read for keeps its type; all of
     // them are told at once.
-    QList<DeviceBatch::Record> channels;
-    for (int c = 0; c < ChannelCount; ++c)
-        channels.append({OutputData, uint8_t(c)});
-    m_editor->refuseUnknown(channels);
+    QList<int> channels;
+    for (int c = 0; c < Records::OutputChannels; ++c)
+        channels.append(c);
+    m_editor->refuseUnknownOutputs(channels);
     m_editor->changeSpeakerTypes([&] {
-        for (int c = 0; c < ChannelCount; ++c) {
+        for (int c = 0; c < Records::OutputChannels; ++c) {
             if (m_editor->isOutputUnknown(c))
                 continue;
             applyPresets(static_cast<uint8_t>(c), types[c], c == g_currentChannel ? g_currentChannel : -1);
@@ -278,12 +276,12 @@ void SpeakerTypes::slot_clearChannelType()
     resetTypes(none, "slot_clearChannelType");
 }
 
-// While block 145 is unknown no channel has a type: the buttons are empty
+// While the speaker types are unknown no channel has a type: the buttons are empty
 // and disabled and the car shows no place.
 void SpeakerTypes::showTypes()
 {
-    const bool unknown = m_editor->isSystemUnknown(SysData2);
-    for (int c = 0; c < ChannelCount; ++c) {
+    const bool unknown = m_editor->isUnknown(DeviceEditor::Settings::SpeakerTypes);
+    for (int c = 0; c < Records::OutputChannels; ++c) {
         assignType(c, unknown ? 0 : m_editor->system().spkType(c + 1), false);
         if (c >= m_typeButtons.size())
             continue;

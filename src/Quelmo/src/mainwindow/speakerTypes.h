@@ -17,8 +17,8 @@ struct output;
 
 // The speaker type of each output channel: the type menu shared by the ten
 // type buttons, the type's place on the car picture, and the crossover and
-// mix presets a chosen type brings. The device keeps the types in system
-// block 145.
+// mix presets a chosen type brings. The device keeps the types as one
+// setting of all channels.
 class SpeakerTypes : public QObject
 {
     Q_OBJECT

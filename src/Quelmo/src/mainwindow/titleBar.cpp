@@ -7,7 +7,6 @@
 #include "m_widget_form.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
 #include "deviceEditor.h"
-#include "messageModel.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -21,7 +20,7 @@
 
 TitleBar::TitleBar(Ui::MainWindow *form, DeviceEditor *editor, const QFont &iconFont, const QFont &textFont,
                    const QFont &titleFont, int language, QWidget *window)
-    : QObject(window), ui(form), m_editor(editor)
+    : QObject(window), m_ui(form), m_editor(editor)
 {
     m_statusTimer.setSingleShot(true);
     connect(&m_statusTimer, &QTimer::timeout, this, &TitleBar::onTimeout);
@@ -45,7 +44,7 @@ void TitleBar::clearStaleLooks()
 {
     const QPoint pointer = QCursor::pos();
     const bool held = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-    for (QPushButton *button : ui->TitleBar->findChildren<QPushButton *>()) {
+    for (QPushButton *button : m_ui->TitleBar->findChildren<QPushButton *>()) {
         if (button->underMouse() && !button->rect().contains(button->mapFromGlobal(pointer))) {
             button->setAttribute(Qt::WA_UnderMouse, false);
             button->update();
@@ -108,112 +107,112 @@ void TitleBar::createMenus(int language, QWidget *window)
 void TitleBar::setUpControls(const QFont &iconFont, const QFont &textFont, const QFont &titleFont)
 {
     showLinkState(LinkState::Disconnected);
-    ui->LinkButton->setAutoRepeat(false);
-    ui->LinkButton->setCheckable(true);
-    ui->Volume_label->setText(tr("总音量:"));
-    ui->jointButton->setText(tr("联调"));
+    m_ui->LinkButton->setAutoRepeat(false);
+    m_ui->LinkButton->setCheckable(true);
+    m_ui->Volume_label->setText(tr("总音量:"));
+    m_ui->jointButton->setText(tr("联调"));
 
-    ui->InEqButton->setText(tr("输入EQ"));
-    ui->InEqButton->hide();
+    m_ui->InEqButton->setText(tr("输入EQ"));
+    m_ui->InEqButton->hide();
 
-    ui->FileButton->setText(tr("文件"));
-    ui->FileButton->setMenu(m_soundEffectMenu);
-    ui->LockButton->setText(tr("加密"));
-    ui->ResetButton->setText(tr("重置"));
-    ui->MixerButton->setText(tr("混音"));
-    ui->SetUpButton->setText(tr("设置"));
-    ui->SetUpButton->setMenu(m_settingsMenu);
+    m_ui->FileButton->setText(tr("文件"));
+    m_ui->FileButton->setMenu(m_soundEffectMenu);
+    m_ui->LockButton->setText(tr("加密"));
+    m_ui->ResetButton->setText(tr("重置"));
+    m_ui->MixerButton->setText(tr("混音"));
+    m_ui->SetUpButton->setText(tr("设置"));
+    m_ui->SetUpButton->setMenu(m_settingsMenu);
 
-    ui->Titlelabel->clear();
-    ui->Titlelabel->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/indexTop.png"))));
-    ui->Titlelabel_2->clear();
-    ui->Titlelabel_2->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/modelNumber.png"))));
+    m_ui->Titlelabel->clear();
+    m_ui->Titlelabel->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/indexTop.png"))));
+    m_ui->Titlelabel_2->clear();
+    m_ui->Titlelabel_2->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/modelNumber.png"))));
 
-    ui->Main_Sour_label->setText(tr("主音源:"));
-    ui->Main_Sour_comboBox->setFont(textFont);
+    m_ui->Main_Sour_label->setText(tr("主音源:"));
+    m_ui->Main_Sour_comboBox->setFont(textFont);
     for (const QString &name : g_inputSourceNames)
-        ui->Main_Sour_comboBox->addItem(QObject::tr(name.toUtf8().constData()));
+        m_ui->Main_Sour_comboBox->addItem(QObject::tr(name.toUtf8().constData()));
 
     // Buttons take no focus: a button that held it and is then disabled or
     // hidden would hand it to the main-volume box, where the next digit meant
     // as a mute key would land.
-    const QList<QPushButton *> buttons = ui->TitleBar->findChildren<QPushButton *>();
+    const QList<QPushButton *> buttons = m_ui->TitleBar->findChildren<QPushButton *>();
     for (QPushButton *button : buttons) {
-        button->setProperty("type", button == ui->MainMuteButton ? "MuteButton" : "default");
+        button->setProperty("type", button == m_ui->MainMuteButton ? "MuteButton" : "default");
         button->setFocusPolicy(Qt::NoFocus);
     }
-    ui->MainMuteButton->setCheckable(true);
-    ui->MainMuteButton->setFont(iconFont);
-    ui->MainMuteButton->setText(Look::SoundOnGlyph);
+    m_ui->MainMuteButton->setCheckable(true);
+    m_ui->MainMuteButton->setFont(iconFont);
+    m_ui->MainMuteButton->setText(Look::SoundOnGlyph);
     showWindowState(false);
 
-    ui->Main_Vol_SpinBox->setMinimum(-120);
-    ui->Main_Vol_SpinBox->setMaximum(120);
-    ui->Main_Vol_SpinBox->setDecimals(1);
-    ui->Main_Vol_SpinBox->setSingleStep(1);
-    ui->Main_Vol_SpinBox->setFont(titleFont);
-    ui->Main_Vol_Slider->setRange(0, 120);
-    ui->Main_Vol_Slider->setSingleStep(1);
+    m_ui->Main_Vol_SpinBox->setMinimum(-120);
+    m_ui->Main_Vol_SpinBox->setMaximum(120);
+    m_ui->Main_Vol_SpinBox->setDecimals(1);
+    m_ui->Main_Vol_SpinBox->setSingleStep(1);
+    m_ui->Main_Vol_SpinBox->setFont(titleFont);
+    m_ui->Main_Vol_Slider->setRange(0, 120);
+    m_ui->Main_Vol_Slider->setSingleStep(1);
 }
 
 void TitleBar::connectControls(QWidget *window)
 {
     // The slider holds the code and writes it; a finished edit in the box
     // reaches the device through the slider.
-    connect(ui->Main_Vol_SpinBox, &main_channel_volume_DoubleSpinBox_control::editingFinished, this,
-            [this](double value) { ui->Main_Vol_Slider->setValue(int(value)); });
-    connect(ui->Main_Vol_Slider, &QSlider::valueChanged, this,
-            [this](int value) { ui->Main_Vol_SpinBox->setValue(value); });
+    connect(m_ui->Main_Vol_SpinBox, &main_channel_volume_DoubleSpinBox_control::editingFinished, this,
+            [this](double value) { m_ui->Main_Vol_Slider->setValue(int(value)); });
+    connect(m_ui->Main_Vol_Slider, &QSlider::valueChanged, this,
+            [this](int value) { m_ui->Main_Vol_SpinBox->setValue(value); });
 
-    connect(ui->Main_Sour_comboBox, &CustomComboBox::currentIndexChanged, this, &TitleBar::onMainSourceChanged);
-    connect(ui->Main_Vol_Slider, &QSlider::valueChanged, this, &TitleBar::onMainVolumeChanged);
-    connect(ui->MainMuteButton, &QPushButton::toggled, this, &TitleBar::onMainMuteToggled);
+    connect(m_ui->Main_Sour_comboBox, &CustomComboBox::currentIndexChanged, this, &TitleBar::onMainSourceChanged);
+    connect(m_ui->Main_Vol_Slider, &QSlider::valueChanged, this, &TitleBar::onMainVolumeChanged);
+    connect(m_ui->MainMuteButton, &QPushButton::toggled, this, &TitleBar::onMainMuteToggled);
 
-    connect(m_editor, &DeviceEditor::systemReplaced, this, [this](ChannelId block) {
-        if (block == SysData1)
+    connect(m_editor, &DeviceEditor::settingsReplaced, this, [this](DeviceEditor::Settings settings) {
+        if (settings == DeviceEditor::Settings::MainControls)
             showMainControls();
     });
-    connect(m_editor, &DeviceEditor::systemUnknown, this, [this](ChannelId block) {
-        if (block == SysData1)
+    connect(m_editor, &DeviceEditor::settingsUnknown, this, [this](DeviceEditor::Settings settings) {
+        if (settings == DeviceEditor::Settings::MainControls)
             showMainControlsUnknown(true);
     });
     connect(m_editor, &DeviceEditor::statusReported, this, &TitleBar::showStatus);
-    // The status display waits for the connected device's own block 144;
+    // The status display waits for the connected device's own main controls;
     // the link may reopen a different device without a new version answer.
-    const auto forgetSystemBlock = [this] { m_systemBlockReceived = false; };
-    connect(m_editor->model(), &MessageModel::sig_UsbConnect, this, forgetSystemBlock);
-    connect(m_editor->model(), &MessageModel::sig_UsbDisconnect, this, forgetSystemBlock);
+    const auto forgetMainControls = [this] { m_mainControlsReceived = false; };
+    connect(m_editor, &DeviceEditor::deviceConnected, this, forgetMainControls);
+    connect(m_editor, &DeviceEditor::deviceDisconnected, this, forgetMainControls);
 
-    connect(ui->MinButton, &QPushButton::clicked, window, &QWidget::showMinimized);
-    connect(ui->MaxButton, &QPushButton::clicked, window, [window] {
+    connect(m_ui->MinButton, &QPushButton::clicked, window, &QWidget::showMinimized);
+    connect(m_ui->MaxButton, &QPushButton::clicked, window, [window] {
         if (window->isMaximized())
             window->showNormal();
         else
             window->showMaximized();
     });
-    connect(ui->CoseButton, &QPushButton::clicked, window, &QWidget::close);
+    connect(m_ui->CoseButton, &QPushButton::clicked, window, &QWidget::close);
 }
 
 void TitleBar::showLinkState(LinkState state)
 {
-    ui->LinkButton->setEnabled(state != LinkState::Connecting);
-    ui->LinkButton->setChecked(state == LinkState::Connected);
+    m_ui->LinkButton->setEnabled(state != LinkState::Connecting);
+    m_ui->LinkButton->setChecked(state == LinkState::Connected);
     switch (state) {
     case LinkState::Disconnected:
-        ui->LinkButton->setText(tr("未连接"));
+        m_ui->LinkButton->setText(tr("未连接"));
         break;
     case LinkState::Connecting:
-        ui->LinkButton->setText(tr("连接中..."));
+        m_ui->LinkButton->setText(tr("连接中..."));
         break;
     case LinkState::Connected:
-        ui->LinkButton->setText(tr("已连接"));
+        m_ui->LinkButton->setText(tr("已连接"));
         break;
     }
 }
 
 void TitleBar::showWindowState(bool maximised)
 {
-    Look::setType(ui->MaxButton, maximised ? "max" : "normal");
+    Look::setType(m_ui->MaxButton, maximised ? "max" : "normal");
 }
 
 void TitleBar::holdStatusDisplay()
@@ -245,22 +244,22 @@ void TitleBar::onMainVolumeChanged(int value)
 
 void TitleBar::onMainMuteToggled(bool checked)
 {
-    ui->MainMuteButton->setText(Look::muteGlyph(checked));
+    m_ui->MainMuteButton->setText(Look::muteGlyph(checked));
     holdStatusDisplay();
     m_editor->setMainMute(checked);
 }
 
 void TitleBar::showMainControlsUnknown(bool unknown)
 {
-    ui->Main_Vol_SpinBox->showUnknown(unknown);
-    Look::showSliderUnknown(ui->Main_Vol_Slider, unknown);
-    for (QWidget *control : std::initializer_list<QWidget *>{ui->MainMuteButton, ui->Main_Sour_comboBox})
+    m_ui->Main_Vol_SpinBox->showUnknown(unknown);
+    Look::showSliderUnknown(m_ui->Main_Vol_Slider, unknown);
+    for (QWidget *control : std::initializer_list<QWidget *>{m_ui->MainMuteButton, m_ui->Main_Sour_comboBox})
         control->setEnabled(!unknown);
     if (unknown) {
-        m_systemBlockReceived = false;
-        ui->MainMuteButton->setText(QString());
-        const QSignalBlocker blocker(ui->Main_Sour_comboBox);
-        ui->Main_Sour_comboBox->setCurrentIndex(-1);
+        m_mainControlsReceived = false;
+        m_ui->MainMuteButton->setText(QString());
+        const QSignalBlocker blocker(m_ui->Main_Sour_comboBox);
+        m_ui->Main_Sour_comboBox->setCurrentIndex(-1);
     }
 }
 
@@ -269,35 +268,35 @@ void TitleBar::showMainControls()
     const System &s = m_editor->system();
     const System *system = &s;
     showMainControlsUnknown(false);
-    m_systemBlockReceived = true;
+    m_mainControlsReceived = true;
     showMainVolumeSilently(system->mainVol);
     {
         const bool muted = system->MainvolMuteFlg != 1;
-        const QSignalBlocker blocker(ui->MainMuteButton);
-        ui->MainMuteButton->setChecked(muted);
-        ui->MainMuteButton->setText(Look::muteGlyph(muted));
+        const QSignalBlocker blocker(m_ui->MainMuteButton);
+        m_ui->MainMuteButton->setChecked(muted);
+        m_ui->MainMuteButton->setText(Look::muteGlyph(muted));
     }
     {
-        const QSignalBlocker blocker(ui->Main_Sour_comboBox);
-        ui->Main_Sour_comboBox->setCurrentOriginalIndex(system->inputSource);
+        const QSignalBlocker blocker(m_ui->Main_Sour_comboBox);
+        m_ui->Main_Sour_comboBox->setCurrentOriginalIndex(system->inputSource);
     }
 }
 
 void TitleBar::showStatus(const LightData &status)
 {
-    // Before the device's block 144 the System record still holds built-in
+    // Before the device's main controls the record still holds built-in
     // defaults, which the title-bar handlers would write back with the status.
-    if (!m_statusDisplayEnabled || !m_systemBlockReceived)
+    if (!m_statusDisplayEnabled || !m_mainControlsReceived)
         return;
-    ui->Main_Sour_comboBox->setCurrentOriginalIndex(status.inputSource);
-    ui->MainMuteButton->setChecked(status.MainvolMuteFlg != 1);
-    if (status.mainVol > ui->Main_Vol_Slider->maximum()) {
+    m_ui->Main_Sour_comboBox->setCurrentOriginalIndex(status.inputSource);
+    m_ui->MainMuteButton->setChecked(status.MainvolMuteFlg != 1);
+    if (status.mainVol > m_ui->Main_Vol_Slider->maximum()) {
         // The device's own value stays in the record; the slider's end is not written back.
         m_editor->takeReportedMainVolume(status.mainVol);
         showMainVolumeSilently(status.mainVol);
         return;
     }
-    ui->Main_Vol_Slider->setValue(status.mainVol);
+    m_ui->Main_Vol_Slider->setValue(status.mainVol);
 }
 
 // Set silently: the slider's range ends below some device values (the
@@ -306,11 +305,11 @@ void TitleBar::showStatus(const LightData &status)
 // second: a box set to the value it shows still repaints, so it is left alone.
 void TitleBar::showMainVolumeSilently(int code)
 {
-    const int shown = qBound(ui->Main_Vol_Slider->minimum(), code, ui->Main_Vol_Slider->maximum());
-    if (ui->Main_Vol_Slider->value() == shown && int(ui->Main_Vol_SpinBox->value()) == shown)
+    const int shown = qBound(m_ui->Main_Vol_Slider->minimum(), code, m_ui->Main_Vol_Slider->maximum());
+    if (m_ui->Main_Vol_Slider->value() == shown && int(m_ui->Main_Vol_SpinBox->value()) == shown)
         return;
-    const QSignalBlocker sliderBlocker(ui->Main_Vol_Slider);
-    const QSignalBlocker boxBlocker(ui->Main_Vol_SpinBox);
-    ui->Main_Vol_Slider->setValue(code);
-    ui->Main_Vol_SpinBox->setValue(ui->Main_Vol_Slider->value());
+    const QSignalBlocker sliderBlocker(m_ui->Main_Vol_Slider);
+    const QSignalBlocker boxBlocker(m_ui->Main_Vol_SpinBox);
+    m_ui->Main_Vol_Slider->setValue(code);
+    m_ui->Main_Vol_SpinBox->setValue(m_ui->Main_Vol_Slider->value());
 }

@@ -28,7 +28,7 @@ class TitleBar : public QObject
 
 public:
     // language: 1 Simplified Chinese, 2 Traditional Chinese, 3 English.
-    TitleBar(Ui::MainWindow *ui, DeviceEditor *editor, const QFont &iconFont, const QFont &textFont,
+    TitleBar(Ui::MainWindow *form, DeviceEditor *editor, const QFont &iconFont, const QFont &textFont,
              const QFont &titleFont, int language, QWidget *window);
     // Takes its settings actions out of g_settingsActions.
     ~TitleBar() override;
@@ -75,11 +75,11 @@ private:
     void onMainMuteToggled(bool checked);
     void showMainControls();
     void showStatus(const LightData &status);
-    // Block 144 could not be read: its controls show nothing and take no edit.
+    // The main controls could not be read: they show nothing and take no edit.
     void showMainControlsUnknown(bool unknown);
     void showMainVolumeSilently(int code);
 
-    Ui::MainWindow *ui;
+    Ui::MainWindow *m_ui;
     DeviceEditor *m_editor;
-    bool m_systemBlockReceived = false; // the device's block 144 has been shown
+    bool m_mainControlsReceived = false; // the device's main controls have been shown
 };

@@ -80,7 +80,7 @@ bool validOutput(const QJsonValue &value)
         return false;
     const QJsonObject obj = value.toObject();
     const QJsonValue bands = obj.value(QLatin1String("EQ"));
-    if (!bands.isArray() || bands.toArray().size() != PresetFields::EqBands)
+    if (!bands.isArray() || bands.toArray().size() != Records::OutputBands)
         return false;
     for (const QJsonValue &band : bands.toArray()) {
         if (!band.isObject() || !validScalars(band.toObject(), PresetFields::bandScalars()))

@@ -168,7 +168,7 @@ void JsonToOutput(output *record, const QJsonObject &obj)
     if (!record)
         return;
     const QJsonArray bands = obj.value(QLatin1String("EQ")).toArray();
-    const int bandCount = qMin(bands.size(), PresetFields::EqBands);
+    const int bandCount = qMin(bands.size(), Records::OutputBands);
     for (int i = 0; i < bandCount; ++i) {
         const QJsonObject band = bands.at(i).toObject();
         for (const Field &field : PresetFields::bandScalars())

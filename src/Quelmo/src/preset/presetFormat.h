@@ -49,7 +49,6 @@ const QVector<Field> &systemScalars(); // the 48 of them, "Pawss" included
 // False for "IN20VOL" and "Pawss": written, never read.
 bool isRead(const Field &field);
 
-constexpr int EqBands = 31;
 constexpr int ChannelNameSize = 8;
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deviceFrames.h"
 #include "messageModel.h"
 #include "simhid.h"
 
@@ -20,6 +21,6 @@ bool drain(MessageModel &model);
 // Frames the device received, without the status polls the idle link sends.
 QVector<QByteArray> requestFrames();
 
-QByteArray bytes(const void *record, int size);
+using DeviceFrames::bytes;
 
 }

@@ -1,5 +1,7 @@
 #include "linkFixture.h"
 
+#include "deviceFrames.h"
+
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -7,13 +9,6 @@
 namespace {
 
 constexpr const char *ModelName = "NVX-462-24BD-K7";
-
-bool isStatusPoll(const QByteArray &frame)
-{
-    return frame.size() >= Protocol::FrameOverhead && uint8_t(frame[Protocol::FrameTypeOffset]) == ReadFrame
-        && uint8_t(frame[Protocol::DataTypeOffset]) == SystemData
-        && uint8_t(frame[Protocol::ChannelIdOffset]) == SysLightData;
-}
 
 }
 
@@ -42,13 +37,8 @@ QVector<QByteArray> LinkFixture::requestFrames()
 {
     QVector<QByteArray> frames;
     for (const simhid::LoggedFrame &logged : simhid::frameLog()) {
-        if (!isStatusPoll(logged.frame))
+        if (!DeviceFrames::isStatusPoll(logged.frame))
             frames.append(logged.frame);
     }
     return frames;
-}
-
-QByteArray LinkFixture::bytes(const void *record, int size)
-{
-    return QByteArray(static_cast<const char *>(record), size);
 }

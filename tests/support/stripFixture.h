@@ -8,6 +8,7 @@
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "globaltables.h"
 #include "customprogressdialog.h"
+#include "deviceFrames.h"
 #include "deviceRecords.h"
 #include "m_widget_form.h"
 #include "m_widget.h"
@@ -92,11 +93,7 @@ inline QByteArray block151(const System& s)
     return QByteArray(reinterpret_cast<const char*>(&s) + 48, 8);
 }
 
-inline bool isStatusPoll(const QByteArray& f)
-{
-    return f.size() >= 16 && uint8_t(f[4]) == ReadFrame && uint8_t(f[7]) == SystemData
-        && uint8_t(f[8]) == SysLightData;
-}
+using DeviceFrames::isStatusPoll;
 
 // Writes the device received, in order, after the first `from` log entries.
 inline QList<Write> writesSince(int from)
@@ -141,7 +138,7 @@ inline bool settle(int timeoutMs = 10000)
 
 inline CustomComboBox* source(m_widget* window)
 {
-    return window->ui->Main_Sour_comboBox;
+    return window->ui.Main_Sour_comboBox;
 }
 
 inline CustomComboBox* source(const std::unique_ptr<m_widget>& window)
@@ -158,7 +155,7 @@ inline void awaitReadAll(m_widget* window, int fromLogEntry = 0)
     const QString connected = QStringLiteral("已连接");
     QElapsedTimer timer;
     timer.start();
-    while (window->ui->LinkButton->text() != connected && timer.elapsed() < 10000)
+    while (window->ui.LinkButton->text() != connected && timer.elapsed() < 10000)
         QTest::qWait(10);
     // The read-all is queued when the device is recognised; block 145 comes last.
     while (timer.elapsed() < 20000) {

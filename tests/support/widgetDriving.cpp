@@ -1,0 +1,12 @@
+#include "widgetDriving.h"
+
+#include <QAbstractSpinBox>
+#include <QTest>
+
+void QuelmoTest::typeInto(QAbstractSpinBox *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
