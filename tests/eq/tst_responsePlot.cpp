@@ -8,6 +8,7 @@
 #include "InputSpinBox.h"
 #include "curveRecords.h"
 #include "deviceEditor.h"
+#include "deviceNotifier.h"
 #include "m_widget_form.h"
 
 #include <QElapsedTimer>
@@ -197,7 +198,11 @@ class TestResponsePlot : public QObject
     std::unique_ptr<m_widget> w;
 
 private slots:
-    void initTestCase() { QuelmoTest::installWarningGuard(); }
+    void initTestCase()
+    {
+        QuelmoTest::installWarningGuard();
+        DeviceNotifier::setDefaultSource(DeviceNotifier::Source::Enumeration);
+    }
     void init() { w = connectedEqWindow(); }
     void cleanup() { w.reset(); }
 
@@ -651,6 +656,125 @@ private slots:
                  qPrintable(QString("%1 paints in %2 ms").arg(counter.paints).arg(elapsed)));
         QVERIFY2(worstPending <= 2, qPrintable(QString("%1 frames pending").arg(worstPending)));
         QCOMPARE(bandBytes(simhid::outputRecord(0).EQ[k]), bandBytes(recordBand(w.get(), 0, k)));
+    }
+
+    // A burst of drag steps, one of whose frames the device takes and then,
+    // before answering, is unplugged. Unless the hot-plug notifier saw the
+    // removal, the link waits for the device, however much longer than the
+    // response time-out it is gone, and nothing is told: the edit did reach
+    // it. Either way, once the device is back and read again, the record,
+    // the curve and the band boxes show what the device holds.
+    void dragInterruptedByAnUnplug_data()
+    {
+        QTest::addColumn<bool>("lastStep"); // the unplug hits the drag's last step, else one early in it
+        QTest::addColumn<int>("replugMs");
+        QTest::addColumn<bool>("noticed"); // the notifier tells the removal and the arrival
+        QTest::addColumn<int>("timeoutMs"); // the response time-out; 0: the tool's
+
+        for (bool noticed : {false, true}) {
+            const char* notice = noticed ? "notifier sees it" : "notifier sees nothing";
+            QTest::newRow(qPrintable(QString("last step, 1.1 s, %1").arg(notice))) << true << 1100 << noticed << 0;
+            QTest::newRow(qPrintable(QString("early step, 1.1 s, %1").arg(notice))) << false << 1100 << noticed << 0;
+        }
+        QTest::newRow("last step, 150 ms, notifier sees nothing") << true << 150 << false << 0;
+        // Gone for longer than the time-out, as 1.1 s is beyond a shortened one.
+        QTest::newRow("last step, past the time-out, notifier sees nothing") << true << 1100 << false << 800;
+        QTest::newRow("early step, past the time-out, notifier sees nothing") << false << 1100 << false << 800;
+    }
+
+    void dragInterruptedByAnUnplug()
+    {
+        QFETCH(bool, lastStep);
+        QFETCH(int, replugMs);
+        QFETCH(bool, noticed);
+        QFETCH(int, timeoutMs);
+        if (timeoutMs > 0)
+            StripTest::shortenTimeout(w.get(), timeoutMs);
+        auto* notifier = w->findChild<DeviceNotifier*>();
+        QVERIFY(notifier);
+        // What the notifier sees is the row's: its own look once a second may miss the unplug.
+        notifier->blockSignals(true);
+        const auto notify = [notifier](bool arrived) {
+            const QString node = QStringLiteral("/dev/hidraw-simulated");
+            notifier->blockSignals(false);
+            if (arrived)
+                emit notifier->deviceArrived(node, 0x0483, 0x5750);
+            else
+                emit notifier->deviceRemoved(node, 0x0483, 0x5750);
+            notifier->blockSignals(true);
+        };
+        StripTest::Told told;
+
+        const int k = 16;
+        simhid::Fault unplug;
+        unplug.kind = simhid::FaultKind::UnplugAfterReport;
+        unplug.index = 0; // acted on, unplugged before the answer's first report
+        unplug.replugMs = replugMs;
+        unplug.frame.frameType = WriteFrame;
+        unplug.frame.dataType = OutputData;
+        unplug.frame.channelId = 0;
+        unplug.frame.dataId = k;
+        unplug.skip = 2;
+        const QPointF start = pixelOf(label(w.get(), k));
+        const auto step = [&](int n) { return start + QPointF(2 * n, -2 * (n % 40)); };
+        press(w.get(), start);
+        int i = 1;
+        if (lastStep) {
+            for (; i <= 20; ++i) {
+                move(w.get(), step(i));
+                QTest::qWait(5);
+            }
+            QVERIFY(settle());
+            unplug.skip = 0;
+        }
+        simhid::addFault(unplug);
+        int fromLog = 0; // the log's size once the device took the frame
+        bool removalTold = false;
+        bool arrivalTold = false;
+        const auto watch = [&] {
+            if (fromLog == 0 && simhid::faultsLeft() == 0)
+                fromLog = logSize();
+            if (!noticed || fromLog == 0)
+                return;
+            if (!removalTold && !simhid::isPlugged()) {
+                notify(false);
+                removalTold = true;
+            } else if (removalTold && !arrivalTold && simhid::isPlugged()) {
+                notify(true);
+                arrivalTold = true;
+            }
+        };
+        // The user drags on through the loss, until the read-all's progress
+        // dialog blocks the window.
+        const int steps = lastStep ? i : 120;
+        for (; i <= steps && !w->m_progressDialog->isVisible(); ++i) {
+            move(w.get(), step(i));
+            QTest::qWait(20);
+            watch();
+        }
+        release(w.get(), step(i - 1));
+        const EqBand meant = recordBand(w.get(), 0, k);
+        QTRY_VERIFY_WITH_TIMEOUT((watch(), fromLog != 0 && simhid::isPlugged() && arrivalTold == noticed), 5000);
+        StripTest::awaitReadAll(w.get(), fromLog);
+        QVERIFY2(w->m_model->m_running, qPrintable("the link stopped; told: " + told.texts.join(QStringLiteral(" / "))));
+        QVERIFY(settle());
+        QCOMPARE(w->ui->LinkButton->text(), QStringLiteral("已连接"));
+        const EqBand device = simhid::outputRecord(0).EQ[k];
+        if (!noticed) {
+            QCOMPARE(told.texts, QStringList());
+            QCOMPARE(bandBytes(device), bandBytes(meant));
+        } else if (bandBytes(device) != bandBytes(meant)) {
+            QVERIFY2(told.texts.filter(QStringLiteral("可能未到达设备")).size() == 1,
+                     qPrintable(told.texts.join(QStringLiteral(" / "))));
+        }
+        QCOMPARE(bandBytes(recordBand(w.get(), 0, k)), bandBytes(device));
+        const CurveEq* curve = w->m_curves[0];
+        QCOMPARE(int(curve->m_freq[k]), int(device.freq));
+        QCOMPARE(qRound(curve->m_gain[k] * 10) + 600, int(device.level));
+        QVERIFY2(maxDifference(graphValues(w.get(), 0), recordResponse(w.get(), 0)) < 1e-9, "graph");
+        QCOMPARE(w->m_freqSpinBoxes[k]->value(), int(device.freq));
+        QCOMPARE(int(w->m_gainSpinBoxes[k]->value()), int(device.level));
+        QCOMPARE(int(w->m_qSpinBoxes[k]->value()), int(device.bw));
     }
 
     // A drag step repaints only where the curve, the labels, the handles
