@@ -672,7 +672,7 @@ private slots:
         QTest::addColumn<int>("timeoutMs"); // the response time-out; 0: the tool's
 
         for (bool noticed : {false, true}) {
-            const char* notice = noticed ? "notifier sees it" : "notifier sees nothing";
+            const char *notice = noticed ? "notifier sees it" : "notifier sees nothing";
             QTest::newRow(qPrintable(QString("last step, 1.1 s, %1").arg(notice))) << true << 1100 << noticed << 0;
             QTest::newRow(qPrintable(QString("early step, 1.1 s, %1").arg(notice))) << false << 1100 << noticed << 0;
         }
@@ -690,7 +690,7 @@ private slots:
         QFETCH(int, timeoutMs);
         if (timeoutMs > 0)
             StripTest::shortenTimeout(w.get(), timeoutMs);
-        auto* notifier = w->findChild<DeviceNotifier*>();
+        auto *notifier = w->findChild<DeviceNotifier *>();
         QVERIFY(notifier);
         // What the notifier sees is the row's: its own look once a second may miss the unplug.
         notifier->blockSignals(true);
@@ -758,7 +758,7 @@ private slots:
         StripTest::awaitReadAll(w.get(), fromLog);
         QVERIFY2(w->m_model->m_running, qPrintable("the link stopped; told: " + told.texts.join(QStringLiteral(" / "))));
         QVERIFY(settle());
-        QCOMPARE(w->ui->LinkButton->text(), QStringLiteral("已连接"));
+        QCOMPARE(w->ui.LinkButton->text(), QStringLiteral("已连接"));
         const EqBand device = simhid::outputRecord(0).EQ[k];
         if (!noticed) {
             QCOMPARE(told.texts, QStringList());
@@ -768,7 +768,7 @@ private slots:
                      qPrintable(told.texts.join(QStringLiteral(" / "))));
         }
         QCOMPARE(bandBytes(recordBand(w.get(), 0, k)), bandBytes(device));
-        const CurveEq* curve = w->m_curves[0];
+        const CurveEq *curve = w->m_curves[0];
         QCOMPARE(int(curve->m_freq[k]), int(device.freq));
         QCOMPARE(qRound(curve->m_gain[k] * 10) + 600, int(device.level));
         QVERIFY2(maxDifference(graphValues(w.get(), 0), recordResponse(w.get(), 0)) < 1e-9, "graph");
