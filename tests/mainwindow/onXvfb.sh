@@ -16,4 +16,6 @@ while [ ! -s "$dir/display" ]; do
     fi
     sleep 0.05
 done
-DISPLAY=:$(head -n 1 "$dir/display") QT_QPA_PLATFORM=xcb "$@"
+# The tool draws without OpenGL; Mesa's GLX, which the xcb plugin would load
+# where it is installed, keeps a block LeakSanitizer reports at exit.
+DISPLAY=:$(head -n 1 "$dir/display") QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none "$@"
