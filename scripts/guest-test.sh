@@ -4,6 +4,9 @@
 # gadget (dummy_hcd; uhid where the kernel lacks it). Builds the tool, its
 # .deb and the guest image, boots the guest once, prints PASS or FAIL.
 #   bash scripts/guest-test.sh
+#   bash scripts/guest-test.sh --prepare   makes only the guest's Debian base,
+#     which needs no build, so that it can run beside scripts/test.sh (as CI
+#     does); the next full run finishes that base instead of making one.
 # Environment: QUELMO_GUEST_WORK (work folder, default build/guest-test),
 # QUELMO_GUEST_CACHE (keeps downloaded .debs between runs),
 # QUELMO_GUEST_REUSE=1 (boots the image of the last run again: quicker while
@@ -30,6 +33,14 @@ timeout_s=${QUELMO_GUEST_TIMEOUT:-1200}
 accel=${QUELMO_GUEST_ACCEL:-tcg}
 started=$(date +%s)
 
+if [ "${1:-}" = --prepare ]; then
+  "${as_root[@]}" rm -rf "$work/image"
+  mkdir -p "$work/image"
+  "${as_root[@]}" bash tests/guest/build-image.sh --base "$work/image" "${QUELMO_GUEST_CACHE:-}"
+  echo "guest test: base prepared in $(( $(date +%s) - started )) s"
+  exit 0
+fi
+
 echo "guest test: building the tree (quelmo, quelmo-demo, the device program) and the .deb"
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" > /dev/null
 # Everything: cpack builds the whole tree before packaging, one job at a time.
@@ -49,6 +60,8 @@ head -c 20480 /dev/urandom > "$work/share/bin/firmware-test.dsp"
 image_start=$(date +%s)
 if [ "${QUELMO_GUEST_REUSE:-0}" = 1 ] && [ -f "$work/image/disk.img" ]; then
   echo "guest test: reusing $work/image"
+elif [ -f "$work/image/base-ready" ]; then
+  "${as_root[@]}" bash tests/guest/build-image.sh "$deb" "$work/image" "${QUELMO_GUEST_CACHE:-}"
 else
   "${as_root[@]}" rm -rf "$work/image"
   mkdir -p "$work/image"
