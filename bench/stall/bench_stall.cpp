@@ -6,7 +6,7 @@
 // idle, and a repaint of the whole window (built as the tool builds it:
 // style sheet, high-DPI scaling), the longest single piece of work the loop
 // does anyway. The verdict, a ratio to that peer in the same run: for each
-// operation the median of its longest stalls at most StallPerRepaint whole
+// operation the median of its longest stalls at most one and a half whole
 // repaints. Unless QT_QPA_PLATFORM names a platform, the run is on a virtual
 // X server of its own, where each paint also goes to the server.
 
@@ -41,7 +41,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double StallPerRepaint = 3;
+constexpr double StallPerRepaint = 1.5;
 constexpr auto PingInterval = std::chrono::milliseconds(2);
 
 std::unique_ptr<m_widget> g_window;
@@ -273,7 +273,7 @@ void BM_ImportAll(benchmark::State &state)
         stalls.push_back(stall);
     }
     report(state, stalls);
-    g_medianStalls.emplace_back("import", state.counters["median_longest_stall_ms"]);
+    g_medianStalls.emplace_back(".dspAll import", state.counters["median_longest_stall_ms"]);
 }
 BENCHMARK(BM_ImportAll)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -313,7 +313,7 @@ int main(int argc, char **argv)
     bool ok = !g_boxShown && !g_failed;
     for (const auto &[operation, stall] : g_medianStalls) {
         const double ratio = stall / g_repaintMs;
-        std::printf("median longest stall during a %s: %.1f ms, %.2f whole-window repaints (at most %.0f wanted)\n",
+        std::printf("median longest stall during the %s: %.1f ms, %.2f whole-window repaints (at most %.1f wanted)\n",
                     operation.c_str(), stall, ratio, StallPerRepaint);
         ok = ok && ratio <= StallPerRepaint;
     }
