@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMap>
 #include <QPushButton>
 #include <QTimer>
 #include <qcustomplot.h>
@@ -28,6 +29,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -172,13 +174,18 @@ public:
         });
         qApp->installEventFilter(this);
     }
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            const QWidget *widget = qobject_cast<QWidget *>(receiver);
+            ++paintsByWindow[widget ? widget->window()->metaObject()->className() : "?"];
+        }
         return false;
     }
 
     int paints = 0;
+    QMap<QString, int> paintsByWindow;
     int replots = 0;
     double replotSeconds = 0;
 
@@ -229,6 +236,7 @@ void BM_ReadAllWithWindow(benchmark::State &state)
     }
     double readAllSeconds = 0, floorSeconds = 0, cpuSeconds = 0, replotSeconds = 0;
     int paints = 0, replots = 0, round = 0;
+    QMap<QString, int> paintsByWindow;
     for (auto _ : state) {
         window->on_LinkButton_clicked();
         waitFor([&window] { return !window->m_model->m_running; }, 10000);
@@ -268,6 +276,8 @@ void BM_ReadAllWithWindow(benchmark::State &state)
         floorSeconds += floor;
         cpuSeconds += threadCpuSeconds() - cpuBefore;
         paints += work.paints;
+        for (auto it = work.paintsByWindow.constBegin(); it != work.paintsByWindow.constEnd(); ++it)
+            paintsByWindow[it.key()] += it.value();
         replots += work.replots;
         replotSeconds += work.replotSeconds;
     }
@@ -276,9 +286,11 @@ void BM_ReadAllWithWindow(benchmark::State &state)
     state.counters["floor_ms"] = 1000 * floorSeconds / n;
     state.counters["ratio"] = readAllSeconds / floorSeconds;
     state.counters["gui_thread_cpu_ms"] = 1000 * cpuSeconds / n;
-    state.counters["plot_replots"] = replots / n;
-    state.counters["plot_replot_ms"] = 1000 * replotSeconds / n;
+    state.counters["plot_full_replots"] = replots / n;
+    state.counters["plot_full_replot_ms"] = 1000 * replotSeconds / n;
     state.counters["paints"] = paints / n;
+    for (auto it = paintsByWindow.constBegin(); it != paintsByWindow.constEnd(); ++it)
+        std::printf("  paints per read-all in windows of class %s: %.1f\n", qPrintable(it.key()), it.value() / n);
 }
 BENCHMARK(BM_ReadAllWithWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
