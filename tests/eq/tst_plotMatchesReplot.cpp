@@ -81,8 +81,8 @@ void letDraw()
     QTest::qWait(40);
 }
 
-// The screen against a full replot; a failure's description, empty when alike.
-QString compareWithReplot(QCustomPlot *plot, const QString &what)
+// The screen against a full replot; where they differ, a description joins the failures.
+void compareWithReplot(QCustomPlot *plot, const QString &what, QStringList &failures)
 {
     letDraw();
     const QImage shown = onScreen(plot);
@@ -90,10 +90,9 @@ QString compareWithReplot(QCustomPlot *plot, const QString &what)
     const QImage whole = onScreen(plot);
     const Difference d = difference(shown, whole);
     const int area = shown.width() * shown.height();
-    if (d.largest <= LargestDifference && d.pixels * 1000 <= area)
-        return QString();
-    return QStringLiteral("%1: up to %2/255 apart, %3 pixels by more than %4").arg(what).arg(d.largest).arg(d.pixels)
-        .arg(FewLevels);
+    if (d.largest > LargestDifference || d.pixels * 1000 > area)
+        failures << QStringLiteral("%1: up to %2/255 apart, %3 pixels by more than %4").arg(what).arg(d.largest)
+                        .arg(d.pixels).arg(FewLevels);
 }
 
 QPointF pixelOf(QCPItemText *item)
@@ -109,9 +108,7 @@ void drag(const Target &t, QPointF start, const std::function<QPointF(int)> &off
     send(t.plot, QEvent::MouseButtonPress, start);
     for (int i = 1; i <= 6; ++i) {
         send(t.plot, QEvent::MouseMove, start + offset(i));
-        const QString failed = compareWithReplot(t.plot, QStringLiteral("%1, step %2").arg(what).arg(i));
-        if (!failed.isEmpty())
-            failures << failed;
+        compareWithReplot(t.plot, QStringLiteral("%1, step %2").arg(what).arg(i), failures);
     }
     send(t.plot, QEvent::MouseButtonRelease, start + offset(6));
 }
@@ -127,7 +124,7 @@ void dragBand(const Target &t, int b, QStringList &failures)
     ResponsePlot *rp = t.responsePlot;
     const QPointF label = pixelOf(rp->m_bandLabels[b]);
     send(t.plot, QEvent::MouseMove, label);
-    failures << compareWithReplot(t.plot, QStringLiteral("passing over band %1").arg(b + 1));
+    compareWithReplot(t.plot, QStringLiteral("passing over band %1").arg(b + 1), failures);
     drag(t, label, loop, QStringLiteral("band %1's label").arg(b + 1), failures);
     send(t.plot, QEvent::MouseMove, pixelOf(rp->m_bandLabels[b]));
     drag(t, pixelOf(rp->m_rightHandle), [](int i) { return QPointF(i % 2 ? 7 * i : -4 * i, 0); },
@@ -221,9 +218,8 @@ private slots:
         }
         for (const char *typed : {"2500", "2000"}) {
             QuelmoTest::typeInto(w->ui.HPF_Hz_spinBox, QLatin1String(typed));
-            failures << compareWithReplot(t.plot, QStringLiteral("high-pass typed %1").arg(typed));
+            compareWithReplot(t.plot, QStringLiteral("high-pass typed %1").arg(typed), failures);
         }
-        failures.removeAll(QString());
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n"))));
     }
 
@@ -240,7 +236,6 @@ private slots:
         QStringList failures;
         dragBand(t, 4, failures);
         dragBand(t, 1, failures);
-        failures.removeAll(QString());
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n"))));
     }
 };
