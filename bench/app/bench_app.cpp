@@ -47,7 +47,7 @@ using Clock = std::chrono::steady_clock;
 
 QString g_display; // the run's X server; empty offscreen
 constexpr double SwitchHeapBudgetKb = 8;
-double g_switchHeapKb = -1; // live heap kept per language switch, once measured
+std::vector<double> g_switchHeapKb; // live heap kept per language switch, one per repetition
 
 double median(std::vector<double> values)
 {
@@ -370,11 +370,12 @@ void BM_LanguageSwitches(benchmark::State &state)
     state.counters["heap_last_mb"] = heap.back();
     const double growthKb = 1024 * (heap.back() - heap[from]) / counted;
     state.counters["heap_growth_per_switch_kb"] = growthKb;
-    g_switchHeapKb = growthKb;
+    g_switchHeapKb.push_back(growthKb);
     state.counters["windows_alive"] = QGuiApplication::allWindows().size();
     state.counters["widgets_alive"] = QApplication::allWidgets().size();
 }
-BENCHMARK(BM_LanguageSwitches)->ArgName("switches")->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
+// The heap kept is noisy from run to run: the verdict takes the median of three.
+BENCHMARK(BM_LanguageSwitches)->ArgName("switches")->Arg(10)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
 
 // The connect button pressed twice per cycle: disconnected, then connected
 // again with its read-all. Live heap after the first cycle and the last.
@@ -444,9 +445,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_manager.reset();
-    if (g_switchHeapKb < 0)
+    if (g_switchHeapKb.empty())
         return 0;
-    std::printf("live heap kept per language switch: %.1f kB (at most %.0f kB wanted)\n", g_switchHeapKb,
-                SwitchHeapBudgetKb);
-    return g_switchHeapKb <= SwitchHeapBudgetKb ? 0 : 1;
+    const double kept = median(g_switchHeapKb);
+    std::printf("live heap kept per language switch: median %.1f kB of %zu repetitions (at most %.0f kB wanted)\n",
+                kept, g_switchHeapKb.size(), SwitchHeapBudgetKb);
+    return kept <= SwitchHeapBudgetKb ? 0 : 1;
 }

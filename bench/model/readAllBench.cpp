@@ -3,18 +3,35 @@
 // with USB-like timing: every report takes 1 ms each way. Printed beside its
 // floor, measured in the same run: 21 x the sender's pause after each answer
 // + plain hidapi round trips of the same frames (write, then the whole answer).
+// Twice: the message model alone, and the main window built as the tool
+// builds it (style sheet, high-DPI scaling) and connected, where every answer
+// is also shown; there the GUI thread's share is split up: its processor
+// time, the plot's full replots and the window's paints.
 
+#include "deviceEditor.h"
+#include "m_widget.h"
+#include "m_widget_form.h"
 #include "messageModel.h"
+#include "quelmomain.h"
 #include "simhid.h"
 
 #include <benchmark/benchmark.h>
 #include <hidapi/hidapi.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMap>
+#include <QPushButton>
 #include <QTimer>
+#include <qcustomplot.h>
+
+#include <time.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -50,6 +67,21 @@ QVector<QByteArray> readAllFrames()
     return frames;
 }
 
+void waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // Seconds for one write-and-wait-for-the-whole-answer exchange of every frame.
 double plainRoundTrips(hid_device *device, const QVector<QByteArray> &frames)
 {
@@ -78,6 +110,7 @@ void BM_ReadAllAtConnect(benchmark::State &state)
     const QVector<QByteArray> frames = readAllFrames();
     double readAllSeconds = 0;
     double floorSeconds = 0;
+    double cpuSeconds = 0;
 
     for (auto _ : state) {
         hid_device *device = hid_open(Protocol::VendorId, Protocol::ProductId, nullptr);
@@ -88,6 +121,7 @@ void BM_ReadAllAtConnect(benchmark::State &state)
         const double answers = plainRoundTrips(device, frames);
         hid_close(device);
         const double floor = frames.size() * (SenderIntervalMs / 1000.0) + answers;
+        const double cpuBefore = threadCpuSeconds();
 
         MessageModel model(QStringLiteral("NVX-462-24BD-K7"));
         QEventLoop loop;
@@ -117,20 +151,162 @@ void BM_ReadAllAtConnect(benchmark::State &state)
         state.SetIterationTime(elapsed);
         readAllSeconds += elapsed;
         floorSeconds += floor;
+        cpuSeconds += threadCpuSeconds() - cpuBefore;
     }
     const double n = double(state.iterations());
     state.counters["readAll_ms"] = 1000 * readAllSeconds / n;
     state.counters["floor_ms"] = 1000 * floorSeconds / n;
+    state.counters["gui_thread_cpu_ms"] = 1000 * cpuSeconds / n;
     state.counters["ratio"] = readAllSeconds / floorSeconds; // target: at most 1.1
 }
 BENCHMARK(BM_ReadAllAtConnect)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Counts the paints of the window's widgets, and times the plot's full replots.
+class GuiWork : public QObject
+{
+public:
+    explicit GuiWork(QCustomPlot *plot)
+    {
+        connect(plot, &QCustomPlot::beforeReplot, this, [this] { m_replot.start(); });
+        connect(plot, &QCustomPlot::afterReplot, this, [this] {
+            ++replots;
+            replotSeconds += m_replot.nsecsElapsed() / 1e9;
+        });
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            const QWidget *widget = qobject_cast<QWidget *>(receiver);
+            ++paintsByWindow[widget ? widget->window()->metaObject()->className() : "?"];
+        }
+        return false;
+    }
+
+    int paints = 0;
+    QMap<QString, int> paintsByWindow;
+    int replots = 0;
+    double replotSeconds = 0;
+
+private:
+    QElapsedTimer m_replot;
+};
+
+// What the device holds, unlike what it held the round before: each read
+// shows every channel anew.
+void changeDevice(int round)
+{
+    for (int c = 0; c < 10; ++c) {
+        output record = simhid::outputRecord(c);
+        for (int k = 0; k < 31; ++k)
+            record.EQ[k].level = uint16_t(600 + ((k * 5 + c + round) % 13 - 6) * 10);
+        record.hFreq = uint16_t(20 + 10 * ((c + round) % 7));
+        simhid::setOutputRecord(c, record);
+    }
+}
+
+// Connected and idle: nothing queued for half a second.
+bool settled(m_widget *window)
+{
+    waitFor([window] { return window->ui.LinkButton->isChecked(); }, 10000);
+    QElapsedTimer idle;
+    idle.start();
+    waitFor([&] {
+        if (window->m_model->m_queue.size() > 1)
+            idle.restart();
+        return idle.elapsed() > 500;
+    }, 30000);
+    return window->ui.LinkButton->isChecked();
+}
+
+// The window's read-all (its progress dialog, every record shown), with the
+// floor taken while the window's link is stopped.
+void BM_ReadAllWithWindow(benchmark::State &state)
+{
+    simhid::reset();
+    simhid::setReportTime(std::chrono::milliseconds(1));
+    const QVector<QByteArray> frames = readAllFrames();
+    auto window = std::make_unique<m_widget>(1);
+    window->show();
+    window->ConnectDevice();
+    if (!settled(window.get())) {
+        state.SkipWithError("the window did not connect");
+        return;
+    }
+    double readAllSeconds = 0, floorSeconds = 0, cpuSeconds = 0, replotSeconds = 0;
+    int paints = 0, replots = 0, round = 0;
+    QMap<QString, int> paintsByWindow;
+    for (auto _ : state) {
+        window->on_LinkButton_clicked();
+        waitFor([&window] { return !window->m_model->m_running; }, 10000);
+        hid_device *device = hid_open(Protocol::VendorId, Protocol::ProductId, nullptr);
+        if (!device) {
+            state.SkipWithError("simulated device did not open");
+            return;
+        }
+        const double floor = frames.size() * (SenderIntervalMs / 1000.0) + plainRoundTrips(device, frames);
+        hid_close(device);
+        window->on_LinkButton_clicked();
+        if (!settled(window.get())) {
+            state.SkipWithError("the window did not connect again");
+            return;
+        }
+        changeDevice(round++);
+
+        GuiWork work(window->ui.CurvePlot);
+        QEventLoop loop;
+        bool done = false;
+        QObject::connect(window->m_editor, &DeviceEditor::sig_BatchEnded, &loop, [&](bool ok, const QString &) {
+            done = ok;
+            loop.quit();
+        });
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        const double cpuBefore = threadCpuSeconds();
+        const Clock::time_point start = Clock::now();
+        window->m_editor->readAll();
+        loop.exec();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!done) {
+            state.SkipWithError("the window's read-all did not end well");
+            return;
+        }
+        state.SetIterationTime(elapsed);
+        readAllSeconds += elapsed;
+        floorSeconds += floor;
+        cpuSeconds += threadCpuSeconds() - cpuBefore;
+        paints += work.paints;
+        for (auto it = work.paintsByWindow.constBegin(); it != work.paintsByWindow.constEnd(); ++it)
+            paintsByWindow[it.key()] += it.value();
+        replots += work.replots;
+        replotSeconds += work.replotSeconds;
+    }
+    const double n = double(state.iterations());
+    state.counters["readAll_ms"] = 1000 * readAllSeconds / n;
+    state.counters["floor_ms"] = 1000 * floorSeconds / n;
+    state.counters["ratio"] = readAllSeconds / floorSeconds;
+    state.counters["gui_thread_cpu_ms"] = 1000 * cpuSeconds / n;
+    state.counters["plot_full_replots"] = replots / n;
+    state.counters["plot_full_replot_ms"] = 1000 * replotSeconds / n;
+    state.counters["paints"] = paints / n;
+    for (auto it = paintsByWindow.constBegin(); it != paintsByWindow.constEnd(); ++it)
+        std::printf("  paints per read-all in windows of class %s: %.1f\n", qPrintable(it.key()), it.value() / n);
+}
+BENCHMARK(BM_ReadAllWithWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }
 
 int main(int argc, char **argv)
 {
     qputenv("QT_LOGGING_RULES", "default.debug=false");
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    skipUnusedOpenGl();
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QApplication app(argc, argv);
+    applyLookAndLocale(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

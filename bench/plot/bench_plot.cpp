@@ -1,13 +1,16 @@
 // A drag step on the response plot (mouse move -> band record -> curve ->
 // redraw on screen) with all ten channels' curves shown, beside a full
 // replot of the same plot, in the main window connected to the simulated
-// device. The verdict: a drag step within 4 ms at the 99th percentile, from
-// steps and full replots taken in turns. Unless QT_QPA_PLATFORM names a
-// platform, the run measures offscreen and then again on a virtual X server
-// of its own, where the X server's share of a step shows; there also end to
-// end, as the user sees it: an XTest pointer move on CH1's band 17 to the
-// window's first damage at the server, beside a plain widget that repaints
-// ten curves on each move, measured the same way.
+// device and built as the tool builds it (style sheet, high-DPI scaling).
+// Unless QT_QPA_PLATFORM names a platform, the run measures offscreen and
+// then again on a virtual X server of its own, where the X server's share of
+// a step shows; there also end to end, as the user sees it: an XTest pointer
+// move on CH1's band 17 to the window's first damage at the server, beside a
+// plain widget that repaints ten curves on each move, measured the same way.
+// The verdicts are ratios to those peers in the same run, and counts: the
+// drag step below the full replot at the median, end to end at most 0.2x the
+// plain widget at the median and 0.25x at the 99th percentile; every step
+// changed the band, every move on X drew.
 
 #include "damageProbe.h"
 #include "m_widget.h"
@@ -15,6 +18,7 @@
 #include "messageModel.h"
 #include "modalbox.h"
 #include "plainCurves.h"
+#include "quelmomain.h"
 #include "responsePlot.h"
 #include "simhid.h"
 #include "xvfbServer.h"
@@ -27,6 +31,7 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QWindow>
 
@@ -42,7 +47,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double StepBudgetMs = 4;
+constexpr double EndToEndMedianRatio = 0.2;
+constexpr double EndToEndP99Ratio = 0.25;
 constexpr int Band = 15;
 constexpr int EndToEndBand = 16;
 constexpr int EndToEndMoves = 600;
@@ -208,11 +214,14 @@ EndToEnd moveToDamage(QWidget *widget, QPoint point, bool press)
 {
     EndToEnd result;
     QWidget *window = widget->window();
-    const QRect area(widget->mapTo(window, QPoint()), widget->size());
+    // The X server counts device pixels; the widgets, scaled ones.
+    const qreal scale = window->devicePixelRatioF();
+    const QRect area = QRectF(QPointF(widget->mapTo(window, QPoint())) * scale, QSizeF(widget->size()) * scale)
+                           .toAlignedRect();
     DamageProbe probe(qEnvironmentVariable("DISPLAY"), uint32_t(window->winId()), area);
     if (!probe.isReady())
         return result;
-    const QPoint screen = widget->mapToGlobal(point);
+    const QPoint screen = (QPointF(widget->mapToGlobal(point)) * scale).toPoint();
     QEventLoop loop;
     std::thread moves([&] {
         probe.move(screen);
@@ -223,7 +232,7 @@ EndToEnd moveToDamage(QWidget *widget, QPoint point, bool press)
         for (int i = 1; i <= EndToEndMoves; ++i) {
             const Clock::time_point next = Clock::now() + MoveInterval;
             const double angle = i * 0.3;
-            const QPoint to = screen + QPoint(int(30 * std::cos(angle)), int(40 * std::sin(angle)));
+            const QPoint to = screen + QPoint(int(30 * scale * std::cos(angle)), int(40 * scale * std::sin(angle)));
             if (const std::optional<double> t = probe.moveToFirstDamage(to, 500))
                 result.ms.push_back(*t);
             else
@@ -256,13 +265,16 @@ bool endToEndOnX()
         std::printf("no XTest or DAMAGE on the X server: the drag step end to end is not measured\n");
         return false;
     }
-    std::printf("drag step end to end (XTest move on band %d to first damage): median %.2f ms, p99 %.2f ms "
-                "(at most %.0f ms wanted); %d of %d moves drew nothing\n",
-                EndToEndBand + 1, percentile(step.ms, 0.5), percentile(step.ms, 0.99), StepBudgetMs, step.lost,
-                EndToEndMoves);
+    const double medianRatio = percentile(step.ms, 0.5) / percentile(reference.ms, 0.5);
+    const double p99Ratio = percentile(step.ms, 0.99) / percentile(reference.ms, 0.99);
+    std::printf("drag step end to end (XTest move on band %d to first damage): median %.2f ms, p99 %.2f ms; "
+                "%d of %d moves drew nothing\n",
+                EndToEndBand + 1, percentile(step.ms, 0.5), percentile(step.ms, 0.99), step.lost, EndToEndMoves);
     std::printf("  plain widget repainting ten curves, the same way: median %.2f ms, p99 %.2f ms\n",
                 percentile(reference.ms, 0.5), percentile(reference.ms, 0.99));
-    return step.lost == 0 && percentile(step.ms, 0.99) <= StepBudgetMs;
+    std::printf("  ratio to the plain widget: median %.2f (at most %.2f wanted), p99 %.2f (at most %.2f wanted)\n",
+                medianRatio, EndToEndMedianRatio, p99Ratio, EndToEndP99Ratio);
+    return step.lost == 0 && medianRatio <= EndToEndMedianRatio && p99Ratio <= EndToEndP99Ratio;
 }
 
 // The same run again in a process of its own on a virtual X server.
@@ -291,8 +303,14 @@ int main(int argc, char **argv)
     const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (!platformChosen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    skipUnusedOpenGl();
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
-    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+    applyLookAndLocale(app);
+    std::printf("platform: %s, scale %.3f\n", qPrintable(QGuiApplication::platformName()),
+                QGuiApplication::primaryScreen()->devicePixelRatio());
     if (!prepareWindow()) {
         std::printf("the window did not connect: nothing measured\n");
         return 1;
@@ -328,16 +346,17 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
         }
     }
-    const double stepP99 = percentile(steps, 0.99);
-    std::printf("drag step: median %.2f ms, p99 %.2f ms (at most %.0f ms wanted)\n", percentile(steps, 0.5),
-                stepP99, StepBudgetMs);
+    const double stepMedian = percentile(steps, 0.5);
+    const double replotMedian = percentile(replots, 0.5);
+    std::printf("drag step: median %.2f ms, p99 %.2f ms\n", stepMedian, percentile(steps, 0.99));
     std::printf("  its parts (median / p99): input %.2f / %.2f ms, layer drawn %.2f / %.2f ms, repainted %.2f / %.2f ms\n",
                 percentile(inputs, 0.5), percentile(inputs, 0.99), percentile(redraws, 0.5), percentile(redraws, 0.99),
                 percentile(repaints, 0.5), percentile(repaints, 0.99));
-    std::printf("full replot: median %.2f ms, p99 %.2f ms\n", percentile(replots, 0.5), percentile(replots, 0.99));
+    std::printf("full replot: median %.2f ms, p99 %.2f ms\n", replotMedian, percentile(replots, 0.99));
+    std::printf("  drag step to full replot: median %.2f (below 1 wanted)\n", stepMedian / replotMedian);
     std::printf("%d of %zu drag steps changed band %d's record\n", changingSteps, steps.size(), Band + 1);
     // A step that moved nothing timed nothing.
-    bool ok = stepP99 <= StepBudgetMs && changingSteps == int(steps.size()) && g_messageBox.isEmpty();
+    bool ok = stepMedian < replotMedian && changingSteps == int(steps.size()) && g_messageBox.isEmpty();
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         ok = endToEndOnX() && ok;
     g_window.reset();

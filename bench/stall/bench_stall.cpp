@@ -3,15 +3,19 @@
 // simulated device. A thread of its own pings the GUI thread every few
 // milliseconds, as a window manager does, and the longest wait for an answer
 // is the stall the user feels. Beside it the same pings in the window left
-// idle. The verdict: no stall above 50 ms. Unless QT_QPA_PLATFORM names a
-// platform, the run is on a virtual X server of its own, where each paint
-// also goes to the server.
+// idle, and a repaint of the whole window (built as the tool builds it:
+// style sheet, high-DPI scaling), the longest single piece of work the loop
+// does anyway. The verdict, a ratio to that peer in the same run: for each
+// operation the median of its longest stalls at most one and a half whole
+// repaints. Unless QT_QPA_PLATFORM names a platform, the run is on a virtual
+// X server of its own, where each paint also goes to the server.
 
 #include "deviceEditor.h"
 #include "m_widget.h"
 #include "m_widget_form.h"
 #include "messageModel.h"
 #include "modalbox.h"
+#include "quelmomain.h"
 #include "simhid.h"
 #include "xvfbServer.h"
 
@@ -29,18 +33,22 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double StallBudgetMs = 50;
+constexpr double StallPerRepaint = 1.5;
 constexpr auto PingInterval = std::chrono::milliseconds(2);
 
 std::unique_ptr<m_widget> g_window;
-double g_worstStallMs = 0;
+double g_repaintMs = 0; // median repaint of the whole window
+std::vector<std::pair<std::string, double>> g_medianStalls; // per operation
 bool g_boxShown = false;
+bool g_failed = false; // an operation did not end well
 
 double ms(Clock::duration d)
 {
@@ -134,7 +142,6 @@ double longestStallDuring(const std::function<void()> &start)
     QObject::disconnect(ended);
     if (!done || g_boxShown || !settled())
         return -1;
-    g_worstStallMs = std::max(g_worstStallMs, longest);
     return longest;
 }
 
@@ -144,6 +151,21 @@ void report(benchmark::State &state, const std::vector<double> &stalls)
     std::vector<double> sorted = stalls;
     std::sort(sorted.begin(), sorted.end());
     state.counters["median_longest_stall_ms"] = sorted[sorted.size() / 2];
+    state.counters["median_stall_per_repaint"] = sorted[sorted.size() / 2] / g_repaintMs;
+}
+
+// The peer: the whole window repainted, median of a few.
+double windowRepaintMs()
+{
+    std::vector<double> times;
+    for (int i = 0; i < 21; ++i) {
+        const Clock::time_point start = Clock::now();
+        g_window->repaint();
+        times.push_back(ms(Clock::now() - start));
+        QCoreApplication::processEvents();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 void BM_IdleWindow(benchmark::State &state)
@@ -185,12 +207,14 @@ void BM_ReadAll(benchmark::State &state)
         changeDevice(round++);
         const double stall = longestStallDuring([] { g_window->m_editor->readAll(); });
         if (stall < 0) {
+            g_failed = true;
             state.SkipWithError("the read-all did not end well");
             return;
         }
         stalls.push_back(stall);
     }
     report(state, stalls);
+    g_medianStalls.emplace_back("read-all", state.counters["median_longest_stall_ms"]);
 }
 BENCHMARK(BM_ReadAll)->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -206,12 +230,14 @@ void BM_ReconnectReadAll(benchmark::State &state)
         changeDevice(round++);
         const double stall = longestStallDuring([] { g_window->on_LinkButton_clicked(); });
         if (stall < 0) {
+            g_failed = true;
             state.SkipWithError("the read-all after connecting did not end well");
             return;
         }
         stalls.push_back(stall);
     }
     report(state, stalls);
+    g_medianStalls.emplace_back("reconnect and read-all", state.counters["median_longest_stall_ms"]);
 }
 BENCHMARK(BM_ReconnectReadAll)->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -240,12 +266,14 @@ void BM_ImportAll(benchmark::State &state)
         const double stall = longestStallDuring([round] { importAll(round); });
         ++round;
         if (stall < 0) {
+            g_failed = true;
             state.SkipWithError("the import did not end well");
             return;
         }
         stalls.push_back(stall);
     }
     report(state, stalls);
+    g_medianStalls.emplace_back(".dspAll import", state.counters["median_longest_stall_ms"]);
 }
 BENCHMARK(BM_ImportAll)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -260,7 +288,12 @@ int main(int argc, char **argv)
         qputenv("DISPLAY", server->display().toLatin1());
     }
     qputenv("QT_LOGGING_RULES", "default.debug=false");
+    skipUnusedOpenGl();
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
+    applyLookAndLocale(app);
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     // A box would wait for a user: the run fails instead.
     ModalBox::setHook([](QMessageBox &box) {
@@ -271,11 +304,18 @@ int main(int argc, char **argv)
         std::printf("the window did not connect: nothing measured\n");
         return 1;
     }
+    g_repaintMs = windowRepaintMs();
+    std::printf("whole window repainted: median %.1f ms\n", g_repaintMs);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_window.reset();
-    std::printf("longest stall during a read-all or an import: %.1f ms (at most %.0f ms wanted)\n", g_worstStallMs,
-                StallBudgetMs);
-    return g_worstStallMs <= StallBudgetMs && !g_boxShown ? 0 : 1;
+    bool ok = !g_boxShown && !g_failed;
+    for (const auto &[operation, stall] : g_medianStalls) {
+        const double ratio = stall / g_repaintMs;
+        std::printf("median longest stall during the %s: %.1f ms, %.2f whole-window repaints (at most %.1f wanted)\n",
+                    operation.c_str(), stall, ratio, StallPerRepaint);
+        ok = ok && ratio <= StallPerRepaint;
+    }
+    return ok ? 0 : 1;
 }

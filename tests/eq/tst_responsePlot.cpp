@@ -13,7 +13,6 @@
 
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QScreen>
 
 #include <cmath>
 #include <functional>
@@ -111,43 +110,6 @@ public:
         return false;
     }
 };
-
-// The parts of the widget each paint event repaints.
-class PaintRegions : public QObject
-{
-public:
-    QVector<QRegion> regions;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            regions.append(static_cast<QPaintEvent*>(event)->region());
-        return false;
-    }
-};
-
-// The plot as the window system was last given it.
-QImage onScreen(QWidget* widget)
-{
-    QWidget* window = widget->window();
-    const QPoint at = widget->mapTo(window, QPoint());
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = a.size() == b.size() ? 0 : 255;
-    for (int y = 0; largest < 255 && y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
-}
 
 constexpr double NoCheck = std::numeric_limits<double>::quiet_NaN();
 
@@ -777,9 +739,10 @@ private slots:
         QCOMPARE(int(w->m_qSpinBoxes[k]->value()), int(device.bw));
     }
 
-    // A drag step repaints only where the curve, the labels, the handles
-    // and the text changed, and the plot then looks as redrawn whole.
-    void dragRepaintsOnlyWhatChanged()
+    // A drag step redraws the shown channel's layer alone: the other
+    // graphs, the grid and the axes keep their buffers. (How the screen then
+    // looks: test_plotMatchesReplot.)
+    void dragRedrawsTheShownLayerAlone()
     {
         for (QPushButton* line : qAsConst(w->m_lineButtons))
             line->setChecked(true);
@@ -789,34 +752,19 @@ private slots:
         const QPointF start = pixelOf(label(w.get(), k));
         move(w.get(), start);
         QTest::qWait(40);
-        PaintRegions painted;
-        plot->installEventFilter(&painted);
+        PaintCounter counter;
+        plot->installEventFilter(&counter);
+        QSignalSpy fullReplots(plot, &QCustomPlot::afterReplot);
         press(w.get(), start);
         for (int i = 1; i <= 30; ++i) {
             move(w.get(), start + QPointF(30 * std::cos(i * 0.3), 40 * std::sin(i * 0.3)));
             QTest::qWait(20);
         }
         release(w.get(), pixelOf(label(w.get(), k)));
-        // The last step's redraw waits for its frame.
         QTest::qWait(100);
-        plot->removeEventFilter(&painted);
-        const QImage dragged = onScreen(plot);
-        plot->replot(QCustomPlot::rpImmediateRefresh);
-        const QImage whole = onScreen(plot);
-
-        QVERIFY(painted.regions.size() >= 20);
-        const int plotArea = plot->width() * plot->height();
-        for (const QRegion& region : qAsConst(painted.regions)) {
-            int area = 0;
-            for (const QRect& rect : region)
-                area += rect.width() * rect.height();
-            QVERIFY2(area < plotArea / 2, qPrintable(QString("%1 of %2 pixels repainted").arg(area).arg(plotArea)));
-        }
-        // A line point is redrawn once it is a hundredth of a pixel off: an
-        // antialiased edge that close shades a pixel at most about three
-        // levels of 255 otherwise, a line and its fill two such edges.
-        const int difference = largestDifference(dragged, whole);
-        QVERIFY2(difference <= 6, qPrintable(QString("a pixel differs by %1").arg(difference)));
+        plot->removeEventFilter(&counter);
+        QVERIFY2(counter.paints >= 20, qPrintable(QString("%1 paints").arg(counter.paints)));
+        QCOMPARE(fullReplots.count(), 0);
     }
 };
 

@@ -4,7 +4,6 @@
 #include "curveeq.h"
 #include "eqChannels.h"
 #include "globaltables.h"
-#include "layerDamage.h"
 
 #include "appLog.h"
 #include <QFontMetrics>
@@ -45,37 +44,6 @@ QCPItemText *textItem(QCustomPlot *plot, const QFont &font, const QString &text)
     return item;
 }
 
-// QCustomPlot keeps an axis's tick labels drawn as pixmaps, 16 of them at
-// most; with more ticks than that every redraw draws each label anew. The
-// cache is the axis painter's, reached as its subclasses reach it.
-struct AxisPainterAccess : QCPAxis {
-    static auto painter() { return &AxisPainterAccess::mAxisPainter; }
-};
-struct LabelCacheAccess : QCPAxisPainterPrivate {
-    static auto cache() { return &LabelCacheAccess::mLabelCache; }
-};
-
-void keepTickLabels(QCPAxis *axis, int labels)
-{
-    QCPAxisPainterPrivate *painter = axis->*AxisPainterAccess::painter();
-    auto &cache = painter->*LabelCacheAccess::cache();
-    cache.setMaxCost(std::max(cache.maxCost(), labels));
-}
-
-// A drag redraws the shown layer only where it changed, as QCPLayer::replot
-// and QCPLayer::draw do for the whole layer, reached as their subclasses do.
-struct LayerAccess : QCPLayer {
-    static auto buffer() { return &LayerAccess::mPaintBuffer; }
-};
-struct LayerableAccess : QCPLayerable {
-    static auto clip() { return &LayerableAccess::clipRect; }
-    static auto antialiasing() { return &LayerableAccess::applyDefaultAntialiasingHint; }
-    static auto paint() { return &LayerableAccess::draw; }
-};
-struct PlotAccess : QCustomPlot {
-    static auto buffersInvalidated() { return &PlotAccess::hasInvalidatedPaintBuffers; }
-};
-
 // Labels stand on a logarithmic axis: a frequency of 0 from a device record
 // would put one at minus infinity.
 double drawnFreq(double freq)
@@ -97,8 +65,6 @@ ResponsePlot::ResponsePlot(QCustomPlot *plot, EqChannels *channels, int channelC
     m_replotTimer.setSingleShot(true);
     connect(&m_replotTimer, &QTimer::timeout, this, &ResponsePlot::flushReplot);
 }
-
-ResponsePlot::~ResponsePlot() = default;
 
 void ResponsePlot::setCrossoverBoxes(InputSpinBox *highPass, InputSpinBox *lowPass)
 {
@@ -151,7 +117,6 @@ void ResponsePlot::InitializePlot(const QFont &plotFont)
     for (int i = 0; i < int(g_freqAxisTicks.size()) && i < g_freqAxisLabels.size(); ++i)
         textTicker->addTick(g_freqAxisTicks[i], g_freqAxisLabels[i]);
     x->setTicker(textTicker);
-    keepTickLabels(x, textTicker->ticks().size());
 
     m_plot->setFont(plotFont);
     m_plot->replot(QCustomPlot::rpQueuedReplot);
@@ -173,19 +138,15 @@ void ResponsePlot::InitializePlot(const QFont &plotFont)
     connect(m_plot, &QCustomPlot::mouseRelease, this, &ResponsePlot::slot_PlotMouseRelease);
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 
-    // The shown channel's graph, every item and, drawn over them, the axes:
-    // the layer a drag redraws. Each buffered layer and each run of layers
-    // after one costs a buffer of the plot's size, so this one goes on top
-    // with the axes moved into it, and the (empty) overlay is not buffered:
-    // two buffers in all, drawn in the order the default layers had.
+    // The shown channel's graph and every item sit on a layer of their own
+    // between the other graphs and the axes: a drag redraws that layer alone
+    // and the plot composes it with the other layers' buffers, as a full
+    // replot would. The (empty) overlay shares the axes' buffer: three in all.
     m_plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
-    m_plot->addLayer(QStringLiteral("shown"), m_plot->layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
+    m_plot->addLayer(QStringLiteral("shown"), m_plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
     m_activeLayer = m_plot->layer(QStringLiteral("shown"));
     m_activeLayer->setMode(QCPLayer::lmBuffered);
     m_plot->setCurrentLayer(m_activeLayer);
-    m_damage = std::make_unique<LayerDamage>(m_activeLayer);
-    // What a full replot drew is what the next partial one starts from.
-    connect(m_plot, &QCustomPlot::afterReplot, this, [this] { m_damage->drawnWhole(); });
 
     const int points = m_bandCount + (m_crossoverMarkers ? 2 : 0);
     m_bandLabels.resize(points);
@@ -224,7 +185,6 @@ void ResponsePlot::InitializePlot(const QFont &plotFont)
         }
     }
     m_plot->setCurrentLayer(QStringLiteral("main"));
-    raiseAxes();
 
     m_leftHandle->setVisible(false);
     m_rightHandle->setVisible(false);
@@ -368,15 +328,8 @@ void ResponsePlot::showOnActiveLayer(int channel)
         item->setLayer(m_activeLayer);
     for (QCPItemText *label : qAsConst(m_bandLabels))
         label->setLayer(m_activeLayer);
-    raiseAxes();
     m_activeChannel = channel;
     requestReplot(Replot::Everything);
-}
-
-void ResponsePlot::raiseAxes()
-{
-    for (QCPAxis *axis : m_plot->axisRect()->axes())
-        axis->setLayer(m_activeLayer);
 }
 
 int ResponsePlot::textAdvance(const QCPItemText *item) const
@@ -554,57 +507,9 @@ void ResponsePlot::flushReplot()
     m_sinceReplot.restart();
     const bool everything = m_fullReplotPending || !m_activeLayer;
     m_fullReplotPending = false;
+    // The layer falls back to a full replot when the plot's buffers need one.
     if (everything)
         m_plot->replot();
     else
-        redrawShownLayer(m_damage->take());
-}
-
-// A graph draws only the part of its line the region needs: its stroke is
-// what a redraw costs most.
-void ResponsePlot::drawClipped(QCPLayerable *child, QCPPainter *painter, const QRegion &changed)
-{
-    auto *graph = qobject_cast<QCPGraph *>(child);
-    const QPair<int, int> points = graph ? m_damage->pointsToDraw(graph, changed) : QPair<int, int>();
-    if (!graph || (points.first == 0 && points.second == graph->dataCount() - 1)) {
-        (child->*LayerableAccess::paint())(painter);
-        return;
-    }
-    const QSharedPointer<QCPGraphDataContainer> all = graph->data();
-    auto part = QSharedPointer<QCPGraphDataContainer>::create();
-    part->add(QVector<QCPGraphData>(all->constBegin() + points.first, all->constBegin() + points.second + 1), true);
-    graph->setData(part);
-    (child->*LayerableAccess::paint())(painter);
-    graph->setData(all);
-}
-
-void ResponsePlot::redrawShownLayer(const QRegion &changed)
-{
-    const QSharedPointer<QCPAbstractPaintBuffer> buffer = (m_activeLayer->*LayerAccess::buffer()).toStrongRef();
-    if (!buffer || (m_plot->*PlotAccess::buffersInvalidated())()) {
-        m_plot->replot();
-        return;
-    }
-    if (changed.isEmpty())
-        return;
-    QCPPainter *painter = buffer->startPainting();
-    painter->setClipRegion(changed);
-    painter->setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect &rect : changed)
-        painter->fillRect(rect, Qt::transparent);
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    for (QCPLayerable *child : m_activeLayer->children()) {
-        if (!child->realVisibility() || !m_damage->touches(child, changed))
-            continue;
-        painter->save();
-        painter->setClipRect((child->*LayerableAccess::clip())().translated(0, -1));
-        painter->setClipRegion(changed, Qt::IntersectClip);
-        (child->*LayerableAccess::antialiasing())(painter);
-        drawClipped(child, painter, changed);
-        painter->restore();
-    }
-    delete painter;
-    buffer->donePainting();
-    buffer->setInvalidated(false);
-    m_plot->update(changed);
+        m_activeLayer->replot();
 }

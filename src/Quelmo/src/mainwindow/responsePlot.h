@@ -6,21 +6,15 @@
 #include <QTimer>
 #include <QVector>
 
-#include <memory>
-
 class CurveEq;
 class QCPGraph;
 class EqChannels;
 class InputSpinBox;
-class LayerDamage;
 class QCPItemText;
 class QCPLayer;
-class QCPLayerable;
-class QCPPainter;
 class QCustomPlot;
 class QFont;
 class QMouseEvent;
-class QRegion;
 
 // The response plot of an equaliser: one graph per channel, on the shown
 // channel's curve a label per band (and, where the plot has them, the
@@ -30,9 +24,8 @@ class QRegion;
 // boxes (sig_bandMoved) or the crossover frequency boxes, whose handlers store
 // and send them; the plot itself writes nothing.
 //
-// The shown channel's graph, the items and the axes sit on a layer of their
-// own, so a drag redraws that layer only, and there only where it changed;
-// redraws are coalesced to one per frame.
+// The shown channel's graph and the items sit on a layer of their own, so a
+// drag redraws that layer alone; redraws are coalesced to one per frame.
 class ResponsePlot : public QObject
 {
     Q_OBJECT
@@ -42,7 +35,6 @@ public:
     // LowPassPoint when the plot has crossover markers.
     ResponsePlot(QCustomPlot *plot, EqChannels *channels, int channelCount, int bandCount,
                  bool crossoverMarkers, QObject *parent = nullptr);
-    ~ResponsePlot() override;
 
     // The boxes a dragged "H" or "L" reports to.
     void setCrossoverBoxes(InputSpinBox *highPass, InputSpinBox *lowPass);
@@ -79,8 +71,8 @@ public:
     // 1 for the left Q handle, 2 for the right one, -1 for none.
     int IsClickControlPoint(double x, double y) const;
 
-    // Draws the pending changes now: the shown channel's layer where it
-    // changed, or the whole plot when more than that changed.
+    // Draws the pending changes now: the shown channel's layer, or the whole
+    // plot when more than that changed.
     void flushReplot();
 
     int highPassPoint() const { return m_bandCount; }
@@ -108,12 +100,8 @@ private:
     enum class Replot { ShownLayer, Everything };
     void requestReplot(Replot what);
     QCPGraph *channelGraph(int channel) const;
-    void redrawShownLayer(const QRegion &changed);
-    void drawClipped(QCPLayerable *child, QCPPainter *painter, const QRegion &changed);
     void showOnActiveLayer(int channel);
     void showUnknown(bool unknown);
-    // Puts the axes last on the shown layer, over the graph and the items.
-    void raiseAxes();
     void placeHandles(CurveEq *curve, int band);
     void placeInfo(CurveEq *curve, int point);
     void dragLabel(int point, QPointF pixel);
@@ -131,7 +119,6 @@ private:
     bool m_keepFrequency = false;
     QCPLayer *m_activeLayer = nullptr;
     int m_activeChannel = -1;
-    std::unique_ptr<LayerDamage> m_damage;
 
     QTimer m_replotTimer;
     QElapsedTimer m_sinceReplot;
