@@ -136,6 +136,29 @@ private slots:
         QCOMPARE(checkedLanguage(&window), checked);
     }
 
+    // The splash picture has no words of its own: its subtitle is drawn in
+    // the window's language.
+    void splashSubtitleFollowsTheLanguage()
+    {
+        const struct {
+            int language;
+            const char *subtitle;
+        } languages[] = {{1, "车载音频 DSP 配置"}, {2, "車載音訊 DSP 設定"}, {3, "Car audio DSP configuration"}};
+        const QImage bare(QStringLiteral(":/Picture/StartLogo.png"));
+        MainWindowManager manager;
+        QList<QImage> drawn;
+        for (const auto &l : languages) {
+            manager.switchLanguage(l.language, true);
+            QCOMPARE(QCoreApplication::translate("MainWindowManager", "车载音频 DSP 配置"), QString::fromUtf8(l.subtitle));
+            const QImage picture = MainWindowManager::splashPicture();
+            QCOMPARE(picture.size(), bare.size());
+            QVERIFY(picture.convertToFormat(bare.format()) != bare);
+            for (const QImage &other : qAsConst(drawn))
+                QVERIFY(picture != other);
+            drawn << picture;
+        }
+    }
+
     // Qt's own texts (message-box buttons, edit menus, file dialogs) come
     // from the system's Qt translations and change with the language.
     void qtTextsFollowTheLanguage_data()

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QLibraryInfo>
 #include <QPixmapCache>
 #include <QScreen>
@@ -184,7 +185,7 @@ void MainWindowManager::showSplashScreen()
     m_splash = new QSplashScreen;
     // Not through QPixmap's file loading, whose cache would keep the picture
     // for the rest of the process after the splash has gone.
-    m_splash->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/StartLogo.png"))));
+    m_splash->setPixmap(QPixmap::fromImage(splashPicture()));
     m_splash->show();
     m_splashClock.start();
     // A window system maps and exposes windows asynchronously: wait for the
@@ -195,6 +196,20 @@ void MainWindowManager::showSplashScreen()
     m_splash->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QGuiApplication::sync();
+}
+
+QImage MainWindowManager::splashPicture()
+{
+    QImage picture = Look::picture(QStringLiteral(":/Picture/StartLogo.png"));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPixelSize(19);
+    painter.setFont(font);
+    painter.setPen(QColor(0x8b, 0x97, 0xab));
+    // Under the name, where the picture leaves room for it.
+    painter.drawText(QPointF(254, 204), tr("车载音频 DSP 配置"));
+    return picture;
 }
 
 // The rest of the splash's two seconds, without events, then it goes.
