@@ -1,10 +1,12 @@
 #include "deviceNotifier.h"
 #include "m_widget.h"
 #include "mainwindowmanager.h"
+#include "modalbox.h"
 #include "quelmomain.h"
 #include "simhid.h"
 #include "warningguard.h"
 
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -71,6 +73,32 @@ private slots:
         QVERIFY2(available.contains(window->frameGeometry()),
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window->frameGeometry().x()).arg(window->frameGeometry().y())
                                 .arg(window->frameGeometry().width()).arg(window->frameGeometry().height())));
+    }
+
+    // The box about a device that may not be opened comes up once the
+    // window stands where it stays.
+    void deniedDeviceIsToldOnceTheWindowIsPlaced()
+    {
+        simhid::plug();
+        simhid::setAccessDenied(true);
+        QRect placeAtBox;
+        bool maximisedAtBox = false;
+        MainWindowManager manager;
+        ModalBox::setHook([&](QMessageBox &) {
+            placeAtBox = manager.mainWindow()->frameGeometry();
+            maximisedAtBox = manager.mainWindow()->isMaximized();
+        });
+        manager.showMainWindow();
+        QTRY_VERIFY(placeAtBox.isValid());
+        ModalBox::clearHook();
+        simhid::setAccessDenied(false);
+        simhid::unplug();
+        QTest::qWait(200);
+        m_widget *window = manager.mainWindow();
+        QCOMPARE(maximisedAtBox, window->isMaximized());
+        // A maximised window's size follows its state when the platform gets to it.
+        if (!maximisedAtBox)
+            QCOMPARE(placeAtBox, window->frameGeometry());
     }
 
 private:

@@ -175,9 +175,11 @@ void MainWindowManager::showMainWindow()
         showSplashScreen();
     endSplashScreen();
     m_mainWindow->show();
-    m_mainWindow->ConnectDevice();
     QCoreApplication::processEvents();
     centerWindow();
+    // After the window is placed: what the link tells at once (a device it
+    // may not open) comes up over the window where it stays.
+    m_mainWindow->ConnectDevice();
 }
 
 void MainWindowManager::showSplashScreen()
