@@ -101,6 +101,43 @@ private slots:
             QCOMPARE(placeAtBox, window->frameGeometry());
     }
 
+    // A language switch builds a new window; it stands as the old one stood.
+    void languageSwitchKeepsTheWindowsState_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("maximised") << true;
+        QTest::newRow("normal, moved") << false;
+    }
+
+    void languageSwitchKeepsTheWindowsState()
+    {
+        QFETCH(bool, maximised);
+        MainWindowManager manager;
+        manager.showMainWindow();
+        m_widget *old = manager.mainWindow();
+        const QRect available = old->screen()->availableGeometry();
+        const bool fits = !MainWindowManager::placedGeometry(old->frameGeometry().size(), available).isNull();
+        if (!maximised && !fits)
+            QSKIP("the window opens maximised on this screen");
+        QRect normal;
+        if (maximised) {
+            if (fits)
+                old->showMaximized();
+            QTRY_VERIFY(old->isMaximized());
+        } else {
+            old->move(available.topLeft() + QPoint(available.width() - old->frameGeometry().width(), 0) / 3);
+            QTRY_COMPARE(old->pos(), available.topLeft() + QPoint(available.width() - old->frameGeometry().width(), 0) / 3);
+            normal = old->geometry();
+        }
+        emit old->sig_switchLanguage(3);
+        m_widget *window = manager.mainWindow();
+        QVERIFY(window != old);
+        QTest::qWait(200);
+        QCOMPARE(window->isMaximized(), maximised);
+        if (!maximised)
+            QCOMPARE(window->geometry(), normal);
+    }
+
 private:
     QTemporaryDir m_settingsDir;
 };

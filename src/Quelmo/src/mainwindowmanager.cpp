@@ -136,7 +136,11 @@ void MainWindowManager::switchLanguage(int index, bool state)
 
     bool locked = false;
     int undelivered = 0;
+    bool maximised = false;
+    QRect normalPlace;
     if (m_mainWindow) {
+        maximised = m_mainWindow->isMaximized();
+        normalPlace = m_mainWindow->isMaximized() ? m_mainWindow->normalGeometry() : m_mainWindow->geometry();
         m_mainWindow->disconnect(this);
         undelivered = m_mainWindow->deliverQueuedEdits();
         locked = m_mainWindow->m_locked;
@@ -164,6 +168,12 @@ void MainWindowManager::switchLanguage(int index, bool state)
         m_mainWindow->startLocked();
     connect(m_mainWindow, &m_widget::sig_switchLanguage, this,
             qOverload<int>(&MainWindowManager::switchLanguage));
+    // The new window stands as the old one stood; showMainWindow centres
+    // only a window not placed yet.
+    if (normalPlace.isValid())
+        m_mainWindow->setGeometry(normalPlace);
+    if (maximised)
+        m_mainWindow->setWindowState(Qt::WindowMaximized);
     showMainWindow();
     if (undelivered > 0)
         m_mainWindow->tellUndeliveredEdits(undelivered);
@@ -176,7 +186,8 @@ void MainWindowManager::showMainWindow()
     endSplashScreen();
     m_mainWindow->show();
     QCoreApplication::processEvents();
-    centerWindow();
+    if (!m_mainWindow->testAttribute(Qt::WA_Moved) && !m_mainWindow->isMaximized())
+        centerWindow();
     // After the window is placed: what the link tells at once (a device it
     // may not open) comes up over the window where it stays.
     m_mainWindow->ConnectDevice();
