@@ -77,8 +77,6 @@ def splash():
         emblem(160, 150, 62),
         f'<text x="250" y="168" font-family="{FONT}" font-size="76" font-weight="bold" '
         f'fill="{TEXT}">Quelmo</text>',
-        f'<text x="254" y="204" font-family="{FONT}" font-size="19" fill="{DIM}">'
-        f'Car audio DSP configuration</text>',
         *wave,
     ])
     write("StartLogo.svg", svg(w, h, body, defs))
@@ -167,9 +165,10 @@ def cars():
     write("car/carMax.svg", car_body(560, 610, 150, 8, 410, 600))
 
 
-def speaker(w, h, sel, kind, label=""):
-    """One speaker symbol for the car pictures."""
-    cx, cy = w / 2, h / 2 + (5 if label else 0) * 0
+def speaker(w, h, sel, kind):
+    """One speaker symbol for the car pictures; no words, as the pictures
+    show alike in every language."""
+    cx = w / 2
     ring = ACCENT if sel else "#6d7b93"
     cone = "url(#cs)" if sel else "url(#cn)"
     defs = (f'<radialGradient id="cn"><stop offset="0" stop-color="#4a5870"/>'
@@ -180,7 +179,6 @@ def speaker(w, h, sel, kind, label=""):
     if sel:
         p.append(f'<rect x="1" y="1" width="{w - 2}" height="{h - 2}" rx="6" fill="{ACCENT}" '
                  f'fill-opacity="0.18" stroke="{ACCENT}" stroke-width="1.5"/>')
-    lab_h = 11 if label else 0
 
     def driver(x, y, r, dome):
         s = [f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{r:.1f}" fill="#0d1118" stroke="{ring}" '
@@ -192,7 +190,7 @@ def speaker(w, h, sel, kind, label=""):
             s.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{r * 0.28:.1f}" fill="{ring}"/>')
         return s
 
-    area_h = h - lab_h
+    area_h = h
     r = min(w, area_h) / 2 - 3
     if kind == "high":
         p += driver(cx, area_h / 2 + 1, r * 0.8, True)
@@ -214,33 +212,30 @@ def speaker(w, h, sel, kind, label=""):
         p.append(f'<rect x="3" y="3" width="{w - 6}" height="{area_h - 4}" rx="5" fill="#151b26" '
                  f'stroke="{ring}" stroke-width="1.5"/>')
         p += driver(cx, area_h / 2 + 1, r * 0.86, False)
-    if label:
-        p.append(f'<text x="{cx:.1f}" y="{h - 2}" text-anchor="middle" font-family="{FONT}" '
-                 f'font-size="10" font-weight="bold" fill="{ACCENT if sel else TEXT}">{label}</text>')
     return svg(w, h, "\n".join(p), defs)
 
 
 TRUMPETS = [
-    # kind, size, normal file, selected file, label
-    ("high", (41, 43), "L_Hi_Nor", "L_Hi_SEL", "L"),
-    ("high", (41, 43), "R_Hi_Nor", "R_Hi_SEL", "R"),
-    ("mid", (52, 60), "L_Cen_Nor", "L_Cen_SEL", "L"),
-    ("mid", (52, 60), "R_Cen_Nor", "R_Cen_SEL", "R"),
-    ("woofer", (68, 77), "L_SUB_Nor", "L_SUB_SEL", "L"),
-    ("woofer", (68, 77), "R_SUB_Nor", "R_SUB_SEL", "R"),
-    ("full", (68, 77), "L_Full_Normal", "L_Full_Focus", "L FULL"),
-    ("full", (68, 77), "R_Full_Normal", "R_Full_Focus", "R FULL"),
-    ("high", (41, 43), "Cen_Hi_Nor", "Cen_Hi_SEL", "C"),
-    ("mid", (52, 60), "Cen_Cen_Nor", "Cen_Cen_SEL", "C"),
-    ("midhigh", (98, 63), "Cen_MidHight_Normal", "Cen_MidHight_Focus", "C"),
-    ("sub", (68, 77), "SUB_NOR", "SUB_SEL", "SUB"),
+    # kind, size, normal file, selected file
+    ("high", (41, 43), "L_Hi_Nor", "L_Hi_SEL"),
+    ("high", (41, 43), "R_Hi_Nor", "R_Hi_SEL"),
+    ("mid", (52, 60), "L_Cen_Nor", "L_Cen_SEL"),
+    ("mid", (52, 60), "R_Cen_Nor", "R_Cen_SEL"),
+    ("woofer", (68, 77), "L_SUB_Nor", "L_SUB_SEL"),
+    ("woofer", (68, 77), "R_SUB_Nor", "R_SUB_SEL"),
+    ("full", (68, 77), "L_Full_Normal", "L_Full_Focus"),
+    ("full", (68, 77), "R_Full_Normal", "R_Full_Focus"),
+    ("high", (41, 43), "Cen_Hi_Nor", "Cen_Hi_SEL"),
+    ("mid", (52, 60), "Cen_Cen_Nor", "Cen_Cen_SEL"),
+    ("midhigh", (98, 63), "Cen_MidHight_Normal", "Cen_MidHight_Focus"),
+    ("sub", (68, 77), "SUB_NOR", "SUB_SEL"),
 ]
 
 
 def trumpets():
-    for kind, (w, h), nor, sel, label in TRUMPETS:
-        write(f"car/trumpet/{nor}.svg", speaker(w, h, False, kind, label))
-        write(f"car/trumpet/{sel}.svg", speaker(w, h, True, kind, label))
+    for kind, (w, h), nor, sel in TRUMPETS:
+        write(f"car/trumpet/{nor}.svg", speaker(w, h, False, kind))
+        write(f"car/trumpet/{sel}.svg", speaker(w, h, True, kind))
 
 
 def delay_symbols():
@@ -341,13 +336,35 @@ def file_icons():
 
 
 def delay_picture():
+    """A clock and an arrow: no word, as the picture shows alike in every language."""
     w, h = 145, 93
-    body = (f'<circle cx="36" cy="46" r="26" fill="#151b26" stroke="{ACCENT}" stroke-width="3"/>'
-            f'<path d="M36,30 L36,46 L48,54" fill="none" stroke="{TEXT}" stroke-width="3" stroke-linecap="round"/>'
-            f'<text x="72" y="44" font-family="{FONT}" font-size="16" font-weight="bold" fill="{TEXT}">DELAY</text>'
-            f'<path d="M72,58 L128,58" stroke="{ACCENT}" stroke-width="2"/>'
-            f'<path d="M122,53 L130,58 L122,63 Z" fill="{ACCENT}"/>')
+    body = (f'<circle cx="50" cy="46" r="26" fill="#151b26" stroke="{ACCENT}" stroke-width="3"/>'
+            f'<path d="M50,30 L50,46 L62,54" fill="none" stroke="{TEXT}" stroke-width="3" stroke-linecap="round"/>'
+            f'<path d="M88,46 L120,46" stroke="{ACCENT}" stroke-width="2"/>'
+            f'<path d="M114,41 L122,46 L114,51 Z" fill="{ACCENT}"/>')
     write("delay.svg", svg(w, h, body))
+
+
+def message_box_icons():
+    """The message boxes' icons, at the style's 48 pixels and twice that."""
+    s = 48
+    ring = f'stroke="#0d1118" stroke-opacity="0.35" stroke-width="1.5"'
+    mark = "#ffffff"
+    info = (f'<circle cx="24" cy="24" r="21" fill="{ACCENT}" {ring}/>'
+            f'<circle cx="24" cy="13.5" r="3.2" fill="{mark}"/>'
+            f'<rect x="21" y="20" width="6" height="17" rx="2" fill="{mark}"/>')
+    warning = (f'<path d="M24,3.5 L45,41.5 Q45.5,44 43,44 L5,44 Q2.5,44 3,41.5 Z" fill="#f0a92e" '
+               f'stroke="#0d1118" stroke-opacity="0.35" stroke-width="1.5" stroke-linejoin="round"/>'
+               f'<rect x="21" y="15" width="6" height="16" rx="2" fill="#1a2130"/>'
+               f'<circle cx="24" cy="37" r="3.2" fill="#1a2130"/>')
+    critical = (f'<circle cx="24" cy="24" r="21" fill="{RED}" {ring}/>'
+                f'<path d="M16,16 L32,32 M32,16 L16,32" stroke="{mark}" stroke-width="5" stroke-linecap="round"/>')
+    question = (f'<circle cx="24" cy="24" r="21" fill="{ACCENT}" {ring}/>'
+                f'<path d="M17.5,18.5 Q17.5,11 24,11 Q30.5,11 30.5,17.5 Q30.5,21.5 26.5,23.5 Q24,25 24,28.5" '
+                f'fill="none" stroke="{mark}" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>'
+                f'<circle cx="24" cy="36.5" r="3.2" fill="{mark}"/>')
+    for name, body in (("information", info), ("warning", warning), ("critical", critical), ("question", question)):
+        write(f"MessageBox/{name}.svg", svg(s, s, body))
 
 
 def main():
@@ -367,6 +384,7 @@ def main():
     combo_arrows()
     file_icons()
     delay_picture()
+    message_box_icons()
 
 
 if __name__ == "__main__":

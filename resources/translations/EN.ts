@@ -429,6 +429,13 @@
     </message>
 </context>
 <context>
+    <name>MainWindowManager</name>
+    <message>
+        <source>车载音频 DSP 配置</source>
+        <translation>Car audio DSP configuration</translation>
+    </message>
+</context>
+<context>
     <name>MaskLayer</name>
     <message>
         <source>MaskLayer</source>
@@ -1133,6 +1140,10 @@
     <message>
         <source>“%1”不是固件文件(.dsp 或 .contr),未进行更新!</source>
         <translation>&quot;%1&quot; is not a firmware file (.dsp or .contr); nothing was updated!</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
     </message>
 </context>
 <context>

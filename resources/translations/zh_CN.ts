@@ -427,6 +427,13 @@
     </message>
 </context>
 <context>
+    <name>MainWindowManager</name>
+    <message>
+        <source>车载音频 DSP 配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MaskLayer</name>
     <message>
         <source>MaskLayer</source>
@@ -1130,6 +1137,10 @@
     </message>
     <message>
         <source>“%1”不是固件文件(.dsp 或 .contr),未进行更新!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -429,6 +429,13 @@
     </message>
 </context>
 <context>
+    <name>MainWindowManager</name>
+    <message>
+        <source>车载音频 DSP 配置</source>
+        <translation>車載音訊 DSP 設定</translation>
+    </message>
+</context>
+<context>
     <name>MaskLayer</name>
     <message>
         <source>MaskLayer</source>
@@ -1133,6 +1140,10 @@
     <message>
         <source>“%1”不是固件文件(.dsp 或 .contr),未进行更新!</source>
         <translation>「%1」不是韌體檔案(.dsp 或 .contr),未進行更新!</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
     </message>
 </context>
 <context>

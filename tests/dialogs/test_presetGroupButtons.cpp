@@ -1,14 +1,19 @@
 // The preset group buttons mark the device's current group, and none while
-// the block that holds it could not be read.
+// the block that holds it could not be read; their names fit them, or show
+// elided with the whole name as the tooltip.
 #include "CustomToolButton.h"
 #include "UserGroupNameDialog.h"
 #include "deviceEditor.h"
 #include "linkFixture.h"
 #include "presetGroupButtons.h"
+#include "quelmomain.h"
+#include "sound_effect_save_dialog.h"
+#include "userGroupName.h"
 #include "warningguard.h"
 
 #include <QGroupBox>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 class TestPresetGroupButtons : public QObject
@@ -29,7 +34,12 @@ class TestPresetGroupButtons : public QObject
     }
 
 private slots:
-    void initTestCase() { QuelmoTest::installWarningGuard(); }
+    void initTestCase()
+    {
+        QuelmoTest::installWarningGuard();
+        // The style sheet's padding and fonts decide what fits.
+        applyLookAndLocale(*qApp);
+    }
 
     void init()
     {
@@ -71,6 +81,48 @@ private slots:
         QVERIFY(LinkFixture::drain(*m_model));
         buttons->UpdateData();
         QCOMPARE(marked(*buttons), QList<int>{4});
+    }
+
+    void namesFitOrElideWithTheirTooltip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("none: the default label") << QString() << true;
+        QTest::newRow("short") << QStringLiteral("Rock") << true;
+        QTest::newRow("six Han characters") << QStringLiteral("低音加强模式") << false;
+        QTest::newRow("six wide letters") << QStringLiteral("WWWWWW") << false;
+    }
+
+    // Group 6 in the save dialog at its fixed size, with the name the device holds.
+    void namesFitOrElideWithTheirTooltip()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fits);
+        const QByteArray stored = UserGroupName::encode(name);
+        simhid::setGroupName(6, stored + QByteArray(Records::GroupNameSize - stored.size(), '\0'));
+        m_model->ReadUserGroupNames();
+        QVERIFY(LinkFixture::drain(*m_model));
+        auto *dialog = new sound_effect_save_dialog(m_editor.get());
+        dialog->UpdateData();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        CustomToolButton *button = dialog->m_groupButtons.last();
+        const QString whole = name.isEmpty() ? QStringLiteral("音效6") : name;
+        QCOMPARE(button->text(), whole);
+
+        QCOMPARE(button->shownText() == whole, fits);
+        if (!fits) {
+            QVERIFY(button->shownText().endsWith(QChar(0x2026)));
+            QVERIFY(button->fontMetrics().horizontalAdvance(button->shownText()) < button->width());
+        }
+        QHelpEvent tip(QEvent::ToolTip, button->rect().center(), button->mapToGlobal(button->rect().center()));
+        QApplication::sendEvent(button, &tip);
+        if (fits)
+            QVERIFY(!QToolTip::isVisible());
+        else
+            QTRY_COMPARE(QToolTip::text(), whole);
+        QToolTip::hideText();
+        dialog->close();
     }
 };
 

@@ -45,7 +45,7 @@ check_node_rule() {
   echo "node: $node ($DEVICE_MODE)"
   udevadm info -q all -n "$node" > "$RESULTS/udev-node.txt"
   getfacl -p "$node" > "$RESULTS/acl-node.txt" 2>&1 || true
-  check "the hidraw node is tagged uaccess by the package's rule" grep -q 'uaccess' "$RESULTS/udev-node.txt"
+  check "the hidraw node is tagged uaccess by $DEVICE_RULE" grep -q 'uaccess' "$RESULTS/udev-node.txt"
   check "the seat's user may open the node" tester_may_open
 }
 
@@ -60,7 +60,7 @@ check_read_all() {
   check "hidapi opened the node" log_has "USB设备打开成功"
   check "the read-all runs in the order of the window" read_all_in_order "$VERSION_LINE"
   check "the window reports the device connected" wait_until 10 connected_at_least 1
-  figure "read-all (gadget): $(read_all_ms "$VERSION_LINE") ms"
+  figure "read-all ($DEVICE_MODE): $(read_all_ms "$VERSION_LINE") ms"
   sleep 2
   screenshot connected
 }
@@ -131,7 +131,7 @@ check_replugs() {
     fi
   done
   check "the window reports each reconnection" wait_until 10 connected_at_least $(( before + 5 ))
-  figure "first frame after a replug: ${FIRST_FRAME_MS[*]} ms after binding the gadget"
+  figure "first frame after a replug: ${FIRST_FRAME_MS[*]} ms after plugging the $DEVICE_MODE device in"
   screenshot after-replugs
 }
 
@@ -165,9 +165,9 @@ firmware_via_dialog() {
 }
 
 check_firmware() {
-  check "the firmware dialog sends a 20 KB image" firmware_via_dialog gadget
+  check "the firmware dialog sends a 20 KB image" firmware_via_dialog "$DEVICE_MODE"
   check "the 20 KB image arrives byte for byte" cmp "$BIN/firmware-test.dsp" "$RESULTS/device/firmware-dsp.bin"
-  figure "firmware 20 KB (gadget): ${FIRMWARE_MS:-none} ms"
+  figure "firmware 20 KB ($DEVICE_MODE): ${FIRMWARE_MS:-none} ms"
 }
 
 demo_firmware() {
@@ -270,7 +270,7 @@ check_demo_figures() {
   quelmo_start quelmo-demo "$BIN/quelmo-demo"
   check "the demo connects to its simulated device" wait_until 60 connected_at_least 1
   wait_until 60 log_has "m_queue.size= 0" || true
-  figure "read-all by the tool's log: quelmo on the gadget $(log_read_all_ms "$RESULTS/quelmo-normal.log") ms," \
+  figure "read-all by the tool's log: quelmo on the $DEVICE_MODE device $(log_read_all_ms "$RESULTS/quelmo-normal.log") ms," \
     "quelmo-demo $(log_read_all_ms "$RESULTS/quelmo-demo.log") ms"
   demo_firmware
   quelmo_stop

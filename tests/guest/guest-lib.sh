@@ -29,6 +29,8 @@ figure() { echo "$*" | tee -a "$RESULTS/figures.txt"; }
 # --- the device -------------------------------------------------------------
 GADGET=/sys/kernel/config/usb_gadget/quelmo
 DEVICE_MODE=
+# The udev rule that tags the node uaccess in this mode.
+DEVICE_RULE=
 DEVICE_PID=
 JOURNAL=
 
@@ -72,12 +74,14 @@ device_start() {
   if [ "$(cat "$SHARE/device-mode" 2> /dev/null)" != uhid ] && modprobe dummy_hcd 2> /dev/null \
     && modprobe usb_f_hid 2> /dev/null; then
     DEVICE_MODE=gadget
+    DEVICE_RULE="the package's rule"
     gadget_create
     gadget_bind
     wait_until 10 test -c /dev/hidg0 || { echo "no /dev/hidg0 after binding the gadget"; return 1; }
     "$BIN/quelmo-guest-device" --gadget /dev/hidg0 --journal "$RESULTS/device" 2> "$RESULTS/device/stderr.log" &
   else
     DEVICE_MODE=uhid
+    DEVICE_RULE="the test's own rule (the package's needs a USB parent)"
     modprobe uhid
     echo 'SUBSYSTEM=="hidraw", KERNELS=="0003:0483:5750.*", TAG+="uaccess"' > /etc/udev/rules.d/70-quelmo-uhid-test.rules
     udevadm control --reload-rules

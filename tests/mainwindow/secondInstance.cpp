@@ -1,5 +1,6 @@
 // Starts the tool as a second instance would; the single-instance box is
 // answered at once and its title and text printed.
+#include "commandLine.h"
 #include "deviceNotifier.h"
 #include "modalbox.h"
 #include "quelmomain.h"
@@ -15,5 +16,5 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         box.button(QMessageBox::Ok)->click();
     });
-    return quelmoMain(argc, argv);
+    return quelmoMain(argc, argv, CommandLine::ToolPurpose);
 }

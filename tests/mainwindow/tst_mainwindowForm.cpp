@@ -278,7 +278,7 @@ private slots:
         lock->setAttribute(Qt::WA_UnderMouse);
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(m_window, &activate);
-        QVERIFY(!lock->underMouse());
+        QTRY_VERIFY(!lock->underMouse());
 
         // Where the pointer still is over the button, it keeps its look.
         QCursor::setPos(setUp->mapToGlobal(setUp->rect().center()));
@@ -314,7 +314,7 @@ private slots:
         closer.start(50);
         QTest::mousePress(opener, Qt::LeftButton);
         QVERIFY(dialog);
-        QVERIFY(!opener->isDown());
+        QTRY_VERIFY(!opener->isDown());
     }
 
 private:

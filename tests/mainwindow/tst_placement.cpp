@@ -1,10 +1,12 @@
 #include "deviceNotifier.h"
 #include "m_widget.h"
 #include "mainwindowmanager.h"
+#include "modalbox.h"
 #include "quelmomain.h"
 #include "simhid.h"
 #include "warningguard.h"
 
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -71,6 +73,69 @@ private slots:
         QVERIFY2(available.contains(window->frameGeometry()),
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window->frameGeometry().x()).arg(window->frameGeometry().y())
                                 .arg(window->frameGeometry().width()).arg(window->frameGeometry().height())));
+    }
+
+    // The box about a device that may not be opened comes up once the
+    // window stands where it stays.
+    void deniedDeviceIsToldOnceTheWindowIsPlaced()
+    {
+        simhid::plug();
+        simhid::setAccessDenied(true);
+        QRect placeAtBox;
+        bool maximisedAtBox = false;
+        MainWindowManager manager;
+        ModalBox::setHook([&](QMessageBox &) {
+            placeAtBox = manager.mainWindow()->frameGeometry();
+            maximisedAtBox = manager.mainWindow()->isMaximized();
+        });
+        manager.showMainWindow();
+        QTRY_VERIFY(placeAtBox.isValid());
+        ModalBox::clearHook();
+        simhid::setAccessDenied(false);
+        simhid::unplug();
+        QTest::qWait(200);
+        m_widget *window = manager.mainWindow();
+        QCOMPARE(maximisedAtBox, window->isMaximized());
+        // A maximised window's size follows its state when the platform gets to it.
+        if (!maximisedAtBox)
+            QCOMPARE(placeAtBox, window->frameGeometry());
+    }
+
+    // A language switch builds a new window; it stands as the old one stood.
+    void languageSwitchKeepsTheWindowsState_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("maximised") << true;
+        QTest::newRow("normal, moved") << false;
+    }
+
+    void languageSwitchKeepsTheWindowsState()
+    {
+        QFETCH(bool, maximised);
+        MainWindowManager manager;
+        manager.showMainWindow();
+        m_widget *old = manager.mainWindow();
+        const QRect available = old->screen()->availableGeometry();
+        const bool fits = !MainWindowManager::placedGeometry(old->frameGeometry().size(), available).isNull();
+        if (!maximised && !fits)
+            QSKIP("the window opens maximised on this screen");
+        QRect normal;
+        if (maximised) {
+            if (fits)
+                old->showMaximized();
+            QTRY_VERIFY(old->isMaximized());
+        } else {
+            old->move(available.topLeft() + QPoint(available.width() - old->frameGeometry().width(), 0) / 3);
+            QTRY_COMPARE(old->pos(), available.topLeft() + QPoint(available.width() - old->frameGeometry().width(), 0) / 3);
+            normal = old->geometry();
+        }
+        emit old->sig_switchLanguage(3);
+        m_widget *window = manager.mainWindow();
+        QVERIFY(window != old);
+        QTest::qWait(200);
+        QCOMPARE(window->isMaximized(), maximised);
+        if (!maximised)
+            QCOMPARE(window->geometry(), normal);
     }
 
 private:

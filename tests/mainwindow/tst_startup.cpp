@@ -1,3 +1,4 @@
+#include "commandLine.h"
 #include "deviceNotifier.h"
 #include "m_widget.h"
 #include "mainwindowmanager.h"
@@ -133,6 +134,29 @@ private slots:
         QFETCH(QString, checked);
         m_widget window(language);
         QCOMPARE(checkedLanguage(&window), checked);
+    }
+
+    // The splash picture has no words of its own: its subtitle is drawn in
+    // the window's language.
+    void splashSubtitleFollowsTheLanguage()
+    {
+        const struct {
+            int language;
+            const char *subtitle;
+        } languages[] = {{1, "车载音频 DSP 配置"}, {2, "車載音訊 DSP 設定"}, {3, "Car audio DSP configuration"}};
+        const QImage bare(QStringLiteral(":/Picture/StartLogo.png"));
+        MainWindowManager manager;
+        QList<QImage> drawn;
+        for (const auto &l : languages) {
+            manager.switchLanguage(l.language, true);
+            QCOMPARE(QCoreApplication::translate("MainWindowManager", "车载音频 DSP 配置"), QString::fromUtf8(l.subtitle));
+            const QImage picture = MainWindowManager::splashPicture();
+            QCOMPARE(picture.size(), bare.size());
+            QVERIFY(picture.convertToFormat(bare.format()) != bare);
+            for (const QImage &other : qAsConst(drawn))
+                QVERIFY(picture != other);
+            drawn << picture;
+        }
     }
 
     // Qt's own texts (message-box buttons, edit menus, file dialogs) come
@@ -352,6 +376,63 @@ private slots:
         QVERIFY2(line.startsWith(QStringLiteral("quelmo: ")) && line.contains(QStringLiteral("graphical session"))
                      && line.contains(QStringLiteral("-platform offscreen")),
                  qPrintable(line));
+    }
+
+    // A platform that is not there is what is wrong, not the window system.
+    void withAPlatformThatIsNotThere_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("variable");
+        QTest::newRow("-platform nosuch") << QStringList{"-platform", "nosuch"} << QString();
+        QTest::newRow("QT_QPA_PLATFORM=nosuch") << QStringList() << QStringLiteral("nosuch");
+    }
+
+    void withAPlatformThatIsNotThere()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, variable);
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        if (!variable.isEmpty())
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), variable);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(QUELMO_TOOL), args);
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 1);
+        const QStringList lines =
+            QString::fromLocal8Bit(tool.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        const QString line = lines.first();
+        QVERIFY2(line.startsWith(QStringLiteral("quelmo: ")) && line.contains(QStringLiteral("\"nosuch\""))
+                     && line.contains(QStringLiteral("offscreen")) && line.contains(QStringLiteral("xcb"))
+                     && !line.contains(QStringLiteral("graphical session")),
+                 qPrintable(line));
+    }
+
+    // Each program's help says what it is.
+    void helpGivesThePurpose_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("purpose");
+        QTest::newRow("quelmo") << QStringLiteral(QUELMO_TOOL) << QString::fromLatin1(CommandLine::ToolPurpose);
+        QTest::newRow("quelmo-demo") << QStringLiteral(QUELMO_DEMO_TOOL)
+                                     << QString::fromLatin1(CommandLine::DemoPurpose);
+    }
+
+    void helpGivesThePurpose()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, purpose);
+        QProcess tool;
+        tool.start(program, {QStringLiteral("--help")});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QString help = QString::fromLocal8Bit(tool.readAllStandardOutput());
+        QVERIFY2(help.contains(purpose), qPrintable(help));
+        QCOMPARE(help.contains(QStringLiteral("simulated")), program.endsWith(QStringLiteral("-demo")));
     }
 
 private:

@@ -6,10 +6,12 @@
 #include "m_widget_form.h"
 #include "mainwindowmanager.h"
 #include "privateSettings.h"
+#include "quelmomain.h"
 #include "warningguard.h"
 
 #include <QDirIterator>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSplashScreen>
@@ -140,6 +142,30 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&label));
         QCOMPARE(label.pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  QImage(twinOf(path)).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    // The boxes take the twice-as-large render of their icon, not a small
+    // bitmap doubled.
+    void messageBoxIconsAreDrawnAtTheScreensPixels_data()
+    {
+        QTest::addColumn<QMessageBox::Icon>("icon");
+        QTest::newRow("information") << QMessageBox::Information;
+        QTest::newRow("warning") << QMessageBox::Warning;
+        QTest::newRow("critical") << QMessageBox::Critical;
+        QTest::newRow("question") << QMessageBox::Question;
+    }
+
+    void messageBoxIconsAreDrawnAtTheScreensPixels()
+    {
+        QFETCH(QMessageBox::Icon, icon);
+        applyLookAndLocale(*qApp);
+        QMessageBox box(icon, QStringLiteral("title"), QStringLiteral("text"), QMessageBox::Ok);
+        const QPixmap shown = box.iconPixmap();
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        qApp->setStyleSheet(QString());
+        QCOMPARE(box.icon(), icon);
+        QVERIFY2(shown.devicePixelRatio() > 1.9, qPrintable(QString::number(shown.devicePixelRatio())));
+        QCOMPARE(qRound(shown.width() / shown.devicePixelRatio()), size);
     }
 
     void splashShowsTheTwin()

@@ -190,6 +190,31 @@ private slots:
         QVERIFY(n > 50);
     }
 
+    // Words in a picture show alike in every language: the pictures hold
+    // none but the product's name and model, which are not translated.
+    void picturesHoldNoWords()
+    {
+        QStringList words;
+        int pictures = 0;
+        for (QDirIterator it(QStringLiteral(QUELMO_ART_DIR "/svg"), {"*.svg"}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ++pictures;
+            QXmlStreamReader svg(&file);
+            while (!svg.atEnd()) {
+                if (svg.readNext() == QXmlStreamReader::StartElement && svg.name() == QLatin1String("text"))
+                    words << svg.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
+            QVERIFY2(!svg.hasError(), qPrintable(file.fileName()));
+        }
+        QVERIFY(pictures > 50);
+        words.removeDuplicates();
+        words.sort();
+        QCOMPARE(words, (QStringList{QStringLiteral("10-CH DSP"), QStringLiteral("Quelmo")}));
+    }
+
     void iconFontHoldsEveryGlyph()
     {
         const int id = QFontDatabase::addApplicationFont(":/Picture/iconFont.ttf");

@@ -57,6 +57,9 @@ QVector<QByteArray> firmwareFrames()
 // reset question is answered with `resetAnswer` ("是", "否" or nothing).
 struct Boxes {
     QStringList texts;
+    // The icon and the buttons of each box.
+    QList<QMessageBox::Icon> icons;
+    QList<QList<QMessageBox::StandardButton>> buttons;
     QString resetAnswer = QStringLiteral("是");
     std::function<void()> onBusy;
 };
@@ -65,6 +68,11 @@ void answer(Boxes *boxes)
 {
     ModalBox::setHook([boxes](QMessageBox &box) {
         boxes->texts << box.text();
+        boxes->icons << box.icon();
+        QList<QMessageBox::StandardButton> standard;
+        for (QAbstractButton *button : box.buttons())
+            standard << box.standardButton(button);
+        boxes->buttons << standard;
         if (box.text() == QStringLiteral("正在更新固件,请等待!") && boxes->onBusy)
             boxes->onBusy();
         for (QAbstractButton *button : box.buttons()) {
@@ -435,6 +443,11 @@ private slots:
         if (!message.isEmpty())
             expected << message;
         QCOMPARE(m_boxes.texts, expected);
+        if (!message.isEmpty()) {
+            // An error, not a question: a warning with OK.
+            QCOMPARE(m_boxes.icons.last(), QMessageBox::Warning);
+            QCOMPARE(m_boxes.buttons.last(), QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        }
         if (connected)
             QVERIFY(LinkFixture::drain(*m_model));
         QCOMPARE(simhid::factoryResetCount(), resets);

@@ -28,7 +28,7 @@ constexpr QtOption kQtOptions[] = {
 
 }
 
-int CommandLine::handle(int argc, char **argv)
+int CommandLine::handle(int argc, char **argv, const char *purpose)
 {
     if (argc <= 1)
         return -1;
@@ -38,9 +38,8 @@ int CommandLine::handle(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "Configures a ten-output car-audio signal processor attached over USB.\n"
-        "Qt's own options (-platform, -style, ...) are taken as well."));
+    parser.setApplicationDescription(QString::fromUtf8(purpose)
+                                     + QStringLiteral("\nQt's own options (-platform, -style, ...) are taken as well."));
     // Not addHelpOption(): its --help-all would offer Qt's options, which are Qt's to document.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Displays help on commandline options."));

@@ -1,3 +1,4 @@
+#include "commandLine.h"
 #include "quelmomain.h"
 
 #ifdef QUELMO_DEMO
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
     // Only tests read the device's frame log; a demo left running keeps none.
     simhid::setFrameLogLimit(0);
     DeviceNotifier::setDefaultSource(DeviceNotifier::Source::Enumeration);
+    return quelmoMain(argc, argv, CommandLine::DemoPurpose);
+#else
+    return quelmoMain(argc, argv, CommandLine::ToolPurpose);
 #endif
-    return quelmoMain(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QLibraryInfo>
 #include <QPixmapCache>
 #include <QScreen>
@@ -135,7 +136,11 @@ void MainWindowManager::switchLanguage(int index, bool state)
 
     bool locked = false;
     int undelivered = 0;
+    bool maximised = false;
+    QRect normalPlace;
     if (m_mainWindow) {
+        maximised = m_mainWindow->isMaximized();
+        normalPlace = m_mainWindow->isMaximized() ? m_mainWindow->normalGeometry() : m_mainWindow->geometry();
         m_mainWindow->disconnect(this);
         undelivered = m_mainWindow->deliverQueuedEdits();
         locked = m_mainWindow->m_locked;
@@ -163,6 +168,12 @@ void MainWindowManager::switchLanguage(int index, bool state)
         m_mainWindow->startLocked();
     connect(m_mainWindow, &m_widget::sig_switchLanguage, this,
             qOverload<int>(&MainWindowManager::switchLanguage));
+    // The new window stands as the old one stood; showMainWindow centres
+    // only a window not placed yet.
+    if (normalPlace.isValid())
+        m_mainWindow->setGeometry(normalPlace);
+    if (maximised)
+        m_mainWindow->setWindowState(Qt::WindowMaximized);
     showMainWindow();
     if (undelivered > 0)
         m_mainWindow->tellUndeliveredEdits(undelivered);
@@ -174,9 +185,12 @@ void MainWindowManager::showMainWindow()
         showSplashScreen();
     endSplashScreen();
     m_mainWindow->show();
-    m_mainWindow->ConnectDevice();
     QCoreApplication::processEvents();
-    centerWindow();
+    if (!m_mainWindow->testAttribute(Qt::WA_Moved) && !m_mainWindow->isMaximized())
+        centerWindow();
+    // After the window is placed: what the link tells at once (a device it
+    // may not open) comes up over the window where it stays.
+    m_mainWindow->ConnectDevice();
 }
 
 void MainWindowManager::showSplashScreen()
@@ -184,7 +198,7 @@ void MainWindowManager::showSplashScreen()
     m_splash = new QSplashScreen;
     // Not through QPixmap's file loading, whose cache would keep the picture
     // for the rest of the process after the splash has gone.
-    m_splash->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/StartLogo.png"))));
+    m_splash->setPixmap(QPixmap::fromImage(splashPicture()));
     m_splash->show();
     m_splashClock.start();
     // A window system maps and exposes windows asynchronously: wait for the
@@ -195,6 +209,20 @@ void MainWindowManager::showSplashScreen()
     m_splash->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QGuiApplication::sync();
+}
+
+QImage MainWindowManager::splashPicture()
+{
+    QImage picture = Look::picture(QStringLiteral(":/Picture/StartLogo.png"));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPixelSize(19);
+    painter.setFont(font);
+    painter.setPen(QColor(0x8b, 0x97, 0xab));
+    // Under the name, where the picture leaves room for it.
+    painter.drawText(QPointF(254, 204), tr("车载音频 DSP 配置"));
+    return picture;
 }
 
 // The rest of the splash's two seconds, without events, then it goes.

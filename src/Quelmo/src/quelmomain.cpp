@@ -60,9 +60,9 @@ void skipUnusedOpenGl()
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
-int quelmoMain(int argc, char **argv)
+int quelmoMain(int argc, char **argv, const char *purpose)
 {
-    const int answered = CommandLine::handle(argc, argv);
+    const int answered = CommandLine::handle(argc, argv, purpose);
     if (answered >= 0)
         return answered;
 

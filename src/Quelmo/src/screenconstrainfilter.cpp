@@ -13,13 +13,21 @@ namespace {
 // it through places it does not keep; a resize sent meanwhile can make it
 // keep the window's own top left and put the title bar above it. So a
 // framed window is fitted once it has stood still this long with its frame
-// known, and looked at again after each fit, a few times at most: a window
-// manager may insist on a place of its own.
+// known, and looked at again after every later move or resize for as long
+// as it is shown, however late the window manager's last one comes. A
+// window manager may insist on a place of its own: a fit it undoes, putting
+// the window back where the fit took it from, is tried again only so often.
 constexpr int SettleMs = 100;
-constexpr int SettleFits = 3;
+constexpr int InsistedFits = 2;
+// While the window manager has not framed the window yet (none may run),
+// it is looked at this often at most.
+constexpr int FramePolls = 50;
 const char kSettleTimer[] = "quelmoSettleTimer";
-// On the timer: the fits made since the window was shown, -1 once settled.
-const char kSettleFits[] = "quelmoSettleFits";
+// On the timer: where the last fit took the window from, the fits the
+// window manager undid and the looks for a frame, in this showing.
+const char kFittedFrom[] = "quelmoFittedFrom";
+const char kUndoneFits[] = "quelmoUndoneFits";
+const char kFramePolls[] = "quelmoFramePolls";
 
 QRect availableArea(QWidget *window)
 {
@@ -61,23 +69,30 @@ QTimer *settleTimer(QWidget *window)
     return window->findChild<QTimer *>(QLatin1String(kSettleTimer), Qt::FindDirectChildrenOnly);
 }
 
-bool isSettling(QTimer *timer)
-{
-    return timer && timer->property(kSettleFits).toInt() >= 0;
-}
-
 void settle(QWidget *window, QTimer *timer)
 {
     const QRect area = availableArea(window);
-    if (!isSettling(timer) || decoration(window).isNull() || area.isEmpty())
+    if (!window->isVisible() || area.isEmpty())
         return;
-    const QRect target = fitted(window, area);
-    const int fits = timer->property(kSettleFits).toInt();
-    if (target == QRect(window->pos(), window->size()) || fits >= SettleFits) {
-        timer->setProperty(kSettleFits, -1);
+    if (decoration(window).isNull()) {
+        const int polls = timer->property(kFramePolls).toInt();
+        if (polls < FramePolls) {
+            timer->setProperty(kFramePolls, polls + 1);
+            timer->start();
+        }
         return;
     }
-    timer->setProperty(kSettleFits, fits + 1);
+    const QRect current(window->pos(), window->size());
+    const QRect target = fitted(window, area);
+    if (target == current)
+        return;
+    if (current == timer->property(kFittedFrom).toRect()) {
+        const int undone = timer->property(kUndoneFits).toInt() + 1;
+        timer->setProperty(kUndoneFits, undone);
+        if (undone > InsistedFits)
+            return;
+    }
+    timer->setProperty(kFittedFrom, current);
     window->resize(target.size());
     window->move(target.topLeft());
 }
@@ -92,7 +107,9 @@ void startSettling(QWidget *window)
         timer->setInterval(SettleMs);
         QObject::connect(timer, &QTimer::timeout, window, [window, timer] { settle(window, timer); });
     }
-    timer->setProperty(kSettleFits, 0);
+    timer->setProperty(kFittedFrom, QRect());
+    timer->setProperty(kUndoneFits, 0);
+    timer->setProperty(kFramePolls, 0);
     timer->start();
 }
 
@@ -110,8 +127,11 @@ bool ScreenConstrainFilter::eventFilter(QObject *watched, QEvent *event)
         if (isFramed(widget))
             startSettling(widget);
     } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
-        if (QTimer *timer = settleTimer(widget); isSettling(timer))
+        if (QTimer *timer = settleTimer(widget); timer && widget->isVisible())
             timer->start();
+    } else if (event->type() == QEvent::Hide) {
+        if (QTimer *timer = settleTimer(widget))
+            timer->stop();
     }
     return false;
 }

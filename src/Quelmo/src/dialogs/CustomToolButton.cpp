@@ -2,7 +2,11 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+#include <QToolTip>
 
 CustomToolButton::CustomToolButton(QWidget *parent)
     : QToolButton(parent)
@@ -38,4 +42,37 @@ void CustomToolButton::contextMenuEvent(QContextMenuEvent *event)
     menu.addAction(m_readAction);
     menu.addAction(m_writeAction);
     menu.exec(event->globalPos());
+}
+
+QString CustomToolButton::shownText() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int needed = metrics.horizontalAdvance(text());
+    // The size hint is the text's width, a space on either side and the
+    // style's margins, border and padding; what the button has beyond those
+    // (the spaces included) is the text's room.
+    const int room = width() - (sizeHint().width() - needed - 2 * metrics.horizontalAdvance(QLatin1Char(' ')));
+    return needed <= room ? text() : metrics.elidedText(text(), Qt::ElideRight, room);
+}
+
+void CustomToolButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.text = shownText();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+}
+
+bool CustomToolButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const QString shown = shownText();
+        if (shown != text())
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QToolButton::event(event);
 }

@@ -5,13 +5,17 @@
 class QAction;
 
 // A preset group button: a click runs the dialog's main action for the
-// group; a right click offers the three group actions.
+// group; a right click offers the three group actions. A name too long for
+// the button is drawn elided, and the whole name is its tooltip.
 class CustomToolButton : public QToolButton
 {
     Q_OBJECT
 
 public:
     explicit CustomToolButton(QWidget *parent = nullptr);
+
+    // The text as drawn: the whole text where it fits, else elided.
+    QString shownText() const;
 
     QAction *m_deleteAction = nullptr;
     QAction *m_readAction = nullptr;
@@ -29,4 +33,6 @@ public slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 };

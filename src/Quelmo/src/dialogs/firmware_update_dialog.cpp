@@ -320,12 +320,13 @@ void firmware_update_dialog::factoryReset()
     ModalBox::exec(question);
     if (question.clickedButton() != yes)
         return;
+    // Errors, not questions: a warning with OK.
     if (!m_editor->linkRunning()) {
-        showHint(tr("设备未连接,无法恢复出厂设置!"));
+        ModalBox::warning(tr("警告"), tr("设备未连接,无法恢复出厂设置!"));
         return;
     }
     if (!m_editor->factoryReset())
-        showHint(tr("未设置恢复出厂设置所需的校验字节(FactoryResetKey),无法恢复出厂设置!"));
+        ModalBox::warning(tr("警告"), tr("未设置恢复出厂设置所需的校验字节(FactoryResetKey),无法恢复出厂设置!"));
 }
 
 void firmware_update_dialog::showHint(const QString &text)

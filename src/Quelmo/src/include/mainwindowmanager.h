@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QRect>
 
+class QImage;
 class QSplashScreen;
 class QTranslator;
 class QWidget;
@@ -28,6 +29,10 @@ public:
     // available area, or a null rectangle where it does not fit (it then
     // opens maximised).
     static QRect placedGeometry(const QSize &size, const QRect &available);
+
+    // The splash picture with its subtitle in the installed language: the
+    // picture itself carries no words.
+    static QImage splashPicture();
 
 public slots:
     void showMainWindow();

@@ -4,7 +4,8 @@
 
 // Held while the application object is built. Qt ends the process with an
 // abort when no window system can be reached (no display, a display that
-// does not answer); this says so in one line and exits with 1 instead. What
+// does not answer) or the platform asked for is not there; this says which
+// in one line, naming the platforms there are, and exits with 1 instead. What
 // Qt logs meanwhile is held, and passed on once the application stands.
 class PlatformStartGuard
 {

@@ -4,7 +4,8 @@ class QApplication;
 
 // The program: single instance, screen constraint, number locale, style
 // sheet, then the window manager and the event loop. Returns the exit code.
-int quelmoMain(int argc, char **argv);
+// purpose: the program's line in --help (CommandLine::ToolPurpose, ...).
+int quelmoMain(int argc, char **argv, const char *purpose);
 
 // Nothing draws with OpenGL, yet the first native window would make the xcb
 // platform load its GL integration (about half the resident memory and a

@@ -10,9 +10,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -35,25 +35,42 @@ TitleBar::TitleBar(Ui::MainWindow *form, DeviceEditor *editor, const QFont &icon
 
 bool TitleBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::WindowUnblocked || event->type() == QEvent::WindowActivate)
-        clearStaleLooks();
+    switch (event->type()) {
+    case QEvent::WindowBlocked:
+        // A button down now had its press open a dialog (itself or from its
+        // menu): its release goes to the dialog, or to a window that takes
+        // no mouse events while blocked.
+        for (QPushButton *button : m_ui->TitleBar->findChildren<QPushButton *>()) {
+            if (button->isDown())
+                m_downWhenBlocked.append(button);
+        }
+        break;
+    case QEvent::WindowUnblocked:
+    case QEvent::WindowActivate:
+        // Once the press that opened the dialog has returned: a menu button
+        // ends its own press then, and only a change of its state repaints it.
+        QTimer::singleShot(0, this, &TitleBar::clearStaleLooks);
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void TitleBar::clearStaleLooks()
 {
     const QPoint pointer = QCursor::pos();
-    const bool held = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+    const bool blocked = QApplication::activeModalWidget() != nullptr;
     for (QPushButton *button : m_ui->TitleBar->findChildren<QPushButton *>()) {
-        if (button->underMouse() && !button->rect().contains(button->mapFromGlobal(pointer))) {
+        if (button->underMouse() && !button->rect().contains(button->mapFromGlobal(pointer)))
             button->setAttribute(Qt::WA_UnderMouse, false);
-            button->update();
-        }
-        // A button whose press opened a dialog never saw its release, which
-        // went to the dialog; setDown() releases it without a click.
-        if (button->isDown() && !held)
+        // setDown() releases without a click.
+        if (!blocked && m_downWhenBlocked.contains(button) && button->isDown())
             button->setDown(false);
+        button->update();
     }
+    if (!blocked)
+        m_downWhenBlocked.clear();
 }
 
 TitleBar::~TitleBar()

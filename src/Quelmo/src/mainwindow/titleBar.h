@@ -2,11 +2,13 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 class QAction;
 class QFont;
 class QMenu;
+class QPushButton;
 class QWidget;
 class DeviceEditor;
 struct LightData;
@@ -36,7 +38,8 @@ public:
     void showLinkState(LinkState state);
     // A button the pointer left while a menu or dialog held the mouse gets no
     // leave event, and one whose press opened a dialog no release: their
-    // hover and pressed looks end when that menu or dialog has closed.
+    // hover and pressed looks end when that menu or dialog has closed. One
+    // rule for every title-bar button, those with a menu included.
     void clearStaleLooks();
     void showWindowState(bool maximised);
 
@@ -82,4 +85,5 @@ private:
     Ui::MainWindow *m_ui;
     DeviceEditor *m_editor;
     bool m_mainControlsReceived = false; // the device's main controls have been shown
+    QList<QPointer<QPushButton>> m_downWhenBlocked; // held down as a dialog blocked the window
 };
