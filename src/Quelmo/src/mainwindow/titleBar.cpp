@@ -162,7 +162,7 @@ void TitleBar::connectControls(QWidget *window)
     connect(m_ui->Main_Vol_SpinBox, &main_channel_volume_DoubleSpinBox_control::editingFinished, this,
             [this](double value) { m_ui->Main_Vol_Slider->setValue(int(value)); });
     connect(m_ui->Main_Vol_Slider, &QSlider::valueChanged, this,
-            [this](int value) { m_ui->Main_Vol_SpinBox->setValue(value); });
+            [this](int value) { m_ui->Main_Vol_SpinBox->showValue(value); });
 
     connect(m_ui->Main_Sour_comboBox, &CustomComboBox::currentIndexChanged, this, &TitleBar::onMainSourceChanged);
     connect(m_ui->Main_Vol_Slider, &QSlider::valueChanged, this, &TitleBar::onMainVolumeChanged);
@@ -309,7 +309,6 @@ void TitleBar::showMainVolumeSilently(int code)
     if (m_ui->Main_Vol_Slider->value() == shown && int(m_ui->Main_Vol_SpinBox->value()) == shown)
         return;
     const QSignalBlocker sliderBlocker(m_ui->Main_Vol_Slider);
-    const QSignalBlocker boxBlocker(m_ui->Main_Vol_SpinBox);
     m_ui->Main_Vol_Slider->setValue(code);
-    m_ui->Main_Vol_SpinBox->setValue(m_ui->Main_Vol_Slider->value());
+    m_ui->Main_Vol_SpinBox->showValue(m_ui->Main_Vol_Slider->value());
 }
