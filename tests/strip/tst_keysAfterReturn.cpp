@@ -222,9 +222,21 @@ private slots:
 
     // The device holds its factory main volume 132, above the box's range;
     // the status polls that come while the user types leave the text alone,
-    // and Return sends what was typed.
+    // and Return sends what was typed, the box's end (0.0 dB) too.
+    void mainVolumeTypedOverAFactoryValue_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("-12 dB") << "-12" << 96 << "-12.0dB";
+        QTest::newRow("0 dB, the slider's end") << "0" << 120 << "0.0dB";
+    }
+
     void mainVolumeTypedOverAFactoryValue()
     {
+        QFETCH(QString, typed);
+        QFETCH(int, code);
+        QFETCH(QString, shown);
         System s = simhid::systemRecord();
         s.mainVol = 132;
         simhid::setSystemRecord(s);
@@ -235,23 +247,28 @@ private slots:
         main_channel_volume_DoubleSpinBox_control* box = w->ui.Main_Vol_SpinBox;
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // Only a typed value is written: a visit leaves the device's 132.
+        QTest::mouseClick(editOf(box), Qt::LeftButton);
+        w->setFocus();
+        QVERIFY(settle());
+        QCOMPARE(int(simhid::systemRecord().mainVol), 132);
+
         QTest::mouseClick(editOf(box), Qt::LeftButton);
         QTest::qWait(20);
         editOf(box)->selectAll();
-        for (const char key : QByteArray("-12"))
-            QTest::keyClick(w->windowHandle(), key);
+        for (const QChar key : typed)
+            QTest::keyClick(w->windowHandle(), key.toLatin1());
         // Status reports go on: the display hold of an edit is not at work.
-        QVERIFY(settle());
         QTest::qWait(1100);
         QVERIFY(settle());
-        QCOMPARE(editOf(box)->text(), QString("-12"));
+        QCOMPARE(editOf(box)->text(), typed);
         const int from = logSize();
         QTest::keyClick(w->windowHandle(), Qt::Key_Return);
         QVERIFY(settle());
-        QCOMPARE(int(simhid::systemRecord().mainVol), 96);
+        QCOMPARE(int(simhid::systemRecord().mainVol), code);
         QCOMPARE(writesSince(from).size(), 1);
-        QCOMPARE(box->text(), QString("-12.0dB"));
-        QCOMPARE(w->ui.Main_Vol_Slider->value(), 96);
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(w->ui.Main_Vol_Slider->value(), code);
     }
 };
 

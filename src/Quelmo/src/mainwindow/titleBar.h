@@ -82,4 +82,5 @@ private:
     Ui::MainWindow *m_ui;
     DeviceEditor *m_editor;
     bool m_mainControlsReceived = false; // the device's main controls have been shown
+    bool m_mainVolumeTyped = false;      // the box's text was edited since its last report
 };
