@@ -5,6 +5,7 @@
 #include "gain_doubleSpinBox_control.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
 #include "qvalue_doubleSpinBox_control.h"
+#include "receivedValue.h"
 
 #include "warningguard.h"
 
@@ -484,6 +485,53 @@ private slots:
         QTest::keyClick(m_window->windowHandle(), Qt::Key_5);
         QCOMPARE(triggered.count(), 0);
         QCOMPARE(editOf(box)->text(), QString("5"));
+    }
+
+    // A value received while the user types leaves the typed text, which
+    // Return then commits; a text that is no number commits the received
+    // value. A box nobody types in shows it at once.
+    void receivedValueLeavesTypedText_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("committed");
+        QTest::newRow("frequency, typed") << "frequency" << "150" << 150.0;
+        QTest::newRow("frequency, no number") << "frequency" << "" << 400.0;
+        QTest::newRow("plain box, typed") << "plain" << "150" << 150.0;
+        QTest::newRow("plain box, no number") << "plain" << "" << 400.0;
+    }
+
+    void receivedValueLeavesTypedText()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(double, committed);
+        QAbstractSpinBox *box = shownBox(kind == "plain" ? "frequency" : kind);
+        QSpinBox *plain = nullptr;
+        if (kind == "plain") {
+            plain = new QSpinBox(m_window.get());
+            plain->setRange(20, 20000);
+            m_window->layout()->addWidget(plain);
+            plain->show();
+            box = plain;
+        }
+        const auto receive = [&](int value) {
+            if (plain)
+                showReceivedValue(plain, value);
+            else
+                static_cast<frequency_spinbox_control *>(box)->showValue(value);
+        };
+        receive(300);
+        QCOMPARE(box->text(), QString("300"));
+        box->setFocus();
+        editOf(box)->selectAll();
+        QTest::keyClicks(box, typed);
+        if (typed.isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
+        receive(400);
+        QCOMPARE(editOf(box)->text(), typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(code(box), committed);
     }
 
     void clicks_data()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "receivedValue.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
@@ -45,30 +47,8 @@ public:
             showValue(this->value());
     }
 
-    // Shows a value from outside an edit (a device report) with the box's
-    // signals blocked. A text the user is typing stays, and the edit's end
-    // reports it; the value underneath is the new one, so a text that is no
-    // number reports that, not an older value.
-    void showValue(Value code)
-    {
-        const QSignalBlocker blocker(this);
-        QLineEdit *edit = this->lineEdit();
-        if (!this->hasFocus() || !edit->isModified()) {
-            this->setValue(code);
-            return;
-        }
-        const QString typed = edit->text();
-        const int cursor = edit->cursorPosition();
-        const int selectionStart = edit->selectionStart();
-        const int selectionLength = edit->selectedText().size();
-        this->setValue(code);
-        edit->setText(typed);
-        if (selectionStart >= 0)
-            edit->setSelection(selectionStart, selectionLength);
-        else
-            edit->setCursorPosition(cursor);
-        edit->setModified(true);
-    }
+    // A device report: it leaves a text the user is typing (receivedValue.h).
+    void showValue(Value code) { showReceivedValue(this, code); }
 
 protected:
     enum Option {
