@@ -209,15 +209,9 @@ protected:
 
 private:
     // A key the line edit would take as typed text.
-    static bool typesText(const QKeyEvent *event)
-    {
-        return !event->text().isEmpty() && event->text().at(0).isPrint();
-    }
+    static bool typesText(const QKeyEvent *event) { return !event->text().isEmpty() && event->text().at(0).isPrint(); }
 
-    static bool isDigit(const QKeyEvent *event)
-    {
-        return event->text().size() == 1 && event->text().at(0).isDigit();
-    }
+    static bool isDigit(const QKeyEvent *event) { return event->text().size() == 1 && event->text().at(0).isDigit(); }
 
     // Whether the window has shortcuts on digit keys (the mute keys).
     bool windowBindsDigits() const

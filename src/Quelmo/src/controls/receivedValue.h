@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
