@@ -385,8 +385,8 @@ private slots:
         QCOMPARE(simhid::systemRecord().mainVol, volume);
     }
 
-    // A box that commits with Return gives the focus back to the window, so
-    // the next digit is a mute key again, not a new value for the box.
+    // After Return in a box the next digit is a mute key again, not a new
+    // value for the box; the box keeps the focus for the other keys.
     void digitAfterReturnIsAMuteKey_data()
     {
         QTest::addColumn<BoxOf>("box");
@@ -424,7 +424,7 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(committed(), code);
         const QString shown = edited->text();
-        QVERIFY(!edited->hasFocus());
+        QVERIFY(edited->hasFocus());
 
         const bool mutedBefore = w->m_muteButtons[4]->isChecked();
         const int from = logSize();
@@ -444,8 +444,8 @@ private slots:
         QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
     }
 
-    // After Return the keyboard moves start from the box committed, as if it
-    // still held the focus for them; the digits stay mute keys meanwhile.
+    // After Return the keyboard moves start from the box committed; the
+    // digits stay mute keys meanwhile.
     void movesAfterReturn_data()
     {
         QTest::addColumn<BoxOf>("box");
@@ -475,7 +475,7 @@ private slots:
         QTest::mouseClick(edited->findChild<QLineEdit*>(), Qt::LeftButton);
         QVERIFY(edited->hasFocus());
         QTest::keyClick(w->windowHandle(), Qt::Key_Return);
-        QVERIFY(!edited->hasFocus());
+        QVERIFY(edited->hasFocus());
         const bool mutedBefore = w->m_muteButtons[4]->isChecked();
         QTest::keyClick(w->windowHandle(), Qt::Key_5);
         QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
@@ -486,7 +486,7 @@ private slots:
     }
 
     // Activation after a dialog hands the focus back to the box that had
-    // it; the box passes it on to the window.
+    // it; the digits are mute keys then, as after Return.
     void digitAfterADialogIsAMuteKey()
     {
         QLineEdit* edit = w->m_volSpinBoxes[0]->findChild<QLineEdit*>();
@@ -500,7 +500,6 @@ private slots:
         }
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QVERIFY(!w->m_volSpinBoxes[0]->hasFocus());
         const QString shown = w->m_volSpinBoxes[0]->text();
         const bool mutedBefore = w->m_muteButtons[4]->isChecked();
         QTest::keyClick(w->windowHandle(), Qt::Key_5);

@@ -5,6 +5,8 @@
 
 void QuelmoTest::typeInto(QAbstractSpinBox *box, const QString &text)
 {
+    if (box->hasFocus())
+        box->window()->setFocus();
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, text);

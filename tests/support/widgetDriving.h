@@ -11,6 +11,8 @@ class QString;
 namespace QuelmoTest {
 
 // Types the text into the box as a user does: focus, select all, keys, Return.
+// A box still focused after an earlier Return is left first: there the
+// digits are the window's keys until the user comes back into the box.
 void typeInto(QAbstractSpinBox *box, const QString &text);
 
 // Runs `open`, which shows a modal dialog and returns once it has closed;

@@ -5,9 +5,11 @@
 #include "gain_doubleSpinBox_control.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
 #include "qvalue_doubleSpinBox_control.h"
+#include "receivedValue.h"
 
 #include "warningguard.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -352,16 +354,14 @@ private slots:
         } counter(&enterReachedTheWindow);
         m_window->installEventFilter(&counter);
         QTest::keyClick(box, Qt::Key_Enter);
-        // One report: the focus then goes to the window without another.
+        // One report; the box keeps the focus.
         QCOMPARE(spy->count(), 1);
         QCOMPARE(spy->first().first().toDouble(), code(box));
-        QVERIFY(!box->hasFocus());
-        QVERIFY(m_window->hasFocus());
+        QVERIFY(box->hasFocus());
         // The delay box keeps Enter to itself; the others hand it on.
         QCOMPARE(enterReachedTheWindow, kind.startsWith("delay") ? 0 : 1);
 
         spy->clear();
-        box->setFocus();
         m_window->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)->setFocus();
         QCOMPARE(spy->count(), 1);
         QCOMPARE(spy->first().first().toDouble(), code(box));
@@ -407,24 +407,131 @@ private slots:
         QCOMPARE(editOf(box)->text(), shown);
     }
 
-    // A box whose window is activated again (a dialog closed) passes the
-    // focus Qt hands back to it on to the window, and reports nothing new.
-    void activationPassesTheFocusOn()
+    // After Return, or when the window is activated again (a dialog closed),
+    // a window's digit shortcut takes the digit and the box's text stays; in
+    // a window without one the digit types as it would without Return. A
+    // click into the box makes the digits type again.
+    void digitsAfterReturn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("bound");
+        QTest::addColumn<bool>("byActivation");
+        for (const QString &kind : allKinds) {
+            QTest::newRow(qPrintable(kind + ", window binds 5")) << kind << true << false;
+            QTest::newRow(qPrintable(kind + ", no digit shortcut")) << kind << false << false;
+        }
+        QTest::newRow("volume, activated again") << "volume" << true << true;
+        QTest::newRow("delay, activated again") << "delay-ms" << true << true;
+    }
+
+    void digitsAfterReturn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, bound);
+        QFETCH(bool, byActivation);
+        QAbstractSpinBox *box = shownBox(kind);
+        setCode(box, kind == "gain" ? 500 : kind == "q" ? 100 : 50);
+        auto *five = new QAction(m_window.get());
+        five->setShortcut(QKeySequence(QStringLiteral("5")));
+        QSignalSpy triggered(five, &QAction::triggered);
+        if (bound)
+            m_window->addAction(five);
+        QTest::mouseClick(editOf(box), Qt::LeftButton);
+        QVERIFY(box->hasFocus());
+        if (byActivation) {
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &other);
+            QApplication::setActiveWindow(m_window.get());
+            QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+        } else {
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        }
+        QVERIFY(box->hasFocus());
+        editOf(box)->selectAll();
+        const QString shown = box->text();
+        auto spy = finishedSpy(box);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_5);
+        QCOMPARE(triggered.count(), bound ? 1 : 0);
+        QVERIFY(bound ? editOf(box)->text() == shown : editOf(box)->text().startsWith("5"));
+        // A digit no shortcut takes is no edit either.
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_7);
+        QVERIFY(bound ? editOf(box)->text() == shown : editOf(box)->text().startsWith("57"));
+        QVERIFY(spy->isEmpty());
+
+        if (!bound)
+            return;
+        QTest::mouseClick(editOf(box), Qt::LeftButton);
+        editOf(box)->selectAll();
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_5);
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(editOf(box)->text(), QString("5"));
+    }
+
+    // A key that edits the text after Return (here Backspace) makes the
+    // digits type again, so a new number can be typed without a click.
+    void editingKeyEndsTheDigitHandOver()
     {
         QAbstractSpinBox *box = shownBox("volume");
+        auto *five = new QAction(m_window.get());
+        five->setShortcut(QKeySequence(QStringLiteral("5")));
+        m_window->addAction(five);
+        QSignalSpy triggered(five, &QAction::triggered);
+        QTest::mouseClick(editOf(box), Qt::LeftButton);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        editOf(box)->selectAll();
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Backspace);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_5);
+        QCOMPARE(triggered.count(), 0);
+        QCOMPARE(editOf(box)->text(), QString("5"));
+    }
+
+    // A value received while the user types leaves the typed text, which
+    // Return then commits; a text that is no number commits the received
+    // value. A box nobody types in shows it at once.
+    void receivedValueLeavesTypedText_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("committed");
+        QTest::newRow("frequency, typed") << "frequency" << "150" << 150.0;
+        QTest::newRow("frequency, no number") << "frequency" << "" << 400.0;
+        QTest::newRow("plain box, typed") << "plain" << "150" << 150.0;
+        QTest::newRow("plain box, no number") << "plain" << "" << 400.0;
+    }
+
+    void receivedValueLeavesTypedText()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(double, committed);
+        QAbstractSpinBox *box = shownBox(kind == "plain" ? "frequency" : kind);
+        QSpinBox *plain = nullptr;
+        if (kind == "plain") {
+            plain = new QSpinBox(m_window.get());
+            plain->setRange(20, 20000);
+            m_window->layout()->addWidget(plain);
+            plain->show();
+            box = plain;
+        }
+        const auto receive = [&](int value) {
+            if (plain)
+                showReceivedValue(plain, value);
+            else
+                static_cast<frequency_spinbox_control *>(box)->showValue(value);
+        };
+        receive(300);
+        QCOMPARE(box->text(), QString("300"));
         box->setFocus();
-        QVERIFY(box->hasFocus());
-        auto spy = finishedSpy(box);
-        QWidget other;
-        other.show();
-        other.activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), &other);
-        QCOMPARE(spy->count(), 1);
-        QApplication::setActiveWindow(m_window.get());
-        QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
-        QVERIFY(!box->hasFocus());
-        QVERIFY(m_window->hasFocus());
-        QCOMPARE(spy->count(), 1);
+        editOf(box)->selectAll();
+        QTest::keyClicks(box, typed);
+        if (typed.isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
+        receive(400);
+        QCOMPARE(editOf(box)->text(), typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(code(box), committed);
     }
 
     void clicks_data()

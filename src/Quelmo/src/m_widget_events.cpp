@@ -6,8 +6,6 @@
 #include "m_widget_form.h"
 
 #include "channelStrip.h"
-#include "eqBandPanel.h"
-#include "focusRelease.h"
 #include "masklayer.h"
 #include "slidingsidebar.h"
 #include "titleBar.h"
@@ -38,17 +36,10 @@ bool m_widget::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::WindowStateChange && m_titleBar)
         m_titleBar->showWindowState(isMaximized());
-    if (watched == this && event->type() == QEvent::FocusOut)
-        FocusRelease::forget(this);
     // The select buttons take no focus; a click on one leaves it with the
-    // window, where Tab and Backtab still move between channels. A box that
-    // committed with Return left it with the window too (the digits are mute
-    // keys then), and the moves still start from that box.
+    // window, where Tab and Backtab still move between channels.
     if (watched == this && event->type() == QEvent::KeyPress && m_strip) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        QObject *box = FocusRelease::releasedBy(this);
-        if (box && (m_strip->moveFocusFrom(box, key) || (m_eqPanel && m_eqPanel->moveFocusFrom(box, key))))
-            return true;
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             m_strip->selectNeighbour(key == Qt::Key_Tab);
             return true;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "focusRelease.h"
+#include "receivedValue.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -20,10 +22,14 @@
 //
 // A typed number beyond the range ends at the range's end: it is never
 // refused digit by digit, which would leave a shorter, different number.
+//
 // After Return or Enter, and when its window hands the focus back on being
-// activated again, the box gives the focus to its window, so the window's
-// keys (the mute keys) work again; a click into the box still edits. The
-// window keeps the keyboard moves from the box (FocusRelease).
+// activated again, a box whose window binds digit keys (the mute keys)
+// leaves the digits to the window: text keys meet the window's shortcuts
+// first, and a digit no shortcut takes is not typed. The box keeps the
+// focus, so every other key (the steps, Tab, the window's moves) does what
+// it does without Return. A click into the box, or a key that edits its
+// text, makes the digits type again.
 template <class SpinBox>
 class CodeSpinBox : public SpinBox
 {
@@ -38,8 +44,11 @@ public:
         if (unknown)
             this->lineEdit()->clear();
         else
-            this->setValue(this->value());
+            showValue(this->value());
     }
+
+    // A device report: it leaves a text the user is typing (receivedValue.h).
+    void showValue(Value code) { showReceivedValue(this, code); }
 
 protected:
     enum Option {
@@ -66,6 +75,7 @@ protected:
         }
         this->installEventFilter(this);
         this->lineEdit()->installEventFilter(this);
+        QObject::connect(this->lineEdit(), &QLineEdit::textEdited, this, [this] { m_digitsToWindow = false; });
     }
 
     // Emits the box's editingFinished(code).
@@ -102,8 +112,20 @@ protected:
         reportEdit(Value(qBound<qint64>(this->minimum(), code, this->maximum())));
     }
 
+    bool event(QEvent *event) override
+    {
+        if (m_digitsToWindow && event->type() == QEvent::ShortcutOverride
+            && typesText(static_cast<QKeyEvent *>(event))) {
+            event->ignore();
+            return true;
+        }
+        return SpinBox::event(event);
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::MouseButtonPress && (watched == this || watched == this->lineEdit()))
+            m_digitsToWindow = false;
         if (isLeftPress(event)) {
             if (m_options & SelectAtPress) {
                 if (watched == this || watched == this->lineEdit())
@@ -118,6 +140,11 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
+        // A digit no window shortcut took: as the window's key, it does nothing.
+        if (m_digitsToWindow && isDigit(event)) {
+            event->ignore();
+            return;
+        }
         if (!isCommitKey(event)) {
             SpinBox::keyPressEvent(event);
             return;
@@ -127,7 +154,7 @@ protected:
             event->accept();
         else
             SpinBox::keyPressEvent(event);
-        releaseFocus();
+        m_digitsToWindow = windowBindsDigits();
     }
 
     void focusInEvent(QFocusEvent *event) override
@@ -136,7 +163,7 @@ protected:
         // asked for it, and what was typed was reported when it left.
         if (event->reason() == Qt::ActiveWindowFocusReason) {
             SpinBox::focusInEvent(event);
-            releaseFocus();
+            m_digitsToWindow = windowBindsDigits();
             return;
         }
         if (m_options & SelectOnFocusIn)
@@ -146,8 +173,8 @@ protected:
 
     void focusOutEvent(QFocusEvent *event) override
     {
-        if (!m_releasing)
-            reportTyped();
+        m_digitsToWindow = false;
+        reportTyped();
         SpinBox::focusOutEvent(event);
     }
 
@@ -181,6 +208,22 @@ protected:
     }
 
 private:
+    // A key the line edit would take as typed text.
+    static bool typesText(const QKeyEvent *event) { return !event->text().isEmpty() && event->text().at(0).isPrint(); }
+
+    static bool isDigit(const QKeyEvent *event) { return event->text().size() == 1 && event->text().at(0).isDigit(); }
+
+    // Whether the window has shortcuts on digit keys (the mute keys).
+    bool windowBindsDigits() const
+    {
+        const QList<QAction *> actions = this->window()->actions();
+        return std::any_of(actions.cbegin(), actions.cend(), [](const QAction *action) {
+            const QKeySequence keys = action->shortcut();
+            const int key = keys.isEmpty() ? 0 : int(keys[0] & ~Qt::KeyboardModifierMask);
+            return keys.count() == 1 && key >= Qt::Key_0 && key <= Qt::Key_9;
+        });
+    }
+
     static bool isLeftPress(const QEvent *event)
     {
         return event->type() == QEvent::MouseButtonPress
@@ -217,18 +260,7 @@ private:
         reportEdit(this->value());
     }
 
-    void releaseFocus()
-    {
-        QWidget *window = this->window();
-        if (!this->hasFocus() || window == this)
-            return;
-        m_releasing = true;
-        window->setFocus(Qt::OtherFocusReason);
-        m_releasing = false;
-        FocusRelease::record(window, this);
-    }
-
     QTimer *m_clickTimer = nullptr;
     const int m_options;
-    bool m_releasing = false;
+    bool m_digitsToWindow = false;
 };

@@ -75,7 +75,7 @@ void InputEq_Dialog::showSensitivity()
 void InputEq_Dialog::showDelayAndPolarity(int channel, const input &record)
 {
     const bool unknown = m_editor->isInputUnknown(channel);
-    m_delayBoxes[channel]->setValue(record.delay);
+    m_delayBoxes[channel]->showValue(record.delay);
     m_delayBoxes[channel]->m_lastValue = m_delayBoxes[channel]->value();
     m_delayBoxes[channel]->showUnknown(unknown);
     showPolarity(channel, record.polar != 0);

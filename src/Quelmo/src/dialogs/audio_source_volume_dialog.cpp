@@ -3,6 +3,7 @@
 #include "formDialog.h"
 #include "deviceEditor.h"
 #include "lookHelpers.h"
+#include "receivedValue.h"
 
 namespace {
 constexpr uint8_t System::*VolumeFields[] = {&System::HighVOL,    &System::AUXVOL,    &System::BTVOL,
@@ -63,7 +64,7 @@ void audio_source_volume_dialog::showVolumes()
             m_boxes[row]->clear();
             continue;
         }
-        m_boxes[row]->setValue(m_editor->system().*VolumeFields[row]);
+        showReceivedValue(m_boxes[row], m_editor->system().*VolumeFields[row]);
         m_sliders[row]->setValue(m_boxes[row]->value());
     }
 }

@@ -3,6 +3,7 @@
 #include "formDialog.h"
 #include "deviceEditor.h"
 #include "lookHelpers.h"
+#include "receivedValue.h"
 
 rem_delay_dialog::rem_delay_dialog(QFont &textFont, DeviceEditor *editor, QWidget *parent)
     : QDialog(parent)
@@ -33,7 +34,7 @@ void rem_delay_dialog::showDelay()
         m_ui.spinBox->clear();
         return;
     }
-    m_ui.spinBox->setValue(m_editor->system().Remoutdelay);
+    showReceivedValue(m_ui.spinBox, int(m_editor->system().Remoutdelay));
     m_ui.horizontalSlider->setValue(m_ui.spinBox->value());
 }
 

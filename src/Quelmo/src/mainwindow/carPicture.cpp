@@ -140,7 +140,7 @@ void CarPicture::setShownDelay(delay_DoubleSpinBox_control *box, const output &r
     const int v = shownDelay(record.delay);
     const int channel = box->property("chId").toInt();
     if (box->value() != v)
-        box->setValue(v);
+        box->showValue(v);
     box->m_lastValue = box->value();
     box->showUnknown(m_editor->isOutputUnknown(channel));
 }

@@ -371,10 +371,7 @@ void ChannelStrip::showLevels(int c)
     setChannelMuteSilently(c, record->mute == 0);
 
     channel_volume_DoubleSpinBox_control *box = m_volSpinBoxes[c];
-    {
-        const QSignalBlocker blocker(box);
-        box->setValue(record->gain);
-    }
+    box->showValue(record->gain);
     box->m_lastValue = record->gain;
     {
         const QSignalBlocker blocker(m_volSliders[c]);

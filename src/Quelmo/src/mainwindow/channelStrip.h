@@ -34,10 +34,6 @@ public:
     void showSelection(int current);
     // Tab and Backtab: the next or previous channel, wrapping round.
     void selectNeighbour(bool next);
-    // Tab and Backtab from a select button (the next or previous channel) or
-    // a volume box (the next or previous volume box); false for other keys
-    // and widgets.
-    bool moveFocusFrom(QObject *widget, int key);
     void toggleChannelMute(int channel);
     // A mute button set from outside an edit: nothing is written.
     void setChannelMuteSilently(int channel, bool muted);
@@ -53,6 +49,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Tab and Backtab from a select button (the next or previous channel) or
+    // a volume box (the next or previous volume box); false for other keys
+    // and widgets.
+    bool moveFocusFrom(QObject *widget, int key);
     void buildColumns(QWidget *channelWidget, const QFont &iconFont, const QFont &textFont);
     void createMuteKeys(QWidget *window);
     const output *outputRecord(int channel) const;

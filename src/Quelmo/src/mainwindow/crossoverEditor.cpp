@@ -152,7 +152,7 @@ void CrossoverEditor::showRecord(const output &record)
         const QSignalBlocker lowBlocker(low);
         openLimits();
         for (auto shown : {qMakePair(high, int(record.hFreq)), qMakePair(low, int(record.lFreq))}) {
-            shown.first->setValue(shownFrequency(shown.second));
+            shown.first->showValue(shownFrequency(shown.second));
             shown.first->m_lastValue = shown.first->value();
             shown.first->setSingleStep(frequencyStep(shown.first->value()));
         }

@@ -324,11 +324,11 @@ void EqBandPanel::showBands(int channel, const EqBand *bands)
         const int freq = shown(Frequency, bands[k]);
         const int q = shown(Q, bands[k]);
         const int gain = shown(Gain, bands[k]);
-        setSilently(m_freqSpinBoxes[k], freq);
+        m_freqSpinBoxes[k]->showValue(freq);
         m_freqSpinBoxes[k]->m_lastValue = freq;
-        setSilently(m_qSpinBoxes[k], q);
+        m_qSpinBoxes[k]->showValue(q);
         m_qSpinBoxes[k]->m_lastValue = q;
-        setSilently(m_gainSpinBoxes[k], gain);
+        m_gainSpinBoxes[k]->showValue(gain);
         m_gainSpinBoxes[k]->m_lastValue = gain;
         setSilently(m_gainSliders[k], gain);
         setCheckedSilently(m_bypassButtons[k], gain != GainZero);

@@ -64,10 +64,6 @@ public:
     // Without them a click into a box only selects its band.
     void enableKeyboardMoves();
 
-    // A key of the keyboard moves pressed in one of the band boxes: false
-    // for other keys and objects, or without the moves.
-    bool moveFocusFrom(QObject *box, int key);
-
     // The box of row 0 (frequency), 1 (Q) or 2 (gain) of a band.
     QWidget *spinBox(int row, int band) const;
 
@@ -94,6 +90,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A key of the keyboard moves pressed in one of the band boxes: false
+    // for other keys and objects, or without the moves.
+    bool moveFocusFrom(QObject *box, int key);
     void commit(EqBandValues::Field field, int band, int value);
     void onGainSliderMoved(int band, int value);
     void onBypassClicked(int band, bool checked);

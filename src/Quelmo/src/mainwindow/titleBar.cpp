@@ -14,9 +14,12 @@
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+
+#include <utility>
 
 TitleBar::TitleBar(Ui::MainWindow *form, DeviceEditor *editor, const QFont &iconFont, const QFont &textFont,
                    const QFont &titleFont, int language, QWidget *window)
@@ -175,11 +178,21 @@ void TitleBar::setUpControls(const QFont &iconFont, const QFont &textFont, const
 void TitleBar::connectControls(QWidget *window)
 {
     // The slider holds the code and writes it; a finished edit in the box
-    // reaches the device through the slider.
+    // reaches the device through the slider. While the device holds a value
+    // beyond the slider's end (the factory 132), the slider stands at its
+    // end already: a typed end value is written without moving it.
+    connect(m_ui->Main_Vol_SpinBox->findChild<QLineEdit *>(), &QLineEdit::textEdited, this,
+            [this] { m_mainVolumeTyped = true; });
     connect(m_ui->Main_Vol_SpinBox, &main_channel_volume_DoubleSpinBox_control::editingFinished, this,
-            [this](double value) { m_ui->Main_Vol_Slider->setValue(int(value)); });
+            [this](double value) {
+                const bool typed = std::exchange(m_mainVolumeTyped, false);
+                if (typed && int(value) == m_ui->Main_Vol_Slider->value())
+                    onMainVolumeChanged(int(value));
+                else
+                    m_ui->Main_Vol_Slider->setValue(int(value));
+            });
     connect(m_ui->Main_Vol_Slider, &QSlider::valueChanged, this,
-            [this](int value) { m_ui->Main_Vol_SpinBox->setValue(value); });
+            [this](int value) { m_ui->Main_Vol_SpinBox->showValue(value); });
 
     connect(m_ui->Main_Sour_comboBox, &CustomComboBox::currentIndexChanged, this, &TitleBar::onMainSourceChanged);
     connect(m_ui->Main_Vol_Slider, &QSlider::valueChanged, this, &TitleBar::onMainVolumeChanged);
@@ -326,7 +339,6 @@ void TitleBar::showMainVolumeSilently(int code)
     if (m_ui->Main_Vol_Slider->value() == shown && int(m_ui->Main_Vol_SpinBox->value()) == shown)
         return;
     const QSignalBlocker sliderBlocker(m_ui->Main_Vol_Slider);
-    const QSignalBlocker boxBlocker(m_ui->Main_Vol_SpinBox);
     m_ui->Main_Vol_Slider->setValue(code);
-    m_ui->Main_Vol_SpinBox->setValue(m_ui->Main_Vol_Slider->value());
+    m_ui->Main_Vol_SpinBox->showValue(m_ui->Main_Vol_Slider->value());
 }

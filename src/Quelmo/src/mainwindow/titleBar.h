@@ -86,4 +86,5 @@ private:
     DeviceEditor *m_editor;
     bool m_mainControlsReceived = false; // the device's main controls have been shown
     QList<QPointer<QPushButton>> m_downWhenBlocked; // held down as a dialog blocked the window
+    bool m_mainVolumeTyped = false;      // the box's text was edited since its last report
 };
