@@ -437,6 +437,7 @@ private slots:
         if (bound)
             m_window->addAction(five);
         QTest::mouseClick(editOf(box), Qt::LeftButton);
+        QTest::qWait(20); // the click's timer selects the text: not between two typed digits
         QVERIFY(box->hasFocus());
         if (byActivation) {
             QWidget other;
