@@ -209,6 +209,27 @@ private slots:
         QCOMPARE(m_boxes.size(), 2);
     }
 
+    // A write that finds the device gone closes the link's side of it: the
+    // button says so at once, with no removal notice (the device is still
+    // enumerated), until the link has the device back.
+    void writeFindingTheDeviceGoneShowsNotConnected()
+    {
+        QVERIFY(m_window->ConnectDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->m_progressDialog->isVisible(), 10000);
+        simhid::Fault lost;
+        lost.kind = simhid::FaultKind::FailWrite;
+        lost.frame.channelId = SysLightData;
+        simhid::addFault(lost);
+        simhid::failNextOpens(4); // two seconds before the device opens again
+        QTRY_COMPARE_WITH_TIMEOUT(simhid::faultsLeft(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("未连接"), 300);
+        QVERIFY(!m_link->isChecked());
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 10000);
+        QVERIFY(m_link->isChecked());
+        QCOMPARE(m_boxes, QStringList());
+    }
+
     void plugNotifications_data()
     {
         QTest::addColumn<quint16>("vendorId");

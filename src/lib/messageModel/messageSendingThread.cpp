@@ -164,18 +164,6 @@ void MessageSendingThread::transportChanged()
     m_waitCondition.notify_all();
 }
 
-void MessageSendingThread::slot_Reopened()
-{
-    quint64 number;
-    {
-        std::lock_guard<std::mutex> answerLock(m_answerMutex);
-        if (!m_resendAfterLoss || m_inFlight.number == 0)
-            return;
-        number = m_inFlight.number;
-    }
-    answer(number, Answer::Resend);
-}
-
 void MessageSendingThread::run()
 {
     qCDebug(lcLink) << "MessageSendingThread::run in Thread:" << QThread::currentThreadId();
@@ -184,19 +172,24 @@ void MessageSendingThread::run()
             qCDebug(lcLink) << "SendingWorkerThread stopped.";
             return;
         }
-        if (!waitForTransport())
+        if (m_failCount > MaxFailedWrites) {
+            m_failCount = 0;
+            emit sig_SendTimeout();
+            haltUntilStopped();
+            continue;
+        }
+        const Transport transport = waitForTransport();
+        if (transport == Transport::StillClosed) {
+            ++m_failCount;
+            qCDebug(lcLink) << "发送失败";
+            continue;
+        }
+        if (transport == Transport::Stopped)
             continue;
 
         const Message message = m_queue->head();
         if (message.isNull()) {
             idlePass(std::chrono::milliseconds(0));
-            continue;
-        }
-
-        if (m_failCount > MaxFailedWrites) {
-            m_failCount = 0;
-            emit sig_SendTimeout();
-            haltUntilStopped();
             continue;
         }
         if (m_partialSlices > 0) {
@@ -240,8 +233,13 @@ void MessageSendingThread::run()
             continue;
         }
         if (waited == Wait::Lost) {
-            // Sent again once the transport has the device back.
             qCDebug(lcLink) << "设备丢失, 回应已不会到来";
+            // Sent again once the transport has the device back, where a
+            // second copy does no harm.
+            if (!resendsAfterLoss()) {
+                emit sig_AnswerLost();
+                haltUntilStopped();
+            }
             continue;
         }
         if (answer == Answer::Resend)
@@ -282,8 +280,11 @@ MessageSendingThread::Wait MessageSendingThread::waitForAnswer(std::unique_lock<
                                                                Clock::time_point idleAt)
 {
     const quint64 sentAfter = m_inFlight.sentAfter;
-    const auto lost = [this, sentAfter] {
-        return m_resendAfterLoss && m_usbThread->state() != 0 && !m_usbThread->answerReadSince(sentAfter);
+    const quint64 connection = m_inFlight.connection;
+    // Lost also when the device is already back: the answer went with the old connection.
+    const auto lost = [this, sentAfter, connection] {
+        return (m_usbThread->state() != 0 || m_usbThread->connection() != connection)
+            && !m_usbThread->answerReadSince(sentAfter);
     };
     const auto ended = [&] { return m_answer != Answer::None || m_stopRequested || lost(); };
     Clock::time_point deadline = Clock::now() + m_timeout;
@@ -304,13 +305,25 @@ MessageSendingThread::Wait MessageSendingThread::waitForAnswer(std::unique_lock<
     }
 }
 
-bool MessageSendingThread::waitForTransport()
+MessageSendingThread::Transport MessageSendingThread::waitForTransport()
 {
     std::unique_lock<std::mutex> answerLock(m_answerMutex);
-    if (m_usbThread->state() != 0)
-        qCDebug(lcLink) << "设备未打开, 等待重新打开";
-    m_waitCondition.wait(answerLock, [this] { return m_stopRequested || m_usbThread->state() == 0; });
-    return !m_stopRequested;
+    if (m_usbThread->state() == 0)
+        return m_stopRequested ? Transport::Stopped : Transport::Open;
+    qCDebug(lcLink) << "设备未打开, 等待重新打开";
+    const auto ended = [this] { return m_stopRequested || m_usbThread->state() == 0; };
+    if (m_resendAfterLoss || m_queue->size() == 0) {
+        m_waitCondition.wait(answerLock, ended);
+    } else if (!m_waitCondition.wait_for(answerLock, FailurePause, ended)) {
+        return Transport::StillClosed;
+    }
+    return m_stopRequested ? Transport::Stopped : Transport::Open;
+}
+
+bool MessageSendingThread::resendsAfterLoss() const
+{
+    std::lock_guard<std::mutex> answerLock(m_answerMutex);
+    return m_resendAfterLoss;
 }
 
 // The owner is asked at the end of the pause: a poll it queues at once is
@@ -360,13 +373,18 @@ int MessageSendingThread::writeSlices(const Message &message, int first, bool *l
             m_inFlight = {message, ++m_lastNumber, m_usbThread->writeCount() + 1, first > 0};
         }
         const QByteArray &slice = slices[i];
+        quint64 connection = 0;
         const UsbThread::WriteResult result =
-            m_usbThread->write(reinterpret_cast<const uint8_t *>(slice.constData()), slice.size());
+            m_usbThread->write(reinterpret_cast<const uint8_t *>(slice.constData()), slice.size(), &connection);
         if (result != UsbThread::WriteResult::Written) {
             *lost = result == UsbThread::WriteResult::Closed;
             std::lock_guard<std::mutex> answerLock(m_answerMutex);
             m_inFlight = InFlight();
             return i - first;
+        }
+        if (i == slices.size() - 1) {
+            std::lock_guard<std::mutex> answerLock(m_answerMutex);
+            m_inFlight.connection = connection;
         }
     }
     return slices.size() - first;
@@ -374,11 +392,7 @@ int MessageSendingThread::writeSlices(const Message &message, int first, bool *l
 
 void MessageSendingThread::writeFailed()
 {
-    bool resend;
-    {
-        std::lock_guard<std::mutex> answerLock(m_answerMutex);
-        resend = m_resendAfterLoss;
-    }
+    const bool resend = resendsAfterLoss();
     ++m_failCount;
     qCDebug(lcLink) << "发送失败";
     // A frame none of whose slices went out may always be tried again.
@@ -396,11 +410,7 @@ void MessageSendingThread::writeFailed()
 // some slices went out.
 void MessageSendingThread::lostWhileWriting()
 {
-    bool resend;
-    {
-        std::lock_guard<std::mutex> answerLock(m_answerMutex);
-        resend = m_resendAfterLoss;
-    }
+    const bool resend = resendsAfterLoss();
     qCDebug(lcLink) << "设备丢失, 帧待重新打开后发送";
     if (resend || m_partialSlices == 0)
         return;
