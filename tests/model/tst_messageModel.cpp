@@ -637,6 +637,24 @@ private slots:
         QVERIFY(model.m_running);
     }
 
+    // Denied, then gone for less than a once-a-second look at the devices
+    // would see, while the retries run, and back: the retries go on, with no
+    // thread running, and access given later connects.
+    void deniedDeviceBrieflyGoneIsStillRetried()
+    {
+        simhid::setAccessDenied(true);
+        MessageModel model(QString::fromLatin1(ModelName));
+        QSignalSpy connected(&model, &MessageModel::sig_UsbConnect);
+        QVERIFY(!model.start());
+        simhid::unplug(700); // a retry or two find no device
+        QTest::qWait(1500);
+        QVERIFY(simhid::isPlugged());
+        QVERIFY(!model.link()->sender()->isRunning() && !model.link()->transport()->isRunning());
+        simhid::setAccessDenied(false);
+        QVERIFY(connected.wait(5000));
+        QVERIFY(model.m_running);
+    }
+
     // A write that finds the device gone tells the loss at once, though no
     // removal notice comes, and the link goes on once the device is back.
     void writeFindingTheDeviceGoneTellsTheLoss()
