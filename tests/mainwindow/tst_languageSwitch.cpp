@@ -110,15 +110,16 @@ private slots:
         QVERIFY(m_boxes.isEmpty());
     }
 
-    // A device too slow to take them within the response time-out: the
-    // switch waits no longer, and the new window says how many may be lost.
-    void editsNotDeliveredInTimeAreTold()
+    // A device that stops answering while edits wait: the link gives up
+    // after its time-out, and the user is told, once, that changes may not
+    // have reached the device.
+    void editsTheDeviceDoesNotTakeAreTold()
     {
         QPointer<m_widget> old = m_manager->mainWindow();
         old->m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(1000));
         simhid::FrameMatch writes;
         writes.frameType = WriteFrame;
-        simhid::delayNextAnswers(700, 3, writes);
+        simhid::delayNextAnswers(1300, 3, writes);
         for (int channel : {1, 3, 7})
             QVERIFY(old->m_editor->setChannelLevel(channel, 400 + channel));
 
@@ -127,13 +128,85 @@ private slots:
         emit old->sig_switchLanguage(1);
         QTRY_COMPARE(m_boxes.size(), 1);
         QVERIFY(clock.elapsed() < 6000); // the bound and the splash, with room for a loaded machine
-        const QRegularExpression told(QStringLiteral("^切换语言时，最近的 ([123]) 项更改可能未到达设备。$"));
-        const QRegularExpressionMatch match = told.match(m_boxes.first());
-        QVERIFY2(match.hasMatch(), qPrintable(m_boxes.first()));
-        int reached = 0;
-        for (int channel : {1, 3, 7})
-            reached += gainOnDevice(channel) == 400 + channel ? 1 : 0;
-        QVERIFY(match.captured(1).toInt() >= 3 - reached);
+        QVERIFY2(m_boxes.first().contains(QStringLiteral("可能未到达设备")), qPrintable(m_boxes.first()));
+        QTest::qWait(500);
+        QCOMPARE(m_boxes.size(), 1);
+    }
+
+    // An edit queued behind a running operation (a read-all of a slow
+    // device) reaches the device before the old link goes: the switch waits
+    // while the device answers.
+    void editBehindAnOperationReachesTheDevice()
+    {
+        QPointer<m_widget> old = m_manager->mainWindow();
+        simhid::FrameMatch outputReads;
+        outputReads.frameType = ReadFrame;
+        outputReads.dataType = OutputData;
+        simhid::delayNextAnswers(500, 10, outputReads);
+        old->m_editor->readAll();
+        QTest::qWait(150);
+        QVERIFY(old->m_editor->batchRunning());
+        QVERIFY(old->m_editor->setChannelLevel(3, 433));
+        QVERIFY(old->m_editor->editsPending());
+
+        emit old->sig_switchLanguage(1);
+        QCOMPARE(gainOnDevice(3), 433);
+        m_widget *window = m_manager->mainWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(connected(window), 20000);
+        QCOMPARE(int(window->m_editor->outputRecord(3)->gain), 433);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(" / ")));
+    }
+
+    // A switch while a group recall has the output muted: the mute is given
+    // back, and no box blames a disconnect that did not happen. With a slow
+    // device the recall is let finish; with one that stops answering the
+    // link gives up, and the next window gives the mute back once it has
+    // read the device.
+    void muteOfAnInterruptedOperationIsGivenBack_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("slow device") << false;
+        QTest::newRow("device stops answering") << true;
+    }
+
+    void muteOfAnInterruptedOperationIsGivenBack()
+    {
+        QFETCH(bool, silent);
+        QPointer<m_widget> old = m_manager->mainWindow();
+        simhid::setDeviceMute(false);
+        old->m_editor->readAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!old->m_editor->batchRunning(), 10000);
+        QCOMPARE(int(old->m_editor->system().MainvolMuteFlg), 1);
+        old->m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(1000));
+        simhid::FrameMatch groupReads;
+        groupReads.frameType = ReadFrame;
+        groupReads.userId = 3;
+        if (silent) {
+            groupReads.channelId = 4;
+            simhid::dropNextAnswers(1, groupReads);
+        } else {
+            simhid::delayNextAnswers(400, 10, groupReads);
+        }
+        old->m_editor->recallGroup(3);
+        QTRY_VERIFY(simhid::systemRecord().MainvolMuteFlg == 0);
+        QVERIFY(old->m_editor->batchRunning());
+
+        emit old->sig_switchLanguage(1);
+        m_widget *window = m_manager->mainWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(connected(window) && !window->m_editor->batchRunning()
+                                     && window->m_model->m_queue.size() == 0,
+                                 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(simhid::systemRecord().MainvolMuteFlg), 1, 5000);
+        for (const QString &box : qAsConst(m_boxes))
+            QVERIFY2(!box.contains(QStringLiteral("断开")), qPrintable(box));
+        if (silent) {
+            QCOMPARE(m_boxes.size(), 1);
+            QVERIFY2(m_boxes.first().contains(QStringLiteral("音效调用")), qPrintable(m_boxes.first()));
+        } else {
+            QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(" / ")));
+            // The recall went through: the device plays group 3.
+            QCOMPARE(int(simhid::systemRecord().SEffect), 3);
+        }
     }
 
 private:

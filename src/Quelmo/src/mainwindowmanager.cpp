@@ -134,7 +134,7 @@ void MainWindowManager::switchLanguage(int index, bool state)
         return;
 
     bool locked = false;
-    int undelivered = 0;
+    DeviceEditor::Handover undelivered;
     if (m_mainWindow) {
         m_mainWindow->disconnect(this);
         undelivered = m_mainWindow->deliverQueuedEdits();
@@ -163,9 +163,8 @@ void MainWindowManager::switchLanguage(int index, bool state)
         m_mainWindow->startLocked();
     connect(m_mainWindow, &m_widget::sig_switchLanguage, this,
             qOverload<int>(&MainWindowManager::switchLanguage));
+    m_mainWindow->takeOver(undelivered);
     showMainWindow();
-    if (undelivered > 0)
-        m_mainWindow->tellUndeliveredEdits(undelivered);
 }
 
 void MainWindowManager::showMainWindow()
