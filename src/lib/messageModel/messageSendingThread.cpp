@@ -116,6 +116,7 @@ void MessageSendingThread::answer(quint64 number, Answer answer)
             return;
         }
         m_answer = answer;
+        m_answeredAt = Clock::now();
         if (answer != Answer::Resend && !m_inFlight.rest) {
             if (answer == Answer::Correct && m_queue->removeHeadIf(m_inFlight.message))
                 ++m_acknowledged;
@@ -217,11 +218,14 @@ void MessageSendingThread::run()
         Answer answer;
         Wait waited;
         bool idleAfterAnswer;
-        const Clock::time_point idleAt = Clock::now() + idlePassAfterAnswer();
+        Clock::time_point answeredAt;
+        // A fast answer's poll is due by then: the loop wakes once for both.
+        const Clock::time_point idleAt = Clock::now() + idlePassAfterAnswer() + FastAnswer;
         {
             std::unique_lock<std::mutex> answerLock(m_answerMutex);
             waited = waitForAnswer(answerLock, idleAt);
             answer = m_answer;
+            answeredAt = m_answeredAt;
             idleAfterAnswer = m_idleAfterAnswer;
             m_answer = Answer::None;
             m_idleAfterAnswer = false;
@@ -257,12 +261,16 @@ void MessageSendingThread::run()
             haltUntilStopped();
             continue;
         }
-        if (!idleAfterAnswer)
+        if (!idleAfterAnswer) {
             pause(std::chrono::milliseconds(m_intervalMs));
-        else if (Clock::now() >= idleAt)
-            askForStatusPoll();
-        else
-            idlePass(std::chrono::milliseconds(m_intervalMs));
+            continue;
+        }
+        // Timed from the answer, however long the device took to give it.
+        const Clock::time_point pollAt = answeredAt + idlePassAfterAnswer();
+        const Clock::time_point now = Clock::now();
+        if (now < pollAt)
+            pause(std::chrono::ceil<std::chrono::milliseconds>(pollAt - now));
+        askForStatusPoll();
     }
 }
 
@@ -275,7 +283,7 @@ void MessageSendingThread::run()
 //
 // Until `idleAt` an answer that empties the queue wakes nobody: the loop
 // wakes once then and asks for the status poll in the same pass, so an idle
-// link costs this thread one wake-up a poll.
+// link with a fast device costs this thread one wake-up a poll.
 MessageSendingThread::Wait MessageSendingThread::waitForAnswer(std::unique_lock<std::mutex> &answerLock,
                                                                Clock::time_point idleAt)
 {

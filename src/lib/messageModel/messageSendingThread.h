@@ -41,6 +41,9 @@ public:
     using Clock = std::chrono::steady_clock;
 
     static constexpr std::chrono::milliseconds IdlePause {50};
+    // An answer this soon after its frame went out costs the idle link no
+    // second wake-up: the pause after it runs this much longer instead.
+    static constexpr std::chrono::milliseconds FastAnswer {4};
     static constexpr std::chrono::milliseconds FailurePause {1000};
     static constexpr int MaxFailedWrites = 3;
     // A frame the device keeps refusing is given up once both are reached.
@@ -123,8 +126,8 @@ private:
     // the interval, then asks the owner for a status poll.
     void idlePass(std::chrono::milliseconds pauseBefore);
     void askForStatusPoll();
-    // From a frame going out to the status poll that follows when its
-    // answer empties the queue: the interval, the idle pause, the interval.
+    // From an answer that empties the queue to the status poll that
+    // follows: the interval, the idle pause, the interval.
     std::chrono::milliseconds idlePassAfterAnswer() const;
     void reportProgress(int remaining);
     // Sleeps up to `timeout`; stopWork ends it at once.
@@ -142,6 +145,7 @@ private:
     quint64 m_lastNumber = 0;
     Answer m_answer = Answer::None;
     bool m_idleAfterAnswer = false; // the answer emptied the queue
+    Clock::time_point m_answeredAt;
     bool m_restingUntilIdle = false; // such an answer need not wake the loop
     std::chrono::milliseconds m_timeout;
     bool m_resendAfterLoss = true;
