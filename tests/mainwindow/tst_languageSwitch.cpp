@@ -209,6 +209,128 @@ private slots:
         }
     }
 
+    // A switch in the middle of each operation, with a slow device and with
+    // one that stops answering: every row ends with the operation done on
+    // the device and nothing told, or told once; never with a disconnect
+    // blamed that did not happen, and never with the output left muted.
+    void switchDuringAnOperation_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("silent");
+        const char *const names[] = {"edits", "read-all", "import", "group save", "group recall",
+                                     "channel copy", "group rename", "factory reset"};
+        for (int operation = 0; operation < 8; ++operation) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, slow device").arg(QLatin1String(names[operation]))))
+                << operation << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, device stops answering").arg(QLatin1String(names[operation]))))
+                << operation << true;
+        }
+    }
+
+    void switchDuringAnOperation()
+    {
+        QFETCH(int, operation);
+        QFETCH(bool, silent);
+        QSettings(QStringLiteral("Verrin"), QStringLiteral("Quelmo")).setValue("FactoryResetKey", 0x5A);
+        QPointer<m_widget> old = m_manager->mainWindow();
+        simhid::setDeviceMute(false);
+        output changed = Records::factoryOutput(1);
+        changed.gain = 345;
+        changed.hFreq = 77;
+        simhid::setOutputRecord(6, changed, 3);
+        output first = Records::factoryOutput(0);
+        first.hFreq = 91; // the channel copy has a crossover to write
+        first.EQ[4].level = 321;
+        simhid::setOutputRecord(0, first);
+        old->m_editor->readAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!old->m_editor->batchRunning() && old->m_model->m_queue.size() == 0, 10000);
+        old->m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(1000));
+        const QVector<output> before = [] {
+            QVector<output> records;
+            for (int c = 0; c < 10; ++c)
+                records << simhid::outputRecord(c);
+            return records;
+        }();
+        QVector<output> imported = before;
+        for (int c = 0; c < 10; ++c)
+            imported[c].gain = uint16_t(200 + c);
+
+        if (silent) {
+            // A frame or two into the operation, its own.
+            simhid::Fault drop;
+            drop.kind = simhid::FaultKind::Drop;
+            drop.skip = 1;
+            drop.frame.frameType = operation == 1 || operation == 4 ? ReadFrame : WriteFrame;
+            switch (operation) {
+            case 1: drop.frame.dataType = OutputData; break;
+            case 2: drop.frame.dataType = OutputData; break;
+            case 3: drop.frame.userId = 2; break;
+            case 4: drop.frame.userId = 3; break;
+            case 5: drop.frame.channelId = 1; drop.skip = 0; break;
+            case 6: drop.frame.channelId = SysUserGroupName; drop.skip = 0; break;
+            case 7: drop.frame.channelId = SysFactoryReset; drop.skip = 0; break;
+            default: break;
+            }
+            simhid::addFault(drop);
+        } else {
+            simhid::delayNextAnswers(150, 12);
+        }
+        DeviceEditor *editor = old->m_editor;
+        switch (operation) {
+        case 0:
+            for (int c : {1, 3, 7})
+                QVERIFY(editor->setChannelLevel(c, 400 + c));
+            break;
+        case 1: editor->readAll(); break;
+        case 2: editor->importSingle(imported); break;
+        case 3: editor->saveGroup(2, QStringLiteral("Eve")); break;
+        case 4: editor->recallGroup(3); break;
+        case 5: editor->copyChannels({{0, 1}}, 0); break;
+        case 6: editor->renameGroup(4, QStringLiteral("Ab")); break;
+        case 7: QVERIFY(editor->factoryReset()); break;
+        }
+        QTest::qWait(200);
+
+        emit old->sig_switchLanguage(1);
+        if (silent)
+            QCOMPARE(simhid::faultsLeft(), 0); // the old window's link met it
+        m_widget *window = m_manager->mainWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(connected(window) && !window->m_editor->batchRunning()
+                                     && window->m_model->m_queue.size() == 0,
+                                 30000);
+        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(int(simhid::systemRecord().MainvolMuteFlg), 1, 5000);
+        for (const QString &box : qAsConst(m_boxes))
+            QVERIFY2(!box.contains(QStringLiteral("断开")), qPrintable(box));
+        QVERIFY2(m_boxes.size() <= 1, qPrintable(m_boxes.join(" / ")));
+
+        bool done = true;
+        switch (operation) {
+        case 0:
+            for (int c : {1, 3, 7})
+                done = done && simhid::outputRecord(c).gain == 400 + c;
+            break;
+        case 1: break;
+        case 2:
+            for (int c = 0; c < 10; ++c)
+                done = done && simhid::outputRecord(c).gain == 200 + c;
+            break;
+        case 3:
+            done = simhid::groupName(2) == QByteArray("Eve").leftJustified(16, '\0');
+            for (int c = 0; c < 10; ++c)
+                done = done && simhid::outputRecord(c, 2).gain == before[c].gain;
+            break;
+        case 4: done = simhid::outputRecord(6).gain == 345 && simhid::systemRecord().SEffect == 3; break;
+        case 5: done = simhid::outputRecord(1).hFreq == before[0].hFreq; break;
+        case 6: done = simhid::groupName(4) == QByteArray("Ab").leftJustified(16, '\0'); break;
+        case 7: done = simhid::factoryResetCount() >= 1; break;
+        }
+        // Done and nothing to tell, or told.
+        QVERIFY2(done || m_boxes.size() == 1, "the operation did not reach the device and nothing was told");
+        if (!silent)
+            QVERIFY2(done && m_boxes.isEmpty(), qPrintable(m_boxes.join(" / ")));
+    }
+
 private:
     QuelmoTest::PrivateSettings m_settings;
     std::unique_ptr<MainWindowManager> m_manager;
