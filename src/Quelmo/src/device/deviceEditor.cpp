@@ -16,9 +16,9 @@
 namespace {
 
 constexpr int MixColumns = 20;
+constexpr int MixPresetColumns = 14;
 // How much longer than the link's response time-out a wait for edits goes on without an answer.
 constexpr int SilenceMarginMs = 500;
-constexpr int MixPresetColumns = 14;
 
 template <typename T, typename V>
 bool assign(T &field, V value)
