@@ -203,6 +203,14 @@
         <source>设备已恢复出厂设置，但随后读取其设置时停止应答（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。</source>
         <translation>The device was reset to its factory settings, but stopped answering while its settings were read back (%1 of %2 reads done). The settings shown may differ from the device&apos;s.</translation>
     </message>
+    <message>
+        <source>%1已中断：切换语言时 %3 次读取中只完成了 %2 次。</source>
+        <translation>%1 stopped: the language was switched after %2 of %3 reads.</translation>
+    </message>
+    <message>
+        <source>%1已中断：切换语言时 %3 次写入中只完成了 %2 次，其余的未发送。</source>
+        <translation>%1 stopped: the language was switched after %2 of %3 writes; the rest were not sent.</translation>
+    </message>
 </context>
 <context>
     <name>EqModeControls</name>

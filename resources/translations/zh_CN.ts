@@ -203,6 +203,14 @@
         <source>设备已恢复出厂设置，但随后读取其设置时停止应答（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1已中断：切换语言时 %3 次读取中只完成了 %2 次。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1已中断：切换语言时 %3 次写入中只完成了 %2 次，其余的未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>EqModeControls</name>

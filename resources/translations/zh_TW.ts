@@ -203,6 +203,14 @@
         <source>设备已恢复出厂设置，但随后读取其设置时停止应答（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。</source>
         <translation>裝置已恢復原廠設定，但隨後讀取其設定時停止應答（%2 次讀取中完成 %1 次）。視窗顯示的設定可能與裝置不符。</translation>
     </message>
+    <message>
+        <source>%1已中断：切换语言时 %3 次读取中只完成了 %2 次。</source>
+        <translation>%1已中斷：切換語言時 %3 次讀取中只完成了 %2 次。</translation>
+    </message>
+    <message>
+        <source>%1已中断：切换语言时 %3 次写入中只完成了 %2 次，其余的未发送。</source>
+        <translation>%1已中斷：切換語言時 %3 次寫入中只完成了 %2 次，其餘的未傳送。</translation>
+    </message>
 </context>
 <context>
     <name>EqModeControls</name>

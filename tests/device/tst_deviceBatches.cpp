@@ -165,6 +165,62 @@ private slots:
         QCOMPARE(simhid::systemRecord().MainvolMuteFlg, m_model->m_system->MainvolMuteFlg);
     }
 
+    // The layer answers what a window that goes needs to know: whether edits
+    // still wait (an operation's own writes and the edits queued behind it
+    // among them), a wait for them that ends once the device has taken them,
+    // and, handed over, what it could not finish.
+    void editsPendingAndTheirWait()
+    {
+        QVERIFY(readAll().done);
+        QVERIFY(!m_editor->editsPending());
+        QVERIFY(m_editor->waitForEdits());
+        simhid::delayNextAnswers(200, 3);
+        QVERIFY(m_editor->setChannelLevel(1, 401));
+        QVERIFY(m_editor->setChannelLevel(2, 402));
+        QVERIFY(m_editor->editsPending());
+        QVERIFY(m_editor->waitForEdits());
+        QVERIFY(!m_editor->editsPending());
+        QCOMPARE(simhid::outputRecord(1).gain, uint16_t(401));
+        QCOMPARE(simhid::outputRecord(2).gain, uint16_t(402));
+        const DeviceEditor::Handover nothing = m_editor->handOver();
+        QCOMPARE(nothing.undeliveredEdits, 0);
+        QVERIFY(nothing.interrupted.isEmpty());
+        QVERIFY(!nothing.muteToRestore);
+    }
+
+    void handOverInterruptsAMutingOperation()
+    {
+        QVERIFY(readAll().done);
+        const uint8_t sounding = m_model->m_system->MainvolMuteFlg;
+        simhid::FrameMatch groupReads;
+        groupReads.userId = 3;
+        simhid::delayNextAnswers(300, 10, groupReads);
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        m_editor->recallGroup(3);
+        QVERIFY(m_editor->setChannelLevel(6, 406)); // behind the recall
+        QTRY_VERIFY_WITH_TIMEOUT(simhid::systemRecord().MainvolMuteFlg == 0, 5000);
+        const DeviceEditor::Handover handover = m_editor->handOver();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().at(1).toString(), QString()); // told by the next window
+        QVERIFY(!m_editor->batchRunning());
+        QVERIFY2(handover.interrupted.startsWith(QStringLiteral("音效调用已中断：切换语言时")), qPrintable(handover.interrupted));
+        QVERIFY(handover.interrupted.contains(QStringLiteral("静音")));
+        QCOMPARE(handover.undeliveredEdits, 1);
+        QVERIFY(handover.muteToRestore);
+        QCOMPARE(*handover.muteToRestore, sounding);
+
+        // The next editor gives the mute back once it has read the device.
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->m_queue.size() == 0, 10000);
+        DeviceEditor next(m_model.get());
+        next.takeOver(handover);
+        QSignalSpy read(&next, &DeviceEditor::sig_BatchEnded);
+        next.readAll();
+        Ended end;
+        QVERIFY(waitForEnd(read, &end));
+        QVERIFY(end.done);
+        QTRY_COMPARE_WITH_TIMEOUT(simhid::systemRecord().MainvolMuteFlg, sounding, 5000);
+    }
+
     // A batch the link cannot finish ends failed once, says how far it
     // got, sends nothing of its rest, and its mute is undone after the
     // device has been read again.

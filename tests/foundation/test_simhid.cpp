@@ -124,6 +124,7 @@ private slots:
     void unplugMidExchange_data();
     void unplugMidExchange();
     void writeFaultsAtASlice();
+    void unplugAtAWrite();
     void failedWritesAndUnaskedInput();
     void unplugBehavesLikeHidraw();
     void unreadReportsAreCapped();
@@ -708,6 +709,32 @@ void TestSimhid::writeFaultsAtASlice()
     QVERIFY(writeFrame(m_dev, block150));
     QVERIFY(clock.elapsed() >= 190);
     QCOMPARE(typeOf(readFrame(m_dev)), CorrectResponse);
+}
+
+// Pulled out as a write begins: that write fails as on a gone hidraw node,
+// nothing of it reached the device, and the device comes back as scripted.
+void TestSimhid::unplugAtAWrite()
+{
+    simhid::Fault gone;
+    gone.kind = simhid::FaultKind::UnplugAtWrite;
+    gone.frame.channelId = SysData4;
+    gone.replugMs = 100;
+    simhid::addFault(gone);
+    const QByteArray block150 = frame(WriteFrame, LiveUser, SystemData, SysData4, 0, QByteArray(8, '\1'));
+    const QByteArray report = Protocol::outputReports(block150).first();
+    QCOMPARE(hid_write(m_dev, reinterpret_cast<const unsigned char *>(report.constData()), 65), -1);
+    QVERIFY(!simhid::isPlugged());
+    unsigned char in[64];
+    QCOMPARE(hid_read(m_dev, in, sizeof in), -1);
+    QVERIFY(simhid::frameLog().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(simhid::isPlugged(), 2000);
+    hid_close(m_dev);
+    m_dev = hid_open(Protocol::VendorId, Protocol::ProductId, nullptr);
+    QVERIFY(m_dev);
+    hid_set_nonblocking(m_dev, 1);
+    QVERIFY(writeFrame(m_dev, block150));
+    QCOMPARE(typeOf(readFrame(m_dev)), CorrectResponse);
+    QCOMPARE(simhid::faultsLeft(), 0);
 }
 
 void TestSimhid::failedWritesAndUnaskedInput()

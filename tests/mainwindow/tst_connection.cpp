@@ -209,6 +209,55 @@ private slots:
         QCOMPARE(m_boxes.size(), 2);
     }
 
+    // A write that finds the device gone closes the link's side of it: the
+    // button says so at once, with no removal notice (the device is still
+    // enumerated), until the link has the device back.
+    void writeFindingTheDeviceGoneShowsNotConnected()
+    {
+        QVERIFY(m_window->ConnectDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->m_progressDialog->isVisible(), 10000);
+        simhid::Fault lost;
+        lost.kind = simhid::FaultKind::FailWrite;
+        lost.frame.channelId = SysLightData;
+        simhid::addFault(lost);
+        simhid::failNextOpens(4); // two seconds before the device opens again
+        QTRY_COMPARE_WITH_TIMEOUT(simhid::faultsLeft(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("未连接"), 300);
+        QVERIFY(!m_link->isChecked());
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 10000);
+        QVERIFY(m_link->isChecked());
+        QCOMPARE(m_boxes, QStringList());
+    }
+
+    // An edit queued behind a running read-all when the device is removed:
+    // the read-all's loss needs no word (the reconnect reads everything
+    // again), but the edit may not have reached the device, and that is told.
+    void editBehindAnOperationAtARemovalIsTold()
+    {
+        QVERIFY(m_window->ConnectDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->text(), QStringLiteral("已连接"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->m_editor->batchRunning(), 10000);
+        simhid::FrameMatch outputReads;
+        outputReads.frameType = ReadFrame;
+        outputReads.dataType = OutputData;
+        simhid::delayNextAnswers(500, 10, outputReads);
+        m_window->m_editor->readAll();
+        QTest::qWait(150);
+        QVERIFY(m_window->m_editor->setChannelLevel(3, 433));
+        simhid::unplug();
+        emit m_window->findChild<DeviceNotifier *>()->deviceRemoved(SimulatedNode, 0x0483, 0x5750);
+        // The level and, unless it went out before, the lock state the read-all's block 151 made the window write.
+        QTRY_COMPARE(m_boxes.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^警告\\|设备已断开，最近的 [12] 项更改可能未到达设备。$"))
+                     .match(m_boxes.first())
+                     .hasMatch(),
+                 qPrintable(m_boxes.first()));
+        QTest::qWait(300);
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY(!m_window->m_editor->batchRunning());
+    }
+
     void plugNotifications_data()
     {
         QTest::addColumn<quint16>("vendorId");

@@ -110,15 +110,16 @@ private slots:
         QVERIFY(m_boxes.isEmpty());
     }
 
-    // A device too slow to take them within the response time-out: the
-    // switch waits no longer, and the new window says how many may be lost.
-    void editsNotDeliveredInTimeAreTold()
+    // A device that stops answering while edits wait: the link gives up
+    // after its time-out, and the user is told, once, that changes may not
+    // have reached the device.
+    void editsTheDeviceDoesNotTakeAreTold()
     {
         QPointer<m_widget> old = m_manager->mainWindow();
         old->m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(1000));
         simhid::FrameMatch writes;
         writes.frameType = WriteFrame;
-        simhid::delayNextAnswers(700, 3, writes);
+        simhid::delayNextAnswers(1300, 3, writes);
         for (int channel : {1, 3, 7})
             QVERIFY(old->m_editor->setChannelLevel(channel, 400 + channel));
 
@@ -127,13 +128,207 @@ private slots:
         emit old->sig_switchLanguage(1);
         QTRY_COMPARE(m_boxes.size(), 1);
         QVERIFY(clock.elapsed() < 6000); // the bound and the splash, with room for a loaded machine
-        const QRegularExpression told(QStringLiteral("^切换语言时，最近的 ([123]) 项更改可能未到达设备。$"));
-        const QRegularExpressionMatch match = told.match(m_boxes.first());
-        QVERIFY2(match.hasMatch(), qPrintable(m_boxes.first()));
-        int reached = 0;
-        for (int channel : {1, 3, 7})
-            reached += gainOnDevice(channel) == 400 + channel ? 1 : 0;
-        QVERIFY(match.captured(1).toInt() >= 3 - reached);
+        QVERIFY2(m_boxes.first().contains(QStringLiteral("可能未到达设备")), qPrintable(m_boxes.first()));
+        QTest::qWait(500);
+        QCOMPARE(m_boxes.size(), 1);
+    }
+
+    // An edit queued behind a running operation (a read-all of a slow
+    // device) reaches the device before the old link goes: the switch waits
+    // while the device answers.
+    void editBehindAnOperationReachesTheDevice()
+    {
+        QPointer<m_widget> old = m_manager->mainWindow();
+        simhid::FrameMatch outputReads;
+        outputReads.frameType = ReadFrame;
+        outputReads.dataType = OutputData;
+        simhid::delayNextAnswers(500, 10, outputReads);
+        old->m_editor->readAll();
+        QTest::qWait(150);
+        QVERIFY(old->m_editor->batchRunning());
+        QVERIFY(old->m_editor->setChannelLevel(3, 433));
+        QVERIFY(old->m_editor->editsPending());
+
+        emit old->sig_switchLanguage(1);
+        QCOMPARE(gainOnDevice(3), 433);
+        m_widget *window = m_manager->mainWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(connected(window), 20000);
+        QCOMPARE(int(window->m_editor->outputRecord(3)->gain), 433);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(" / ")));
+    }
+
+    // A switch while a group recall has the output muted: the mute is given
+    // back, and no box blames a disconnect that did not happen. With a slow
+    // device the recall is let finish; with one that stops answering the
+    // link gives up, and the next window gives the mute back once it has
+    // read the device.
+    void muteOfAnInterruptedOperationIsGivenBack_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("slow device") << false;
+        QTest::newRow("device stops answering") << true;
+    }
+
+    void muteOfAnInterruptedOperationIsGivenBack()
+    {
+        QFETCH(bool, silent);
+        QPointer<m_widget> old = m_manager->mainWindow();
+        simhid::setDeviceMute(false);
+        old->m_editor->readAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!old->m_editor->batchRunning(), 10000);
+        QCOMPARE(int(old->m_editor->system().MainvolMuteFlg), 1);
+        old->m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(1000));
+        simhid::FrameMatch groupReads;
+        groupReads.frameType = ReadFrame;
+        groupReads.userId = 3;
+        if (silent) {
+            groupReads.channelId = 4;
+            simhid::dropNextAnswers(1, groupReads);
+        } else {
+            simhid::delayNextAnswers(400, 10, groupReads);
+        }
+        old->m_editor->recallGroup(3);
+        QTRY_VERIFY(simhid::systemRecord().MainvolMuteFlg == 0);
+        QVERIFY(old->m_editor->batchRunning());
+
+        emit old->sig_switchLanguage(1);
+        m_widget *window = m_manager->mainWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(connected(window) && !window->m_editor->batchRunning()
+                                     && window->m_model->m_queue.size() == 0,
+                                 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(simhid::systemRecord().MainvolMuteFlg), 1, 5000);
+        for (const QString &box : qAsConst(m_boxes))
+            QVERIFY2(!box.contains(QStringLiteral("断开")), qPrintable(box));
+        if (silent) {
+            QCOMPARE(m_boxes.size(), 1);
+            QVERIFY2(m_boxes.first().contains(QStringLiteral("音效调用")), qPrintable(m_boxes.first()));
+        } else {
+            QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(" / ")));
+            // The recall went through: the device plays group 3.
+            QCOMPARE(int(simhid::systemRecord().SEffect), 3);
+        }
+    }
+
+    // A switch in the middle of each operation, with a slow device and with
+    // one that stops answering: every row ends with the operation done on
+    // the device and nothing told, or told once; never with a disconnect
+    // blamed that did not happen, and never with the output left muted.
+    void switchDuringAnOperation_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("silent");
+        const char *const names[] = {"edits", "read-all", "import", "group save", "group recall",
+                                     "channel copy", "group rename", "factory reset"};
+        for (int operation = 0; operation < 8; ++operation) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, slow device").arg(QLatin1String(names[operation]))))
+                << operation << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, device stops answering").arg(QLatin1String(names[operation]))))
+                << operation << true;
+        }
+    }
+
+    void switchDuringAnOperation()
+    {
+        QFETCH(int, operation);
+        QFETCH(bool, silent);
+        QSettings(QStringLiteral("Verrin"), QStringLiteral("Quelmo")).setValue("FactoryResetKey", 0x5A);
+        QPointer<m_widget> old = m_manager->mainWindow();
+        simhid::setDeviceMute(false);
+        output changed = Records::factoryOutput(1);
+        changed.gain = 345;
+        changed.hFreq = 77;
+        simhid::setOutputRecord(6, changed, 3);
+        output first = Records::factoryOutput(0);
+        first.hFreq = 91; // the channel copy has a crossover to write
+        first.EQ[4].level = 321;
+        simhid::setOutputRecord(0, first);
+        old->m_editor->readAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!old->m_editor->batchRunning() && old->m_model->m_queue.size() == 0, 10000);
+        old->m_model->link()->sender()->setResponseTimeout(std::chrono::milliseconds(1000));
+        const QVector<output> before = [] {
+            QVector<output> records;
+            for (int c = 0; c < 10; ++c)
+                records << simhid::outputRecord(c);
+            return records;
+        }();
+        QVector<output> imported = before;
+        for (int c = 0; c < 10; ++c)
+            imported[c].gain = uint16_t(200 + c);
+
+        if (silent) {
+            // A frame or two into the operation, its own.
+            simhid::Fault drop;
+            drop.kind = simhid::FaultKind::Drop;
+            drop.skip = 1;
+            drop.frame.frameType = operation == 1 || operation == 4 ? ReadFrame : WriteFrame;
+            switch (operation) {
+            case 1: drop.frame.dataType = OutputData; break;
+            case 2: drop.frame.dataType = OutputData; break;
+            case 3: drop.frame.userId = 2; break;
+            case 4: drop.frame.userId = 3; break;
+            case 5: drop.frame.channelId = 1; drop.skip = 0; break;
+            case 6: drop.frame.channelId = SysUserGroupName; drop.skip = 0; break;
+            case 7: drop.frame.channelId = SysFactoryReset; drop.skip = 0; break;
+            default: break;
+            }
+            simhid::addFault(drop);
+        } else {
+            simhid::delayNextAnswers(150, 12);
+        }
+        DeviceEditor *editor = old->m_editor;
+        switch (operation) {
+        case 0:
+            for (int c : {1, 3, 7})
+                QVERIFY(editor->setChannelLevel(c, 400 + c));
+            break;
+        case 1: editor->readAll(); break;
+        case 2: editor->importSingle(imported); break;
+        case 3: editor->saveGroup(2, QStringLiteral("Eve")); break;
+        case 4: editor->recallGroup(3); break;
+        case 5: editor->copyChannels({{0, 1}}, 0); break;
+        case 6: editor->renameGroup(4, QStringLiteral("Ab")); break;
+        case 7: QVERIFY(editor->factoryReset()); break;
+        }
+        QTest::qWait(200);
+
+        emit old->sig_switchLanguage(1);
+        if (silent)
+            QCOMPARE(simhid::faultsLeft(), 0); // the old window's link met it
+        m_widget *window = m_manager->mainWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(connected(window) && !window->m_editor->batchRunning()
+                                     && window->m_model->m_queue.size() == 0,
+                                 30000);
+        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(int(simhid::systemRecord().MainvolMuteFlg), 1, 5000);
+        for (const QString &box : qAsConst(m_boxes))
+            QVERIFY2(!box.contains(QStringLiteral("断开")), qPrintable(box));
+        QVERIFY2(m_boxes.size() <= 1, qPrintable(m_boxes.join(" / ")));
+
+        bool done = true;
+        switch (operation) {
+        case 0:
+            for (int c : {1, 3, 7})
+                done = done && simhid::outputRecord(c).gain == 400 + c;
+            break;
+        case 1: break;
+        case 2:
+            for (int c = 0; c < 10; ++c)
+                done = done && simhid::outputRecord(c).gain == 200 + c;
+            break;
+        case 3:
+            done = simhid::groupName(2) == QByteArray("Eve").leftJustified(16, '\0');
+            for (int c = 0; c < 10; ++c)
+                done = done && simhid::outputRecord(c, 2).gain == before[c].gain;
+            break;
+        case 4: done = simhid::outputRecord(6).gain == 345 && simhid::systemRecord().SEffect == 3; break;
+        case 5: done = simhid::outputRecord(1).hFreq == before[0].hFreq; break;
+        case 6: done = simhid::groupName(4) == QByteArray("Ab").leftJustified(16, '\0'); break;
+        case 7: done = simhid::factoryResetCount() >= 1; break;
+        }
+        // Done and nothing to tell, or told.
+        QVERIFY2(done || m_boxes.size() == 1, "the operation did not reach the device and nothing was told");
+        if (!silent)
+            QVERIFY2(done && m_boxes.isEmpty(), qPrintable(m_boxes.join(" / ")));
     }
 
 private:

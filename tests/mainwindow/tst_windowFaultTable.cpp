@@ -47,14 +47,16 @@ enum class Operation {
     ReadAll, Edits, ImportSingle, ImportAll, ExportSingle, ExportAll, SaveGroup, RecallGroup, ChannelCopy,
     FactoryReset
 };
-enum class FaultKind { Refused, Corrupt, NoAnswer, WrongSize, Unplug150, Unplug1100 };
+enum class FaultKind { Refused, Corrupt, NoAnswer, WrongSize, Unplug150, Unplug1100, UnplugAtWrite150, DeniedBrieflyGone };
 enum class Outcome { Recovered, FailedVisibly, LostSilently, Hung };
 
 const char *const OperationNames[] = {"read-all", "edits", "import .dspSingle", "import .dspAll",
                                       "export .dspSingle", "export .dspAll", "group save", "group recall",
                                       "channel copy", "factory reset"};
 const char *const FaultNames[] = {"refused", "corrupt answer", "no answer", "wrong-size answer",
-                                  "unplug, replug after 150 ms", "unplug, replug after 1.1 s"};
+                                  "unplug, replug after 150 ms", "unplug, replug after 1.1 s",
+                                  "unplug as its write begins, replug after 150 ms",
+                                  "denied, gone for 700 ms, then allowed"};
 
 const char *name(Outcome outcome)
 {
@@ -127,6 +129,15 @@ simhid::Fault fault(Operation operation, FaultKind kind)
         f.kind = simhid::FaultKind::UnplugAfterSlice;
         f.index = 1;
         f.replugMs = kind == FaultKind::Unplug150 ? 150 : 1100;
+        break;
+    case FaultKind::UnplugAtWrite150:
+        f.kind = simhid::FaultKind::UnplugAtWrite;
+        f.replugMs = 150;
+        break;
+    case FaultKind::DeniedBrieflyGone:
+        // Scripted by the row itself, before the window connects.
+        f.kind = simhid::FaultKind::Delay;
+        f.times = 0;
         break;
     }
     return f;
@@ -356,7 +367,8 @@ class TestWindowFaultTable : public QObject
     // Starts the operation through the window and waits until it has come to rest.
     bool run(Row &row, const simhid::Fault &f)
     {
-        const bool unplugs = row.kind == FaultKind::Unplug150 || row.kind == FaultKind::Unplug1100;
+        const bool unplugs = row.kind == FaultKind::Unplug150 || row.kind == FaultKind::Unplug1100
+            || row.kind == FaultKind::UnplugAtWrite150 || row.kind == FaultKind::DeniedBrieflyGone;
         bool rested = false;
         const auto rest = [&] { rested = waitForRest(unplugs); };
         TitleBar *bar = w->m_titleBar;
@@ -677,8 +689,10 @@ private slots:
         QTest::addColumn<int>("kind");
         const QList<int> operations {QUELMO_FAULT_OPERATIONS};
         for (int operation : operations) {
-            for (int kind = 0; kind <= int(FaultKind::Unplug1100); ++kind)
-                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(OperationNames[operation]),
+            for (int kind = 0; kind <= int(FaultKind::DeniedBrieflyGone); ++kind)
+                // A denied device is a state of the connection: the read-all after it is what it reaches.
+                if (kind != int(FaultKind::DeniedBrieflyGone) || operation == int(Operation::ReadAll))
+                    QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(OperationNames[operation]),
                                                                       QLatin1String(FaultNames[kind]))))
                     << operation << kind;
         }
@@ -705,7 +719,8 @@ private slots:
         const simhid::Fault f = fault(row.operation, row.kind);
         const bool faultOnConnect = row.operation == Operation::ReadAll || row.operation == Operation::ExportSingle;
         if (faultOnConnect) {
-            simhid::addFault(f);
+            if (row.kind != FaultKind::DeniedBrieflyGone)
+                simhid::addFault(f);
         } else {
             w->ConnectDevice();
             awaitReadAll(w.get());
@@ -714,8 +729,17 @@ private slots:
             if (row.operation == Operation::FactoryReset)
                 QCOMPARE(simhid::factoryResetCount(), 0);
         }
-        if (faultOnConnect)
+        if (row.kind == FaultKind::DeniedBrieflyGone) {
+            // Retried while denied; gone for less than the hot-plug watch's
+            // once-a-second look may see, and back; then access is given.
+            simhid::setAccessDenied(true);
+            QVERIFY(!w->ConnectDevice());
+            simhid::unplug(700);
+            QTest::qWait(1500);
+            simhid::setAccessDenied(false);
+        } else if (faultOnConnect) {
             w->ConnectDevice();
+        }
 
         const Outcome outcome = run(row, f) ? judge(row) : Outcome::Hung;
         ++m_figures.tried;
@@ -727,7 +751,11 @@ private slots:
         QVERIFY2(outcome == Outcome::Recovered || outcome == Outcome::FailedVisibly, name(outcome));
         // One operation, one message: a batch's loss is not told again as unsent edits.
         if (row.operation != Operation::Edits && row.operation != Operation::ExportSingle) {
-            const QStringList warnings = boxesOf(row).filter(QStringLiteral("警告|"));
+            // A denied device is told once per arrival the hot-plug watch sees.
+            QStringList warnings = boxesOf(row).filter(QStringLiteral("警告|"));
+            warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                          [](const QString &box) { return box.contains(QStringLiteral("没有访问权限")); }),
+                           warnings.end());
             QVERIFY2(warnings.size() <= 1, qPrintable(warnings.join(QStringLiteral(" / "))));
         }
     }

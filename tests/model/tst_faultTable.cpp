@@ -268,7 +268,21 @@ private slots:
             {"unplug mid-frame, replug", [](Phase p) { auto f = fault(p, K::UnplugAfterSlice); f.index = 2; f.replugMs = 100; return f; }, -1, R, -1},
             {"unplug once the frame is in, replug", [](Phase p) { auto f = fault(p, K::UnplugAfterSlice); f.index = p == Phase::Edits ? 5 : 1; f.replugMs = 100; return f; }, R, R, F},
             {"unplug mid-answer, replug", [](Phase p) { auto f = fault(p, K::UnplugAfterReport); f.index = p == Phase::ReadAll ? 2 : 0; f.replugMs = 100; return f; }, R, R, F},
-            {"unplug after the answer, replug", [](Phase p) { auto f = fault(p, K::UnplugAfterReport); f.index = 99; f.replugMs = 100; return f; }, R, R, F},
+            {"unplug after the answer, replug", [](Phase p) { auto f = fault(p, K::UnplugAfterReport); f.index = 99; f.replugMs = 100; return f; }, R, R, R},
+            {"unplug at a write, replug", [](Phase p) { auto f = fault(p, K::UnplugAtWrite); f.replugMs = 100; return f; }, R, R, R},
+            {"unplug at a write mid-frame, replug", [](Phase p) { auto f = fault(p, K::UnplugAtWrite); f.index = 2; f.replugMs = 100; return f; }, -1, R, -1},
+            {"unplug at a write, never back", [](Phase p) { return fault(p, K::UnplugAtWrite); }, -1, -1, F},
+            {"unplug at the last chunk's write, replug after 700 ms", [](Phase p) {
+                 auto f = fault(p, K::UnplugAtWrite);
+                 f.skip = (1000 + ChunkSize - 1) / ChunkSize - 1;
+                 f.replugMs = 700;
+                 return f; }, -1, -1, R},
+            {"unplug after the answer before the last chunk, replug after 700 ms", [](Phase p) {
+                 auto f = fault(p, K::UnplugAfterReport);
+                 f.index = 99;
+                 f.skip = (1000 + ChunkSize - 1) / ChunkSize - 2;
+                 f.replugMs = 700;
+                 return f; }, -1, -1, R},
             {"unasked acknowledgement first", [](Phase p) {
                  auto f = fault(p, K::Precede);
                  f.bytes = frame(CorrectResponse, 0, SystemData, 0, 0);

@@ -124,6 +124,77 @@ private slots:
         QCOMPARE(simhid::frameLog().size(), 1);
     }
 
+    // The device goes just as a chunk's write begins and does not come back:
+    // the write fails, and the link ends as the failed writes run out, well
+    // within its answer time-out, with nothing told done.
+    void deviceGoneAtAWriteEndsTheLink()
+    {
+        simhid::Fault gone;
+        gone.kind = simhid::FaultKind::UnplugAtWrite;
+        gone.frame.channelId = DspUpgradeData;
+        gone.skip = 49;
+        simhid::addFault(gone);
+        FirmwareMessageModel model(20);
+        QSignalSpy timeout(&model, &FirmwareMessageModel::sig_SendTimeout);
+        QSignalSpy failed(&model, &FirmwareMessageModel::sig_TransferFailed);
+        QSignalSpy completed(&model, &FirmwareMessageModel::sig_MissionCompleted);
+        QSignalSpy disconnected(&model, &FirmwareMessageModel::sig_UsbDisconnect);
+        QVERIFY(model.start());
+        queueTransfer(model, image(3000));
+        QTRY_VERIFY_WITH_TIMEOUT(!simhid::isPlugged(), 20000);
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 15000);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(timeout.count(), 1);
+        QVERIFY(disconnected.count() >= 1); // the loss, then the stop
+        QCOMPARE(completed.count(), 0);
+        QVERIFY(!model.m_running);
+        QCOMPARE(simhid::firmwareChunks(simhid::Firmware::Dsp), 49);
+        QCOMPARE(simhid::openHandleCount(), 0);
+    }
+
+    // Gone before the last chunk and back 700 ms later: nothing of that
+    // chunk went out, so it goes out once the device is back, and the
+    // transfer the device then completes is done, each chunk taken once.
+    void deviceBackBeforeTheLastChunk_data()
+    {
+        QTest::addColumn<bool>("atTheWrite");
+        QTest::newRow("found by the write") << true;
+        QTest::newRow("gone after the answer before it") << false;
+    }
+
+    void deviceBackBeforeTheLastChunk()
+    {
+        QFETCH(bool, atTheWrite);
+        const QByteArray file = image(1000);
+        const int chunks = (file.size() + ChunkSize - 1) / ChunkSize;
+        simhid::Fault gone;
+        gone.kind = atTheWrite ? simhid::FaultKind::UnplugAtWrite : simhid::FaultKind::UnplugAfterReport;
+        gone.index = atTheWrite ? 0 : 99;
+        gone.frame.channelId = DspUpgradeData;
+        gone.skip = atTheWrite ? chunks - 1 : chunks - 2;
+        gone.replugMs = 700;
+        simhid::addFault(gone);
+        FirmwareMessageModel model(20);
+        QSignalSpy completed(&model, &FirmwareMessageModel::sig_MissionCompleted);
+        QSignalSpy failed(&model, &FirmwareMessageModel::sig_TransferFailed);
+        QSignalSpy disconnected(&model, &FirmwareMessageModel::sig_UsbDisconnect);
+        QVERIFY(model.start());
+        const QVector<QByteArray> frames = queueTransfer(model, file);
+        QTRY_VERIFY_WITH_TIMEOUT(completed.count() + failed.count() > 0, 20000);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(disconnected.count(), 1);
+        QCOMPARE(model.acknowledgedFrames(), frames.size());
+        QVector<QByteArray> received;
+        for (const simhid::LoggedFrame &logged : simhid::frameLog())
+            received << logged.frame;
+        QCOMPARE(received, frames);
+        QCOMPARE(simhid::firmwareImage(simhid::Firmware::Dsp), file);
+        QVERIFY(simhid::firmwareFinished(simhid::Firmware::Dsp));
+        QVERIFY(model.m_running);
+    }
+
     void silenceEndsTheTransfer()
     {
         FirmwareMessageModel model(20);

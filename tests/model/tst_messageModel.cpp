@@ -637,6 +637,104 @@ private slots:
         QVERIFY(model.m_running);
     }
 
+    // Denied, then gone for less than a once-a-second look at the devices
+    // would see, while the retries run, and back: the retries go on, with no
+    // thread running, and access given later connects.
+    void deniedDeviceBrieflyGoneIsStillRetried()
+    {
+        simhid::setAccessDenied(true);
+        MessageModel model(QString::fromLatin1(ModelName));
+        QSignalSpy connected(&model, &MessageModel::sig_UsbConnect);
+        QVERIFY(!model.start());
+        simhid::unplug(700); // a retry or two find no device
+        QTest::qWait(1500);
+        QVERIFY(simhid::isPlugged());
+        QVERIFY(!model.link()->sender()->isRunning() && !model.link()->transport()->isRunning());
+        simhid::setAccessDenied(false);
+        QVERIFY(connected.wait(5000));
+        QVERIFY(model.m_running);
+    }
+
+    // A write that finds the device gone tells the loss at once, though no
+    // removal notice comes, and the link goes on once the device is back.
+    void writeFindingTheDeviceGoneTellsTheLoss()
+    {
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        QSignalSpy disconnected(model.get(), &MessageModel::sig_UsbDisconnect);
+        QSignalSpy connected(model.get(), &MessageModel::sig_UsbConnect);
+        simhid::Fault gone;
+        gone.kind = simhid::FaultKind::UnplugAtWrite;
+        gone.frame = DeviceFrames::match(WriteFrame, OutputData, 3, OutputLevelBlock);
+        gone.replugMs = 600;
+        simhid::addFault(gone);
+        model->m_outputMap[3]->gain = 321;
+        model->WriteOutputBlock31(3);
+        QVERIFY(disconnected.wait(1000));
+        QVERIFY(!simhid::isPlugged());
+        QCOMPARE(connected.count(), 0);
+        QVERIFY(connected.wait(10000));
+        QVERIFY(LinkFixture::drain(*model));
+        QCOMPARE(simhid::outputRecord(3).gain, uint16_t(321));
+    }
+
+    // The frame in flight when the device goes without a removal notice and
+    // comes back reaches it twice at most: as sent, and sent again once.
+    void aFrameLostInFlightIsSentAgainOnce_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("level write") << 0;
+        QTest::newRow("music command") << 1;
+        QTest::newRow("factory reset") << 2;
+    }
+
+    void aFrameLostInFlightIsSentAgainOnce()
+    {
+        QFETCH(int, kind);
+        auto model = LinkFixture::connectedModel();
+        QVERIFY(model);
+        for (int run = 0; run < 4; ++run) {
+            QSignalSpy connected(model.get(), &MessageModel::sig_UsbConnect);
+            simhid::clearFrameLog();
+            simhid::Fault gone;
+            gone.kind = simhid::FaultKind::UnplugAfterSlice;
+            gone.index = 1;
+            gone.replugMs = 150;
+            QByteArray sent;
+            if (kind == 0) {
+                gone.frame = DeviceFrames::match(WriteFrame, OutputData, 3, OutputLevelBlock);
+                simhid::addFault(gone);
+                model->m_outputMap[3]->gain = uint16_t(300 + run);
+                model->WriteOutputBlock31(3);
+                sent = blockWrite(3, 31, blockBytes(*model, 3, 31));
+            } else if (kind == 1) {
+                gone.frame = DeviceFrames::match(WriteFrame, SystemData, SysMusicControl);
+                simhid::addFault(gone);
+                const uint8_t command[12] = {0xA1, uint8_t(run), 2, 3};
+                model->WriteMusicCommand(SysMusicControl, command);
+                sent = frame(WriteFrame, 0, SystemData, SysMusicControl, 0,
+                             QByteArray(reinterpret_cast<const char *>(command), sizeof command));
+            } else {
+                gone.frame = DeviceFrames::match(WriteFrame, SystemData, SysFactoryReset);
+                simhid::addFault(gone);
+                QVERIFY(model->FactoryReset());
+            }
+            QVERIFY(connected.wait(10000));
+            QVERIFY(LinkFixture::drain(*model));
+            QTest::qWait(100);
+            int copies = 0;
+            for (const QByteArray &f : LinkFixture::requestFrames()) {
+                const bool same = kind == 2 ? uint8_t(f.at(Protocol::ChannelIdOffset)) == SysFactoryReset
+                                                  && uint8_t(f.at(Protocol::FrameTypeOffset)) == WriteFrame
+                                            : f == sent;
+                copies += same ? 1 : 0;
+            }
+            QVERIFY2(copies >= 1 && copies <= 2, qPrintable(QStringLiteral("run %1: %2 copies").arg(run).arg(copies)));
+        }
+        if (kind == 2)
+            QVERIFY(simhid::factoryResetCount() <= 8);
+    }
+
     // A device lost without a removal notice, however long: nothing is
     // written or counted as a failed write meanwhile, an edit made then stays
     // queued, and the link goes on once the device is back.

@@ -284,6 +284,31 @@ private slots:
         QTest::newRow("unplug and replug before the answer")
             << 10 << at(FaultKind::UnplugAfterReport, CtrlUpgradeData, 0, 200) << lost;
         QTest::newRow("answer never comes") << 10 << at(FaultKind::Drop) << QStringList{TimedOut};
+        // Gone as a chunk's write begins: nothing of it went out. Back in time,
+        // the transfer goes on; never back, the failed writes end it.
+        const auto goneAtWrite = [](int skip, int replugMs) {
+            return Fault([=] {
+                simhid::Fault fault;
+                fault.kind = FaultKind::UnplugAtWrite;
+                fault.frame.channelId = CtrlUpgradeData;
+                fault.skip = skip;
+                fault.replugMs = replugMs;
+                simhid::addFault(fault);
+            });
+        };
+        const int chunks = (3000 + 47) / 48;
+        QTest::newRow("gone at a chunk's write, never back") << -1 << goneAtWrite(49, -1) << QStringList{TimedOut};
+        QTest::newRow("gone at the last chunk's write, back after 700 ms")
+            << -1 << goneAtWrite(chunks - 1, 700) << done;
+        QTest::newRow("gone after the answer before the last chunk, back after 700 ms") << -1 << Fault([=] {
+            simhid::Fault fault;
+            fault.kind = FaultKind::UnplugAfterReport;
+            fault.index = 99;
+            fault.frame.channelId = CtrlUpgradeData;
+            fault.skip = chunks - 2;
+            fault.replugMs = 700;
+            simhid::addFault(fault);
+        }) << done;
     }
 
     void transferUnderFaults()

@@ -461,6 +461,33 @@ private slots:
         }
     }
 
+    // Against a device that takes its time to answer, the idle pause is
+    // timed from the answer: each poll goes out the interval, 50 ms and the
+    // interval after the answer to the one before.
+    void idlePauseIsTimedFromTheAnswer_data()
+    {
+        QTest::addColumn<int>("answerMs");
+        QTest::newRow("100 ms an answer") << 100;
+        QTest::newRow("200 ms an answer") << 200;
+    }
+
+    void idlePauseIsTimedFromTheAnswer()
+    {
+        QFETCH(int, answerMs);
+        simhid::delayNextAnswers(answerMs, 1000);
+        auto link = makeLink();
+        DeviceLink *raw = link.get();
+        connect(raw, &DeviceLink::idlePass, raw, [raw] { raw->enqueue(statusRead()); }, Qt::DirectConnection);
+        QVERIFY(link->start());
+        QTRY_VERIFY_WITH_TIMEOUT(simhid::waitForFrames(5, 0), 10000);
+        link->stop();
+        const QVector<simhid::LoggedFrame> received = simhid::frameLog();
+        for (int i = 1; i < received.size(); ++i) {
+            const qint64 gapMs = (received[i].receivedNs - received[i - 1].receivedNs) / 1000000;
+            QVERIFY2(gapMs >= answerMs + 69, qPrintable(QStringLiteral("poll %1: %2 ms after the one before").arg(i).arg(gapMs)));
+        }
+    }
+
     // Destruction waits for a loop that stopped itself and is still on its way out.
     void destroyedRightAfterStoppingItself()
     {

@@ -291,17 +291,22 @@ private slots:
         QVERIFY(simhid::waitForFrames(1, 5000));
     }
 
-    void failedWriteReopensWithoutDisconnect()
+    // A failed write closes the device like a failing read: the loss is
+    // announced, whoever found it, and the loop reopens the device.
+    void failedWriteAnnouncesTheLossAndReopens()
     {
         UsbThread usb;
         EventLog log;
         configure(usb, log);
         usb.startWork();
+        const quint64 first = usb.connection();
 
         simhid::failNextWrites(1);
         QVERIFY(!sendFrame(usb, StatusRead));
+        QCOMPARE(usb.state(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(log.count("connect"), 2, 5000);
-        QCOMPARE(log.events, (QStringList{"connect", "sendError", "connect"}));
+        QCOMPARE(log.events, (QStringList{"connect", "disconnect", "sendError", "connect"}));
+        QCOMPARE(usb.connection(), first + 1);
         QTRY_VERIFY_WITH_TIMEOUT(sendFrame(usb, StatusRead), 5000);
         QVERIFY(simhid::waitForFrames(1, 5000));
         QCOMPARE(simhid::openHandleCount(), 1);

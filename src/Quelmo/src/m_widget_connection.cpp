@@ -167,8 +167,9 @@ void m_widget::slot_VersionError()
     m_progressDialog->slot_Stop();
     qCDebug(lcWindow) << "版本错误";
     // The version text as sent, without the padding and control bytes.
+    const QString sent = m_editor->deviceVersion();
     QString version;
-    for (const QChar c : qAsConst(m_model->m_version))
+    for (const QChar c : sent)
         version += c.isPrint() ? c : QLatin1Char(' ');
     version = version.simplified();
     const QString text = tr("所连接的设备不是本工具配置的型号（设备版本：“%1”）。工具没有读取或更改它的设置，"

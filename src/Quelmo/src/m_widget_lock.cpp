@@ -8,16 +8,12 @@
 #include "masklayer.h"
 #include "masterUnlockCode.h"
 #include "deviceEditor.h"
-#include "deviceLink.h"
-#include "messageModel.h"
-#include "messageSendingThread.h"
 #include "modalbox.h"
-#include "protocol.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QEventLoop>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 
 void m_widget::setLockedView(bool locked)
@@ -152,40 +148,26 @@ void m_widget::showLockState(const System *system)
     m_locked = false;
 }
 
-int m_widget::deliverQueuedEdits()
+DeviceEditor::Handover m_widget::deliverQueuedEdits()
 {
     // A box still being typed into commits now, while the link is up.
     if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
-    // Settled when the link is down or no write waits: at most one frame is
-    // left, and not a write.
-    const auto settled = [this] {
-        if (!m_model->m_running)
-            return true;
-        if (m_model->m_queue.size() > 1)
-            return false;
-        const Message head = m_model->m_queue.head();
-        return head.isNull() || head.data()[Protocol::FrameTypeOffset] != WriteFrame;
-    };
-    if (!settled()) {
-        QEventLoop loop;
-        const auto check = [&] {
-            if (settled())
-                loop.quit();
-        };
-        connect(m_model, &MessageModel::sig_TaskProgress, &loop, check);
-        connect(m_model, &MessageModel::sig_MissionCompleted, &loop, check);
-        connect(m_model, &MessageModel::sig_UsbDisconnect, &loop, check);
-        connect(m_model, &MessageModel::sig_SendTimeout, &loop, check);
-        QTimer::singleShot(int(m_model->link()->sender()->responseTimeout().count()), &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    return m_editor->dropUnsentEdits();
+    m_editor->waitForEdits();
+    return m_editor->handOver();
 }
 
-void m_widget::tellUndeliveredEdits(int count)
+void m_widget::takeOver(const DeviceEditor::Handover &handover)
 {
-    const QString text = tr("切换语言时，最近的 %1 项更改可能未到达设备。").arg(count);
+    m_editor->takeOver(handover);
+    QStringList told;
+    if (!handover.interrupted.isEmpty())
+        told << handover.interrupted;
+    if (handover.undeliveredEdits > 0)
+        told << tr("切换语言时，最近的 %1 项更改可能未到达设备。").arg(handover.undeliveredEdits);
+    if (told.isEmpty())
+        return;
+    const QString text = told.join(QLatin1Char(' '));
     QTimer::singleShot(0, this, [text] { ModalBox::warning(tr("警告"), text); });
 }
 

@@ -135,7 +135,7 @@ void MainWindowManager::switchLanguage(int index, bool state)
         return;
 
     bool locked = false;
-    int undelivered = 0;
+    DeviceEditor::Handover undelivered;
     bool maximised = false;
     QRect normalPlace;
     if (m_mainWindow) {
@@ -168,6 +168,7 @@ void MainWindowManager::switchLanguage(int index, bool state)
         m_mainWindow->startLocked();
     connect(m_mainWindow, &m_widget::sig_switchLanguage, this,
             qOverload<int>(&MainWindowManager::switchLanguage));
+    m_mainWindow->takeOver(undelivered);
     // The new window stands as the old one stood; showMainWindow centres
     // only a window not placed yet.
     if (normalPlace.isValid())
@@ -175,8 +176,6 @@ void MainWindowManager::switchLanguage(int index, bool state)
     if (maximised)
         m_mainWindow->setWindowState(Qt::WindowMaximized);
     showMainWindow();
-    if (undelivered > 0)
-        m_mainWindow->tellUndeliveredEdits(undelivered);
 }
 
 void MainWindowManager::showMainWindow()

@@ -229,6 +229,9 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device *dev, const unsigned char *
     }
     const QByteArray report(reinterpret_cast<const char *>(data) + 1, Protocol::ReportSize);
     const WriteFaults faults = dev->gone ? WriteFaults() : takeWriteFaults(s, report);
+    // Pulled out just as the report was on its way: hidraw's write fails.
+    if (faults.unplug)
+        unplug(s, faults.replugMs);
     // A bus transfer (or a stalled endpoint) takes its time without holding
     // up the rest of the simulator.
     const Clock::duration busy = s.reportTime + faults.stall;

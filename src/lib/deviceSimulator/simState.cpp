@@ -147,6 +147,11 @@ WriteFaults takeWriteFaults(State &s, const QByteArray &report)
         h = DeviceFrame::header(report);
     auto atSlice = [slice](const Fault &f) { return f.index < 0 || f.index == slice; };
     WriteFaults faults;
+    if (const std::optional<Fault> gone = take(s, FaultKind::UnplugAtWrite, h, atSlice)) {
+        faults.unplug = true;
+        faults.replugMs = gone->replugMs;
+        return faults;
+    }
     faults.fail = take(s, FaultKind::FailWrite, h, atSlice).has_value();
     if (!faults.fail) {
         if (const std::optional<Fault> stall = take(s, FaultKind::StallWrite, h, atSlice))

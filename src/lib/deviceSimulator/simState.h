@@ -80,6 +80,8 @@ void unplug(State &s, int replugMs); // lock held
 // before it reaches the device.
 struct WriteFaults {
     bool fail = false;
+    bool unplug = false;
+    int replugMs = -1;
     Clock::duration stall {};
 };
 WriteFaults takeWriteFaults(State &s, const QByteArray &report); // lock held

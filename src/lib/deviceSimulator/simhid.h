@@ -116,6 +116,7 @@ enum class FaultKind {
     UnplugAfterSlice,  // unplugged once `index` slices of the frame arrived (acted on when complete)
     FailWrite,         // the write of slice `index` fails (-1 for any slice), the report is lost
     StallWrite,        // the write of slice `index` (-1 for any) takes `ms` before it goes through
+    UnplugAtWrite,     // unplugged as the write of slice `index` (-1 for any) begins: that write fails
 };
 
 struct Fault {

@@ -17,22 +17,11 @@ DeviceLink::DeviceLink(const Settings &settings, Judge judge, QObject *parent)
     m_sender->setResendAfterLoss(!settings.strict);
 
     connect(m_usb, &UsbThread::sig_ReportReceived, this, &DeviceLink::receiveReport, Qt::QueuedConnection);
-    connect(m_usb, &UsbThread::sig_UsbConnect, this, [this](const QString &product) {
-        // The device came back while a frame was on its way: its answer is lost.
-        if (m_settings.strict && m_running && m_sender->inFlight().number != 0) {
-            fail("设备在传输中重新打开");
-            return;
-        }
-        m_sender->slot_Reopened();
-        emit connected(product);
-    });
-    connect(m_usb, &UsbThread::sig_UsbDisconnect, this, [this] {
-        // Told first, so that the owner can say why the transfer ended.
-        const bool midTransfer = m_settings.strict && m_running && m_queue.size() > 0;
-        emit disconnected();
-        if (midTransfer)
-            fail("设备在传输中断开");
-    });
+    // What a loss or a reopen means for the frame in flight the sender tells
+    // itself, in its own thread, by the connection the frame went out on.
+    connect(m_usb, &UsbThread::sig_UsbConnect, this, &DeviceLink::connected);
+    connect(m_usb, &UsbThread::sig_UsbDisconnect, this, &DeviceLink::disconnected);
+    connect(m_sender, &MessageSendingThread::sig_AnswerLost, this, [this] { fail("设备在传输中断开"); });
     connect(m_usb, &UsbThread::sig_UsbSendError, this, &DeviceLink::sendFailed);
 
     connect(m_sender, &MessageSendingThread::sig_TaskProgress, this, &DeviceLink::taskProgress,

@@ -31,9 +31,10 @@ public:
         int intervalMs = 10; // sender's pause after each answer
         // A firmware link: only an error response (or a write of which
         // nothing went out) is tried again; a corrupt or unexpected answer
-        // and a lost or reopened device with a frame on its way end it (a
-        // chunk written twice would corrupt the image), and frames are
-        // queued only while the device is open.
+        // and a device lost with a frame on its way end it (a chunk written
+        // twice would corrupt the image), a device lost between frames is
+        // waited for within the failed-write bound, and frames are queued
+        // only while the device is open.
         bool strict = false;
     };
 

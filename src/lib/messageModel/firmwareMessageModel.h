@@ -15,10 +15,11 @@
 //
 // A transfer either reaches the device whole or fails visibly: only an
 // explicit error response (or a write of which nothing went out) is tried
-// again, a bounded number of times; a corrupt or unexpected answer, a lost
-// device, a reopen with a frame on its way and a time-out end it with
-// sig_TransferFailed, since a chunk the device already stored must never be
-// written twice.
+// again, a bounded number of times; a corrupt or unexpected answer, a device
+// lost with a frame on its way and a time-out end it with sig_TransferFailed,
+// since a chunk the device already stored must never be written twice. A
+// device lost between two frames (sig_UsbDisconnect) is waited for as long as
+// more than three failed writes take; back in time, the transfer goes on.
 class FirmwareMessageModel : public QObject
 {
     Q_OBJECT

@@ -142,14 +142,16 @@ bool MessageModel::start()
     return true;
 }
 
+// A device not found meanwhile is tried for all the same: it may be back
+// before a look at the devices has seen it go, and then no arrival is told.
+// A removal that is told stops the link, and the retries with it.
 void MessageModel::retryAccess()
 {
     if (m_link->start()) {
         m_accessRetry->stop();
         m_running = true;
     } else if (!m_link->accessDenied()) {
-        qCDebug(lcLink) << "设备已不在, 不再重试";
-        m_accessRetry->stop();
+        qCDebug(lcLink) << "设备暂不在, 继续重试";
     }
 }
 

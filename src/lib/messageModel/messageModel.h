@@ -34,7 +34,8 @@ public:
     ~MessageModel() override;
 
     // A device that is present but may not be opened is tried again every
-    // 500 ms, with no thread running, until it opens, goes, or stop().
+    // 500 ms, with no thread running, until it opens or stop(); one that
+    // goes meanwhile is tried all the same, since it may come back unseen.
     bool start();
     void stop();
     // Whether the last start failed because this user may not open the device.

@@ -57,6 +57,15 @@ bool MessageQueue::contains(const Message &message) const
     return false;
 }
 
+int MessageQueue::count(const std::function<bool(const uint8_t *frame)> &match) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int matched = 0;
+    for (const Message &m : m_list)
+        matched += match(m.data()) ? 1 : 0;
+    return matched;
+}
+
 template<typename Match>
 int MessageQueue::removeLaterMatches(Match match)
 {

@@ -50,6 +50,8 @@ public:
     int size() const;
     // Whether the frame (as enqueued) is still waiting or in flight.
     bool contains(const Message &message) const;
+    // How many frames, the head included, the match takes.
+    int count(const std::function<bool(const uint8_t *frame)> &match) const;
 
     // Drop every queued frame of the block except the first one: that one
     // may be in flight. FrameType and UserId take no part in the match.

@@ -116,6 +116,7 @@ void MessageSendingThread::answer(quint64 number, Answer answer)
             return;
         }
         m_answer = answer;
+        m_answeredAt = Clock::now();
         if (answer != Answer::Resend && !m_inFlight.rest) {
             if (answer == Answer::Correct && m_queue->removeHeadIf(m_inFlight.message))
                 ++m_acknowledged;
@@ -164,18 +165,6 @@ void MessageSendingThread::transportChanged()
     m_waitCondition.notify_all();
 }
 
-void MessageSendingThread::slot_Reopened()
-{
-    quint64 number;
-    {
-        std::lock_guard<std::mutex> answerLock(m_answerMutex);
-        if (!m_resendAfterLoss || m_inFlight.number == 0)
-            return;
-        number = m_inFlight.number;
-    }
-    answer(number, Answer::Resend);
-}
-
 void MessageSendingThread::run()
 {
     qCDebug(lcLink) << "MessageSendingThread::run in Thread:" << QThread::currentThreadId();
@@ -184,19 +173,24 @@ void MessageSendingThread::run()
             qCDebug(lcLink) << "SendingWorkerThread stopped.";
             return;
         }
-        if (!waitForTransport())
+        if (m_failCount > MaxFailedWrites) {
+            m_failCount = 0;
+            emit sig_SendTimeout();
+            haltUntilStopped();
+            continue;
+        }
+        const Transport transport = waitForTransport();
+        if (transport == Transport::StillClosed) {
+            ++m_failCount;
+            qCDebug(lcLink) << "发送失败";
+            continue;
+        }
+        if (transport == Transport::Stopped)
             continue;
 
         const Message message = m_queue->head();
         if (message.isNull()) {
             idlePass(std::chrono::milliseconds(0));
-            continue;
-        }
-
-        if (m_failCount > MaxFailedWrites) {
-            m_failCount = 0;
-            emit sig_SendTimeout();
-            haltUntilStopped();
             continue;
         }
         if (m_partialSlices > 0) {
@@ -224,11 +218,14 @@ void MessageSendingThread::run()
         Answer answer;
         Wait waited;
         bool idleAfterAnswer;
-        const Clock::time_point idleAt = Clock::now() + idlePassAfterAnswer();
+        Clock::time_point answeredAt;
+        // A fast answer's poll is due by then: the loop wakes once for both.
+        const Clock::time_point idleAt = Clock::now() + idlePassAfterAnswer() + FastAnswer;
         {
             std::unique_lock<std::mutex> answerLock(m_answerMutex);
             waited = waitForAnswer(answerLock, idleAt);
             answer = m_answer;
+            answeredAt = m_answeredAt;
             idleAfterAnswer = m_idleAfterAnswer;
             m_answer = Answer::None;
             m_idleAfterAnswer = false;
@@ -240,8 +237,13 @@ void MessageSendingThread::run()
             continue;
         }
         if (waited == Wait::Lost) {
-            // Sent again once the transport has the device back.
             qCDebug(lcLink) << "设备丢失, 回应已不会到来";
+            // Sent again once the transport has the device back, where a
+            // second copy does no harm.
+            if (!resendsAfterLoss()) {
+                emit sig_AnswerLost();
+                haltUntilStopped();
+            }
             continue;
         }
         if (answer == Answer::Resend)
@@ -259,12 +261,16 @@ void MessageSendingThread::run()
             haltUntilStopped();
             continue;
         }
-        if (!idleAfterAnswer)
+        if (!idleAfterAnswer) {
             pause(std::chrono::milliseconds(m_intervalMs));
-        else if (Clock::now() >= idleAt)
-            askForStatusPoll();
-        else
-            idlePass(std::chrono::milliseconds(m_intervalMs));
+            continue;
+        }
+        // Timed from the answer, however long the device took to give it.
+        const Clock::time_point pollAt = answeredAt + idlePassAfterAnswer();
+        const Clock::time_point now = Clock::now();
+        if (now < pollAt)
+            pause(std::chrono::ceil<std::chrono::milliseconds>(pollAt - now));
+        askForStatusPoll();
     }
 }
 
@@ -277,13 +283,16 @@ void MessageSendingThread::run()
 //
 // Until `idleAt` an answer that empties the queue wakes nobody: the loop
 // wakes once then and asks for the status poll in the same pass, so an idle
-// link costs this thread one wake-up a poll.
+// link with a fast device costs this thread one wake-up a poll.
 MessageSendingThread::Wait MessageSendingThread::waitForAnswer(std::unique_lock<std::mutex> &answerLock,
                                                                Clock::time_point idleAt)
 {
     const quint64 sentAfter = m_inFlight.sentAfter;
-    const auto lost = [this, sentAfter] {
-        return m_resendAfterLoss && m_usbThread->state() != 0 && !m_usbThread->answerReadSince(sentAfter);
+    const quint64 connection = m_inFlight.connection;
+    // Lost also when the device is already back: the answer went with the old connection.
+    const auto lost = [this, sentAfter, connection] {
+        return (m_usbThread->state() != 0 || m_usbThread->connection() != connection)
+            && !m_usbThread->answerReadSince(sentAfter);
     };
     const auto ended = [&] { return m_answer != Answer::None || m_stopRequested || lost(); };
     Clock::time_point deadline = Clock::now() + m_timeout;
@@ -304,13 +313,25 @@ MessageSendingThread::Wait MessageSendingThread::waitForAnswer(std::unique_lock<
     }
 }
 
-bool MessageSendingThread::waitForTransport()
+MessageSendingThread::Transport MessageSendingThread::waitForTransport()
 {
     std::unique_lock<std::mutex> answerLock(m_answerMutex);
-    if (m_usbThread->state() != 0)
-        qCDebug(lcLink) << "设备未打开, 等待重新打开";
-    m_waitCondition.wait(answerLock, [this] { return m_stopRequested || m_usbThread->state() == 0; });
-    return !m_stopRequested;
+    if (m_usbThread->state() == 0)
+        return m_stopRequested ? Transport::Stopped : Transport::Open;
+    qCDebug(lcLink) << "设备未打开, 等待重新打开";
+    const auto ended = [this] { return m_stopRequested || m_usbThread->state() == 0; };
+    if (m_resendAfterLoss || m_queue->size() == 0) {
+        m_waitCondition.wait(answerLock, ended);
+    } else if (!m_waitCondition.wait_for(answerLock, FailurePause, ended)) {
+        return Transport::StillClosed;
+    }
+    return m_stopRequested ? Transport::Stopped : Transport::Open;
+}
+
+bool MessageSendingThread::resendsAfterLoss() const
+{
+    std::lock_guard<std::mutex> answerLock(m_answerMutex);
+    return m_resendAfterLoss;
 }
 
 // The owner is asked at the end of the pause: a poll it queues at once is
@@ -360,13 +381,18 @@ int MessageSendingThread::writeSlices(const Message &message, int first, bool *l
             m_inFlight = {message, ++m_lastNumber, m_usbThread->writeCount() + 1, first > 0};
         }
         const QByteArray &slice = slices[i];
+        quint64 connection = 0;
         const UsbThread::WriteResult result =
-            m_usbThread->write(reinterpret_cast<const uint8_t *>(slice.constData()), slice.size());
+            m_usbThread->write(reinterpret_cast<const uint8_t *>(slice.constData()), slice.size(), &connection);
         if (result != UsbThread::WriteResult::Written) {
             *lost = result == UsbThread::WriteResult::Closed;
             std::lock_guard<std::mutex> answerLock(m_answerMutex);
             m_inFlight = InFlight();
             return i - first;
+        }
+        if (i == slices.size() - 1) {
+            std::lock_guard<std::mutex> answerLock(m_answerMutex);
+            m_inFlight.connection = connection;
         }
     }
     return slices.size() - first;
@@ -374,11 +400,7 @@ int MessageSendingThread::writeSlices(const Message &message, int first, bool *l
 
 void MessageSendingThread::writeFailed()
 {
-    bool resend;
-    {
-        std::lock_guard<std::mutex> answerLock(m_answerMutex);
-        resend = m_resendAfterLoss;
-    }
+    const bool resend = resendsAfterLoss();
     ++m_failCount;
     qCDebug(lcLink) << "发送失败";
     // A frame none of whose slices went out may always be tried again.
@@ -396,11 +418,7 @@ void MessageSendingThread::writeFailed()
 // some slices went out.
 void MessageSendingThread::lostWhileWriting()
 {
-    bool resend;
-    {
-        std::lock_guard<std::mutex> answerLock(m_answerMutex);
-        resend = m_resendAfterLoss;
-    }
+    const bool resend = resendsAfterLoss();
     qCDebug(lcLink) << "设备丢失, 帧待重新打开后发送";
     if (resend || m_partialSlices == 0)
         return;

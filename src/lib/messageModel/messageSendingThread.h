@@ -28,8 +28,11 @@ class UsbThread;
 // moment its last slice goes out; an answer must carry a number handed out
 // then, so that nothing read before that write can be taken for its answer.
 //
-// While the transport has lost the device nothing is written, polled or
-// counted as a failed write: the loop waits for the reopen, however long.
+// While the transport has lost the device nothing is written or polled. The
+// main link waits for the reopen, however long; a link that may not send a
+// frame twice (setResendAfterLoss(false)) counts each second of it as a
+// failed write, so that it ends within its bounds, and gives up a frame whose
+// answer the loss took (sig_AnswerLost).
 class MessageSendingThread : public QThread
 {
     Q_OBJECT
@@ -38,6 +41,9 @@ public:
     using Clock = std::chrono::steady_clock;
 
     static constexpr std::chrono::milliseconds IdlePause {50};
+    // An answer this soon after its frame went out costs the idle link no
+    // second wake-up: the pause after it runs this much longer instead.
+    static constexpr std::chrono::milliseconds FastAnswer {4};
     static constexpr std::chrono::milliseconds FailurePause {1000};
     static constexpr int MaxFailedWrites = 3;
     // A frame the device keeps refusing is given up once both are reached.
@@ -50,6 +56,7 @@ public:
         Message message;
         quint64 number = 0;     // 0: nothing in flight
         quint64 sentAfter = 0;  // the transport's write count once the last slice is out
+        quint64 connection = 0; // the transport's connection the last slice went out on
         bool rest = false;      // the rest of a broken-off frame: its answer is waited out, not reported
     };
 
@@ -62,9 +69,9 @@ public:
     std::chrono::milliseconds responseTimeout() const;
     // Test seam: fault tests shorten the wait; what the owners set is asserted on its own.
     void setResponseTimeout(std::chrono::milliseconds timeout);
-    // Whether a frame is sent again when the transport reopened the device
-    // while it was in flight, or after a write that failed part-way. A frame
-    // of which nothing went out is always tried again.
+    // Whether a frame is sent again when the device was lost while it was in
+    // flight, or after a write that failed part-way. A frame of which nothing
+    // went out is always tried again.
     void setResendAfterLoss(bool resend);
 
     InFlight inFlight() const;
@@ -81,14 +88,15 @@ signals:
     void sig_MissionCompleted();
     void Sig_SendLightData();
     void sig_SendTimeout();
+    // A frame that may not be sent twice was in flight when the device went:
+    // whether the device took it is unknown. Nothing more is sent.
+    void sig_AnswerLost();
 
 public slots:
     // For whichever frame is in flight.
     void slot_CorrectResponse();
     void slot_ErrorResponse(FrameType frameType);
     void slot_ReadTimeout();
-    // The transport opened the device again: the answer in flight is lost.
-    void slot_Reopened();
     // The transport lost or opened the device (its own thread).
     void transportChanged();
 
@@ -99,8 +107,11 @@ private:
     enum class Wait { Answered, TimedOut, Lost };
 
     bool keepRunning();
-    // While the device is lost: false when stopped meanwhile.
-    bool waitForTransport();
+    enum class Transport { Open, Stopped, StillClosed };
+    // While the device is lost. StillClosed only for a link that may not
+    // resend, after a failure pause with a frame waiting.
+    Transport waitForTransport();
+    bool resendsAfterLoss() const;
     // Writes the slices from `first` on; the frame is in flight from its
     // last slice. Returns how many went out; `lost` tells a device found
     // closed from a failed write.
@@ -115,8 +126,8 @@ private:
     // the interval, then asks the owner for a status poll.
     void idlePass(std::chrono::milliseconds pauseBefore);
     void askForStatusPoll();
-    // From a frame going out to the status poll that follows when its
-    // answer empties the queue: the interval, the idle pause, the interval.
+    // From an answer that empties the queue to the status poll that
+    // follows: the interval, the idle pause, the interval.
     std::chrono::milliseconds idlePassAfterAnswer() const;
     void reportProgress(int remaining);
     // Sleeps up to `timeout`; stopWork ends it at once.
@@ -134,6 +145,7 @@ private:
     quint64 m_lastNumber = 0;
     Answer m_answer = Answer::None;
     bool m_idleAfterAnswer = false; // the answer emptied the queue
+    Clock::time_point m_answeredAt;
     bool m_restingUntilIdle = false; // such an answer need not wake the loop
     std::chrono::milliseconds m_timeout;
     bool m_resendAfterLoss = true;

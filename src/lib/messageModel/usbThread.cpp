@@ -74,6 +74,7 @@ bool UsbThread::OpenUsb()
         if (m_device)
             hid_close(m_device);
         m_device = device;
+        ++m_connection;
     }
     setState(0);
     qCDebug(lcLink) << "USB设备打开成功";
@@ -90,7 +91,7 @@ bool UsbThread::SendData(const uint8_t *data, int size)
     return write(data, size) == WriteResult::Written;
 }
 
-UsbThread::WriteResult UsbThread::write(const uint8_t *data, int size)
+UsbThread::WriteResult UsbThread::write(const uint8_t *data, int size, quint64 *connection)
 {
     qCDebug(lcLink) << "UsbThread::SendData in Thread:" << QThread::currentThreadId();
     if (!data || size <= 0 || size > Protocol::ReportSize)
@@ -132,11 +133,15 @@ UsbThread::WriteResult UsbThread::write(const uint8_t *data, int size)
         written = hid_write(m_device, report, sizeof report);
         if (written != -1)
             ++m_writes;
+        if (connection)
+            *connection = m_connection.load();
     }
     m_wakeCondition.notify_all();
     if (written != -1)
         return WriteResult::Written;
-    setState(1);
+    // The device is closed from here on and reopened by the loop: told as
+    // lost, so that a window stops showing it and a waiting sender knows.
+    announceLoss();
     emit sig_UsbSendError();
     qCDebug(lcLink) << " emit sig_UsbSendError();";
     return WriteResult::Failed;

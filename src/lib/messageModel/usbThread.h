@@ -57,8 +57,10 @@ public:
     bool OpenUsb();
     bool SendData(const uint8_t *data, int size);
     // SendData, telling a device that is not open (nothing was tried) from
-    // a write that failed.
-    WriteResult write(const uint8_t *data, int size);
+    // a write that failed. A write that went out gives the connection it
+    // went out on. A failed write leaves the device closed and announces its
+    // loss (sig_UsbDisconnect, then sig_UsbSendError), as a failing read does.
+    WriteResult write(const uint8_t *data, int size, quint64 *connection = nullptr);
     // True when the loop runs, now or from before; false when the device
     // could not be opened, and then nothing runs.
     bool startWork();
@@ -68,6 +70,8 @@ public:
     // Whether the last open failed because this user may not open the device.
     bool accessDenied() const { return m_accessDenied.load(); }
     quint64 writeCount() const;
+    // Counts the opens: a report written on one connection is never answered on the next.
+    quint64 connection() const { return m_connection.load(); }
     // Whether a whole frame was read after output report number `write`
     // went out (writeCount() once it had) and is still taken for its answer:
     // the owner's thread has yet to classify it.
@@ -121,6 +125,7 @@ private:
 
     std::mutex m_deviceMutex;
     std::atomic<quint64> m_writes {0}; // changed under m_deviceMutex
+    std::atomic<quint64> m_connection {0}; // changed under m_deviceMutex
     unsigned char m_readBuffer[Protocol::ReportSize] = {};
     Clock::time_point m_lastCheck;     // reader thread only
     hid_device *m_device = nullptr;

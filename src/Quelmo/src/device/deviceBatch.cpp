@@ -3,6 +3,8 @@
 #include "appLog.h"
 #include "messageModel.h"
 
+#include <algorithm>
+
 DeviceBatch::DeviceBatch(MessageModel *model, Mute mute, QObject *parent)
     : QObject(parent)
     , m_model(model)
@@ -91,6 +93,18 @@ void DeviceBatch::follow()
         end(m_unreadable.isEmpty() ? Failure::None : Failure::Unreadable);
 }
 
+void DeviceBatch::interrupt()
+{
+    fail(Failure::Interrupted);
+}
+
+bool DeviceBatch::owns(const uint8_t *frame) const
+{
+    const auto same = [frame](const Message &own) { return own.data() == frame; };
+    return std::any_of(m_frames.begin(), m_frames.end(), same)
+        || std::any_of(m_muteFrames.begin(), m_muteFrames.end(), same);
+}
+
 void DeviceBatch::fail(Failure reason)
 {
     if (m_ended)
@@ -102,14 +116,7 @@ void DeviceBatch::fail(Failure reason)
     m_answered = qMin(m_total, m_acknowledged - m_acknowledgedAtClose);
     // What has not gone out stays out: after the device is back the tool
     // reads what it holds, and the message tells how far the batch got.
-    const QVector<Message> frames = m_frames + m_muteFrames;
-    m_model->dropCounted(m_model->m_queue.removeWaiting([&frames](const uint8_t *queued) {
-        for (const Message &frame : frames) {
-            if (frame.data() == queued)
-                return true;
-        }
-        return false;
-    }));
+    m_model->dropCounted(m_model->m_queue.removeWaiting([this](const uint8_t *queued) { return owns(queued); }));
     end(reason);
 }
 

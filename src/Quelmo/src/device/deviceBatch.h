@@ -30,7 +30,8 @@ class DeviceBatch : public QObject
 
 public:
     enum class Mute { No, WhileSending };
-    enum class Failure { None, DeviceLost, NoAnswer, Unreadable };
+    // Interrupted: ended by the tool (the window that ran it goes), not by the device.
+    enum class Failure { None, DeviceLost, NoAnswer, Unreadable, Interrupted };
     Q_ENUM(Failure)
     using Record = QPair<DataType, uint8_t>;
 
@@ -39,6 +40,11 @@ public:
     // No more frames: restores the mute and starts following the answers.
     // A batch of no frames (the link is down) ends done at once.
     void close();
+
+    // Ends a running batch as Interrupted: what it has not sent stays out.
+    void interrupt();
+    // Whether the frame (as queued) is one of the batch's own, its mute frames included.
+    bool owns(const uint8_t *frame) const;
 
     int total() const { return m_total; }
     int answered() const { return m_answered; }

@@ -4,7 +4,12 @@
 #include "deviceMusic.h"
 #include "eqBandValues.h"
 #include "messageModel.h"
+#include "messageSendingThread.h"
+#include "usbThread.h"
 #include "userGroupName.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstring>
 
@@ -12,6 +17,8 @@ namespace {
 
 constexpr int MixColumns = 20;
 constexpr int MixPresetColumns = 14;
+// How much longer than the link's response time-out a wait for edits goes on without an answer.
+constexpr int SilenceMarginMs = 500;
 
 template <typename T, typename V>
 bool assign(T &field, V value)
@@ -64,6 +71,39 @@ void DeviceEditor::stopLink()
 QString DeviceEditor::deviceVersion() const
 {
     return m_model->m_version;
+}
+
+bool DeviceEditor::editsPending() const
+{
+    if (!m_model->m_running)
+        return false;
+    return m_model->m_queue.count([](const uint8_t *frame) { return frame[Protocol::FrameTypeOffset] == WriteFrame; })
+        > 0;
+}
+
+bool DeviceEditor::waitForEdits()
+{
+    const auto settled = [this] { return !editsPending() || m_model->link()->transport()->state() != 0; };
+    if (settled())
+        return !editsPending();
+    QEventLoop loop;
+    QTimer silence;
+    silence.setSingleShot(true);
+    silence.setInterval(int(m_model->link()->sender()->responseTimeout().count()) + SilenceMarginMs);
+    const auto answered = [&] {
+        if (settled())
+            loop.quit();
+        else
+            silence.start();
+    };
+    connect(m_model, &MessageModel::sig_TaskProgress, &loop, answered);
+    connect(m_model, &MessageModel::sig_MissionCompleted, &loop, answered);
+    connect(m_model, &MessageModel::sig_UsbDisconnect, &loop, &QEventLoop::quit);
+    connect(m_model, &MessageModel::sig_SendTimeout, &loop, &QEventLoop::quit);
+    connect(&silence, &QTimer::timeout, &loop, &QEventLoop::quit);
+    silence.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return !editsPending();
 }
 
 // ---- Reading ----

@@ -53,6 +53,31 @@ public:
     void stopLink();
     // The version text the device reported.
     QString deviceVersion() const;
+    // An edit still on its way to the device: a write queued and not yet
+    // answered while the link runs, an operation's own writes (its mute and
+    // the mute's restore among them) included.
+    bool editsPending() const;
+    // Waits, taking no user input, until no edit is pending, the link stops,
+    // the device goes, or the device has answered nothing for the link's
+    // response time-out (and a little more: the link's own time-out, which
+    // stops the link, comes first). True when no edit is pending at the end.
+    bool waitForEdits();
+
+    // What an editor that goes (its window is replaced, as at a language
+    // switch) leaves to the next one: the edits that may not have reached
+    // the device, the end of an operation it interrupted, and the mute an
+    // operation took that is still to be given back.
+    struct Handover {
+        int undeliveredEdits = 0;
+        QString interrupted; // what the user is told about the operation, empty for nothing
+        std::optional<uint8_t> muteToRestore;
+    };
+    // Ends what is left: drops the writes still queued and interrupts a
+    // running operation. Called before the link stops.
+    Handover handOver();
+    // The next editor takes over the mute, given back once the device has
+    // been read again, as after a batch the device's loss ended.
+    void takeOver(const Handover &handover);
     // The device's music list, for the side panel.
     DeviceMusic *music() const { return m_music; }
 
@@ -180,7 +205,8 @@ public:
 
     // The device went: drops the writes still queued and returns how many of
     // them may not have reached it, leaving out those a failed batch has
-    // told in its own message.
+    // told in its own message and a running batch's own, which its end
+    // message tells. Edits queued behind a running batch are counted.
     int dropUnsentEdits();
     // Output channels whose settings the tool holds but did not read from the
     // device: unknown ones, and, once the device has been asked, those never
@@ -275,6 +301,8 @@ private:
     bool toldAlready(const uint8_t *frame) const;
 
     QPointer<DeviceBatch> m_batch;
+    // What the user is to be told about the batch handOver() interrupted.
+    QString m_interrupted;
     // What the last batch that lost the device queued while it ran, until the device is back.
     QVector<Message> m_toldFrames;
     bool m_readAsked = false;

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 void DeviceEditor::connectBatchSignals()
 {
     connect(m_model, &MessageModel::sig_SendTimeout, this, [this] {
@@ -32,13 +34,32 @@ bool DeviceEditor::toldAlready(const uint8_t *frame) const
 
 int DeviceEditor::dropUnsentEdits()
 {
-    if (!m_model->m_running || batchRunning())
+    if (!m_model->m_running)
         return 0;
     const auto untoldWrite = [this](const uint8_t *frame) {
-        return frame[Protocol::FrameTypeOffset] == WriteFrame && !toldAlready(frame);
+        return frame[Protocol::FrameTypeOffset] == WriteFrame && !toldAlready(frame)
+            && !(m_batch && m_batch->owns(frame));
     };
     const Message head = m_model->m_queue.head();
     return m_model->m_queue.removeWaiting(untoldWrite) + (!head.isNull() && untoldWrite(head.data()) ? 1 : 0);
+}
+
+DeviceEditor::Handover DeviceEditor::handOver()
+{
+    Handover handover;
+    if (m_batch)
+        m_batch->interrupt();
+    handover.interrupted = std::exchange(m_interrupted, QString());
+    handover.undeliveredEdits = dropUnsentEdits();
+    handover.muteToRestore = m_muteToRestore;
+    m_muteToRestore.reset();
+    return handover;
+}
+
+void DeviceEditor::takeOver(const Handover &handover)
+{
+    if (handover.muteToRestore)
+        m_muteToRestore = handover.muteToRestore;
 }
 
 DeviceBatch *DeviceEditor::beginBatch(Operation operation, DeviceBatch::Mute mute, const QString &subject)
@@ -60,13 +81,14 @@ void DeviceEditor::batchEnded(DeviceBatch *batch, Operation operation, const QSt
     batch->deleteLater();
     const DeviceBatch::Failure failure = batch->failure();
     const bool lost = failure == DeviceBatch::Failure::DeviceLost || failure == DeviceBatch::Failure::NoAnswer;
-    if (lost && batch->mutes())
+    const bool interrupted = failure == DeviceBatch::Failure::Interrupted;
+    if ((lost || interrupted) && batch->mutes())
         m_muteToRestore = batch->savedMute();
     if (failure == DeviceBatch::Failure::DeviceLost)
         m_toldFrames = batch->queuedWhileRunning();
     if (operation == Operation::Export)
         m_model->EndGroupExportReads();
-    if (!lost && (operation == Operation::ReadAll || operation == Operation::FactoryReset))
+    if (!lost && !interrupted && (operation == Operation::ReadAll || operation == Operation::FactoryReset))
         restoreMuteAfterLoss();
 
     QString message;
@@ -83,6 +105,14 @@ void DeviceEditor::batchEnded(DeviceBatch *batch, Operation operation, const QSt
     // The link button tells a lost device; the reconnect reads everything again.
     if (operation == Operation::ReadAll && failure == DeviceBatch::Failure::DeviceLost)
         message.clear();
+    // Told by the window that follows, which reads everything again: an
+    // interrupted read has nothing to tell.
+    if (interrupted) {
+        const bool reads = operation == Operation::ReadAll
+            || (operation == Operation::FactoryReset && batch->answered() > 0);
+        m_interrupted = reads ? QString() : message;
+        message.clear();
+    }
     if (!message.isEmpty())
         qCWarning(lcWindow) << message;
     emit sig_BatchEnded(failure == DeviceBatch::Failure::None, message);
@@ -132,7 +162,8 @@ QString DeviceEditor::failureText(const DeviceBatch &batch, Operation operation,
         break;
     }
 
-    if (operation == Operation::FactoryReset && batch.failure() != DeviceBatch::Failure::Unreadable)
+    if (operation == Operation::FactoryReset && batch.failure() != DeviceBatch::Failure::Unreadable
+        && batch.failure() != DeviceBatch::Failure::Interrupted)
         return factoryResetFailureText(batch);
     const bool reads = operation == Operation::ReadAll || operation == Operation::Export;
     const int done = batch.answered();
@@ -149,6 +180,10 @@ QString DeviceEditor::failureText(const DeviceBatch &batch, Operation operation,
                            .arg(name)
                            .arg(done)
                            .arg(total);
+        break;
+    case DeviceBatch::Failure::Interrupted:
+        text = reads ? tr("%1已中断：切换语言时 %3 次读取中只完成了 %2 次。").arg(name).arg(done).arg(total)
+                     : tr("%1已中断：切换语言时 %3 次写入中只完成了 %2 次，其余的未发送。").arg(name).arg(done).arg(total);
         break;
     case DeviceBatch::Failure::Unreadable:
         return tr("%1：以下记录未能从设备读取：%2。在重新读取之前，工具不知道它们的设置，也不会向设备发送对它们的修改。")

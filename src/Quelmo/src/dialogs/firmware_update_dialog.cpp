@@ -177,8 +177,10 @@ void firmware_update_dialog::startUpdate()
     connect(m_fwModel, &FirmwareMessageModel::sig_UsbDisconnect, this, &firmware_update_dialog::slot_UsbDisconnect);
     connect(m_fwModel, &FirmwareMessageModel::sig_SendTimeout, this,
             [this] { failUpdate(tr("更新超时请重试!")); });
-    connect(m_fwModel, &FirmwareMessageModel::sig_TransferFailed, this,
-            [this] { failUpdate(tr("固件更新失败,请重试!")); });
+    connect(m_fwModel, &FirmwareMessageModel::sig_TransferFailed, this, [this] {
+        failUpdate(m_deviceGone ? tr("设备已断开,固件更新失败!") : tr("固件更新失败,请重试!"));
+    });
+    m_deviceGone = false;
     if (!m_fwModel->start()) {
         delete m_fwModel;
         m_fwModel = nullptr;
@@ -299,12 +301,17 @@ void firmware_update_dialog::endTransfer()
 void firmware_update_dialog::slot_UsbConnect()
 {
     qCDebug(lcDialogs) << " firmware_UsbConnect";
+    m_deviceGone = false;
 }
 
+// The firmware link decides what a loss means: a device gone between two
+// frames is waited for within the link's bounds and the transfer goes on;
+// one gone with a frame on its way ends it (sig_TransferFailed), and one
+// that stays away ends it with the time-out.
 void firmware_update_dialog::slot_UsbDisconnect()
 {
     qCDebug(lcDialogs) << " firmware_UsbDisconnect";
-    failUpdate(tr("设备已断开,固件更新失败!"));
+    m_deviceGone = true;
 }
 
 void firmware_update_dialog::factoryReset()

@@ -65,6 +65,9 @@ private:
 
     DeviceEditor *m_editor;
     bool m_updating = false;
+    // The firmware link lost the device and has not opened it again: a
+    // transfer that fails meanwhile failed because the device went.
+    bool m_deviceGone = false;
     bool *m_autoConnectFlag;
     QByteArray m_image;
     qint64 m_fileSize = 0;

@@ -77,12 +77,13 @@ public:
     // code opens it until the device's code has been read.
     void startLocked();
     // Before the window is replaced: lets the edits still queued reach the
-    // device, waiting at most the response time-out, and returns how many
-    // did not (they are dropped).
-    int deliverQueuedEdits();
-    // Tells the user, once the window is up, that edits made in the window
-    // it replaced did not reach the device.
-    void tellUndeliveredEdits(int count);
+    // device (DeviceEditor::waitForEdits), then ends what is left and
+    // returns it for the window that follows.
+    DeviceEditor::Handover deliverQueuedEdits();
+    // In the window that follows, before it connects: takes over the mute
+    // still to be given back, and tells the user, once the window is up,
+    // what the window it replaced could not finish.
+    void takeOver(const DeviceEditor::Handover &handover);
 
 signals:
     void sig_switchLanguage(int index);
