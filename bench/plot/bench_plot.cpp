@@ -303,10 +303,7 @@ int main(int argc, char **argv)
     const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (!platformChosen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    skipUnusedOpenGl();
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    prepareApplication();
     QApplication app(argc, argv);
     applyLookAndLocale(app);
     std::printf("platform: %s, scale %.3f\n", qPrintable(QGuiApplication::platformName()),

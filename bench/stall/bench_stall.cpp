@@ -288,10 +288,7 @@ int main(int argc, char **argv)
         qputenv("DISPLAY", server->display().toLatin1());
     }
     qputenv("QT_LOGGING_RULES", "default.debug=false");
-    skipUnusedOpenGl();
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    prepareApplication();
     QApplication app(argc, argv);
     applyLookAndLocale(app);
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));

@@ -242,10 +242,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    skipUnusedOpenGl();
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    prepareApplication();
     QApplication app(argc, argv);
     applyLookAndLocale(app);
     TestPlotMatchesReplot test;

@@ -60,6 +60,14 @@ void skipUnusedOpenGl()
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
+void prepareApplication()
+{
+    skipUnusedOpenGl();
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
 int quelmoMain(int argc, char **argv, const char *purpose)
 {
     const int answered = CommandLine::handle(argc, argv, purpose);
@@ -67,10 +75,7 @@ int quelmoMain(int argc, char **argv, const char *purpose)
         return answered;
 
     mapLargeBlocksApart();
-    skipUnusedOpenGl();
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    prepareApplication();
 
     PlatformStartGuard guard(argc > 0 ? argv[0] : "quelmo");
     SingletonApplication app(argc, argv);

@@ -12,6 +12,11 @@ int quelmoMain(int argc, char **argv, const char *purpose);
 // third of the start-up time). Unless the user chose one, none is loaded.
 void skipUnusedOpenGl();
 
+// What the tool sets before its application exists: no unused OpenGL, and
+// scaling by the screen's own pixel ratio, fractions kept. Whatever builds
+// the tool's windows outside it (tests, benchmarks) starts the same way.
+void prepareApplication();
+
 // Large blocks (pictures, paint buffers, a window's backing image) are
 // mapped each on its own and given back when freed. The C library would
 // otherwise raise its threshold for that on the first such free and place
