@@ -87,7 +87,7 @@ bool prepareWindow()
             idle.restart();
         return idle.elapsed() > 1000;
     }, 30000);
-    for (QPushButton *line : qAsConst(g_window->m_lineButtons))
+    for (QPushButton *line : qAsConst(g_window->m_lineButtons()))
         line->setChecked(true);
     g_window->ui.CurvePlot->replot(QCustomPlot::rpImmediateRefresh);
     return true;

@@ -51,8 +51,8 @@ int main(int argc, char* argv[])
     ok = shoot(window->m_linkDialog, "link.png") && ok;
     window->m_linkDialog->hide();
 
-    auto* delays = new delay_group_dialog(window->m_channelTypes, window->m_muteButtons, *window->m_carPicture,
-                                          window->m_volSpinBoxes, window->m_iconFont);
+    auto* delays = new delay_group_dialog(window->m_channelTypes(), window->m_muteButtons(), *window->m_carPicture,
+                                          window->m_volSpinBoxes(), window->m_iconFont);
     delays->setWindowTitle(QStringLiteral("延时组"));
     delays->startConnect();
     ok = shoot(delays, "delaygroup.png") && ok;

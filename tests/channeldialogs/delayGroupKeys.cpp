@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
             QObject::connect(mute, &QPushButton::toggled, dialog, [&window, mute, c](bool checked) {
                 const bool glyph = mute->text() == QString(checked ? QChar(0xE747) : QChar(0xE600));
                 std::printf("CH%d %s window %s glyph %s\n", c + 1, checked ? "muted" : "sound",
-                            window->m_muteButtons[c]->isChecked() == checked ? "same" : "differs",
+                            window->m_muteButtons()[c]->isChecked() == checked ? "same" : "differs",
                             glyph ? "follows" : "stale");
                 std::fflush(stdout);
             });

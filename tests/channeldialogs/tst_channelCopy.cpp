@@ -49,7 +49,7 @@ bool pressJoint(m_widget* w, Answer answer)
 void setTypes(m_widget* w, const Types& types)
 {
     for (int c = 0; c < 10; ++c)
-        w->m_channelTypes[c] = types.value(c, 0);
+        w->m_channelTypes()[c] = types.value(c, 0);
 }
 
 Write system144(uint8_t mainMute)
@@ -168,9 +168,9 @@ private slots:
         QCOMPARE(simhid::systemRecord().MainvolMuteFlg, mainMute);
         QCOMPARE(progressTotal, writes.size() - 2); // the mute writes are not counted
 
-        QCOMPARE(w->m_linkPairs, (Pairs{{0, 1}}));
+        QCOMPARE(w->m_linkPairs(), (Pairs{{0, 1}}));
         QCOMPARE(w->ui.jointButton->property("type").toString(), QString("Link"));
-        QCOMPARE(w->m_channelButtons[1 - g_currentChannel]->property("type").toString(), QString("Link"));
+        QCOMPARE(w->m_channelButtons()[1 - g_currentChannel]->property("type").toString(), QString("Link"));
     }
 
     void pressingAgainSwitchesOffWithoutAskingOrSending()
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(!pressJoint(w.get(), Answer::No));
         QVERIFY(settle());
         QCOMPARE(writesSince(log), QList<Write>{});
-        QVERIFY(w->m_linkPairs.isEmpty());
+        QVERIFY(w->m_linkPairs().isEmpty());
         QCOMPARE(w->ui.jointButton->property("type").toString(), QString("default"));
         QCOMPARE(w->m_linkDialog->m_copyDirection, -1);
     }
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(pressJoint(w.get(), Answer::No));
         QVERIFY(settle());
         QCOMPARE(writesSince(log), QList<Write>{});
-        QVERIFY(w->m_linkPairs.isEmpty());
+        QVERIFY(w->m_linkPairs().isEmpty());
         QCOMPARE(w->ui.jointButton->property("type").toString(), QString("default"));
     }
 
@@ -206,16 +206,16 @@ private slots:
         setTypes(w.get(), {{0, 1}, {1, 7}, {2, 1}});
         QVERIFY(pressJoint(w.get(), Answer::LeftToRight));
         QVERIFY(settle());
-        QCOMPARE(w->m_linkPairs, (Pairs{{0, 1}, {0, 2}, {2, 0}, {2, 1}}));
+        QCOMPARE(w->m_linkPairs(), (Pairs{{0, 1}, {0, 2}, {2, 0}, {2, 1}}));
 
-        emit w->m_volSpinBoxes[0]->editingFinished(deviceGain(0) + 60);
+        emit w->m_volSpinBoxes()[0]->editingFinished(deviceGain(0) + 60);
         QVERIFY(settle());
         for (int c : {0, 1, 2})
             QCOMPARE(int(simhid::outputRecord(c).gain), deviceGain(c) + 60);
         QCOMPARE(int(simhid::outputRecord(3).gain), deviceGain(3));
 
         // The copy gave both partners channel 0's crossover.
-        QTest::mouseClick(w->m_channelButtons[2], Qt::LeftButton);
+        QTest::mouseClick(w->m_channelButtons()[2], Qt::LeftButton);
         QCOMPARE(int(g_currentChannel), 2);
         const int high = simhid::outputRecord(2).hFreq;
         emit w->ui.HPF_Hz_spinBox->editingFinished(high + 50);

@@ -58,8 +58,8 @@ class TestDelayGroup : public QObject
     // As the window's opener builds it, shown without a nested loop.
     delay_group_dialog* open()
     {
-        auto* dialog = new delay_group_dialog(w->m_channelTypes, w->m_muteButtons, *w->m_carPicture,
-                                              w->m_volSpinBoxes, w->m_iconFont);
+        auto* dialog = new delay_group_dialog(w->m_channelTypes(), w->m_muteButtons(), *w->m_carPicture,
+                                              w->m_volSpinBoxes(), w->m_iconFont);
         dialog->startConnect();
         dialog->show();
         QApplication::setActiveWindow(dialog);
@@ -198,7 +198,7 @@ private slots:
     void channelsSharingAPositionStayApart()
     {
         // Position 1 belongs to channel index 2 in the car picture.
-        delay_DoubleSpinBox_control* carBox = w->m_delaySpinBoxes[0];
+        delay_DoubleSpinBox_control* carBox = w->m_delaySpinBoxes()[0];
         QCOMPARE(w->m_carPicture->channelAt(1), 2);
         QCOMPARE(int(carBox->value()), deviceDelay(2));
 
@@ -285,7 +285,7 @@ private slots:
         int from = logSize();
         QTest::mouseClick(d->m_muteButtons[1], Qt::LeftButton);
         QVERIFY(settle());
-        QVERIFY(w->m_muteButtons[1]->isChecked());
+        QVERIFY(w->m_muteButtons()[1]->isChecked());
         QCOMPARE(d->m_muteButtons[1]->text(), QString(QChar(0xE747)));
         QCOMPARE(writesSince(from), (QList<Write>{levelOf(1, [](output& r) { r.mute = 0; })}));
 
@@ -295,7 +295,7 @@ private slots:
         from = logSize();
         d->m_volSliders[3]->setValue(450);
         QVERIFY(settle());
-        QCOMPARE(int(w->m_volSpinBoxes[3]->value()), 450);
+        QCOMPARE(int(w->m_volSpinBoxes()[3]->value()), 450);
         QCOMPARE(int(d->m_volSpinBoxes[3]->value()), 450);
         QCOMPARE(writesSince(from), (QList<Write>{levelOf(3, [](output& r) { r.gain = 450; })}));
         QCOMPARE(int(simhid::outputRecord(6).gain), deviceGain(6));
@@ -322,7 +322,7 @@ private slots:
             const int from = logSize();
             QTest::keyClick(d.data(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
             QVERIFY(settle());
-            QCOMPARE(w->m_muteButtons[channel]->isChecked(), expected);
+            QCOMPARE(w->m_muteButtons()[channel]->isChecked(), expected);
             QCOMPARE(d->m_muteButtons[channel]->isChecked(), expected);
             QCOMPARE(d->m_muteButtons[channel]->text(), QString(expected ? QChar(0xE747) : QChar(0xE600)));
             QCOMPARE(writesSince(from), (QList<Write>{levelOf(channel, [&](output& r) { r.mute = expected ? 0 : 1; })}));

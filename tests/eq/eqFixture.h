@@ -121,7 +121,7 @@ public:
 
 inline void selectChannel(m_widget* w, int c)
 {
-    w->m_channelButtons[c]->setChecked(true);
+    w->m_channelButtons()[c]->setChecked(true);
 }
 
 }

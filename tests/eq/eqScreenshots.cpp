@@ -31,10 +31,10 @@ int main(int argc, char* argv[])
     std::unique_ptr<m_widget> window = EqTest::connectedEqWindow();
     window->move(20, 20);
     for (int c : {1, 2, 3})
-        window->m_lineButtons[c]->setChecked(true);
+        window->m_lineButtons()[c]->setChecked(true);
     // A strong boost and a deep cut on the shown channel.
-    emit window->m_gainSpinBoxes[18]->editingFinished(720);
-    emit window->m_gainSpinBoxes[24]->editingFinished(460);
+    emit window->m_gainSpinBoxes()[18]->editingFinished(720);
+    emit window->m_gainSpinBoxes()[24]->editingFinished(460);
     QCustomPlot* plot = window->ui.CurvePlot;
     const QPointF over = window->m_plot->m_bandLabels[18]->position->pixelPosition();
     QMouseEvent hover(QEvent::MouseMove, over, plot->mapToGlobal(over.toPoint()), Qt::NoButton, Qt::NoButton,
@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
     });
     window->ui.IllustrationButton->click();
     ModalBox::clearHook();
-    emit window->m_gainSpinBoxes[10]->editingFinished(680);
+    emit window->m_gainSpinBoxes()[10]->editingFinished(680);
     ok = shoot(window.get(), "eq-window-graphic" + suffix) && ok;
     ok = shoot(window->ui.widget_Eq, "eq-panel-graphic" + suffix) && ok;
     return ok ? 0 : 1;

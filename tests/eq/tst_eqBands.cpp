@@ -67,12 +67,12 @@ private slots:
             selectChannel(w.get(), c);
             for (int k = 0; k < 31; ++k) {
                 const EqBand band = deviceBand(c, k);
-                QCOMPARE(w->m_freqSpinBoxes[k]->value(), int(band.freq));
-                QCOMPARE(int(w->m_qSpinBoxes[k]->value()), int(band.bw));
-                QCOMPARE(int(w->m_gainSpinBoxes[k]->value()), int(band.level));
-                QCOMPARE(w->m_gainSliders[k]->value(), int(band.level));
-                QCOMPARE(w->m_bypassButtons[k]->isChecked(), band.level != 600);
-                QCOMPARE(w->m_curves[c]->m_gain[k], (band.level - 600) / 10.0);
+                QCOMPARE(w->m_freqSpinBoxes()[k]->value(), int(band.freq));
+                QCOMPARE(int(w->m_qSpinBoxes()[k]->value()), int(band.bw));
+                QCOMPARE(int(w->m_gainSpinBoxes()[k]->value()), int(band.level));
+                QCOMPARE(w->m_gainSliders()[k]->value(), int(band.level));
+                QCOMPARE(w->m_bypassButtons()[k]->isChecked(), band.level != 600);
+                QCOMPARE(w->m_curves()[c]->m_gain[k], (band.level - 600) / 10.0);
             }
             QVERIFY(w->ui.Restore_Eq_Button->isChecked());
             QCOMPARE(w->ui.Restore_Eq_Button->text(), QString("直通均衡"));
@@ -86,11 +86,11 @@ private slots:
     void outOfRangeCodesAreShownBoundedAndNotWritten()
     {
         selectChannel(w.get(), OddChannel);
-        QCOMPARE(int(w->m_qSpinBoxes[3]->value()), 4);
-        QCOMPARE(int(w->m_qSpinBoxes[4]->value()), 295);
-        QCOMPARE(w->m_freqSpinBoxes[5]->value(), 20);
-        QCOMPARE(int(w->m_gainSpinBoxes[6]->value()), 400);
-        const CurveEq* curve = w->m_curves[OddChannel];
+        QCOMPARE(int(w->m_qSpinBoxes()[3]->value()), 4);
+        QCOMPARE(int(w->m_qSpinBoxes()[4]->value()), 295);
+        QCOMPARE(w->m_freqSpinBoxes()[5]->value(), 20);
+        QCOMPARE(int(w->m_gainSpinBoxes()[6]->value()), 400);
+        const CurveEq* curve = w->m_curves()[OddChannel];
         for (double db : curve->m_total)
             QVERIFY(std::isfinite(db));
         for (int k = 3; k <= 6; ++k) {
@@ -100,12 +100,12 @@ private slots:
         }
 
         const int from = logSize();
-        for (QWidget* box : {static_cast<QWidget*>(w->m_qSpinBoxes[3]), static_cast<QWidget*>(w->m_qSpinBoxes[4]),
-                             static_cast<QWidget*>(w->m_freqSpinBoxes[5]),
-                             static_cast<QWidget*>(w->m_gainSpinBoxes[6])}) {
+        for (QWidget* box : {static_cast<QWidget*>(w->m_qSpinBoxes()[3]), static_cast<QWidget*>(w->m_qSpinBoxes()[4]),
+                             static_cast<QWidget*>(w->m_freqSpinBoxes()[5]),
+                             static_cast<QWidget*>(w->m_gainSpinBoxes()[6])}) {
             box->setFocus();
             QTRY_VERIFY(box->hasFocus());
-            w->m_channelButtons[0]->setFocus();
+            w->m_channelButtons()[0]->setFocus();
             QTRY_VERIFY(!box->hasFocus());
         }
         QVERIFY(settle());
@@ -122,55 +122,55 @@ private slots:
         const auto level = [](int v) { return [v](EqBand& b) { b.level = uint16_t(v); }; };
 
         QTest::newRow("typed frequency")
-            << Action([](m_widget* w) { typeInto(w->m_freqSpinBoxes[7], "1234"); })
+            << Action([](m_widget* w) { typeInto(w->m_freqSpinBoxes()[7], "1234"); })
             << QList<Write>{bandWrite(0, 7, freq(1234))};
         QTest::newRow("stepped frequency")
-            << Action([](m_widget* w) { QTest::keyClick(w->m_freqSpinBoxes[7], Qt::Key_Up); })
+            << Action([](m_widget* w) { QTest::keyClick(w->m_freqSpinBoxes()[7], Qt::Key_Up); })
             << QList<Write>{bandWrite(0, 7, freq(deviceBand(0, 7).freq + 1))};
         QTest::newRow("frequency above the range")
-            << Action([](m_widget* w) { emit w->m_freqSpinBoxes[7]->editingFinished(25000); })
+            << Action([](m_widget* w) { emit w->m_freqSpinBoxes()[7]->editingFinished(25000); })
             << QList<Write>{bandWrite(0, 7, freq(20000))};
         QTest::newRow("frequency below the range")
-            << Action([](m_widget* w) { emit w->m_freqSpinBoxes[7]->editingFinished(3); })
+            << Action([](m_widget* w) { emit w->m_freqSpinBoxes()[7]->editingFinished(3); })
             << QList<Write>{bandWrite(0, 7, freq(20))};
         QTest::newRow("typed Q")
-            << Action([](m_widget* w) { typeInto(w->m_qSpinBoxes[2], "2.5"); })
+            << Action([](m_widget* w) { typeInto(w->m_qSpinBoxes()[2], "2.5"); })
             << QList<Write>{bandWrite(0, 2, q(nearestQCode(2.5)))};
         QTest::newRow("stepped Q")
-            << Action([](m_widget* w) { QTest::keyClick(w->m_qSpinBoxes[2], Qt::Key_Up); })
+            << Action([](m_widget* w) { QTest::keyClick(w->m_qSpinBoxes()[2], Qt::Key_Up); })
             << QList<Write>{bandWrite(0, 2, q(deviceQ(0, 2) + 1))};
         QTest::newRow("Q code 0")
-            << Action([](m_widget* w) { emit w->m_qSpinBoxes[2]->editingFinished(0); })
+            << Action([](m_widget* w) { emit w->m_qSpinBoxes()[2]->editingFinished(0); })
             << QList<Write>{bandWrite(0, 2, q(4))};
         QTest::newRow("Q code 300")
-            << Action([](m_widget* w) { emit w->m_qSpinBoxes[2]->editingFinished(300.7); })
+            << Action([](m_widget* w) { emit w->m_qSpinBoxes()[2]->editingFinished(300.7); })
             << QList<Write>{bandWrite(0, 2, q(295))};
         QTest::newRow("typed gain")
-            << Action([](m_widget* w) { typeInto(w->m_gainSpinBoxes[4], "-3.5"); })
+            << Action([](m_widget* w) { typeInto(w->m_gainSpinBoxes()[4], "-3.5"); })
             << QList<Write>{bandWrite(0, 4, level(565))};
         QTest::newRow("typed gain beyond +20 dB")
-            << Action([](m_widget* w) { typeInto(w->m_gainSpinBoxes[4], "35"); })
+            << Action([](m_widget* w) { typeInto(w->m_gainSpinBoxes()[4], "35"); })
             << QList<Write>{bandWrite(0, 4, level(800))};
         QTest::newRow("stepped gain")
-            << Action([](m_widget* w) { QTest::keyClick(w->m_gainSpinBoxes[4], Qt::Key_Down); })
+            << Action([](m_widget* w) { QTest::keyClick(w->m_gainSpinBoxes()[4], Qt::Key_Down); })
             << QList<Write>{bandWrite(0, 4, level(deviceLevel(0, 4) - 1))};
         QTest::newRow("gain code 900")
-            << Action([](m_widget* w) { emit w->m_gainSpinBoxes[4]->editingFinished(900); })
+            << Action([](m_widget* w) { emit w->m_gainSpinBoxes()[4]->editingFinished(900); })
             << QList<Write>{bandWrite(0, 4, level(800))};
         QTest::newRow("gain code 100")
-            << Action([](m_widget* w) { emit w->m_gainSpinBoxes[4]->editingFinished(100); })
+            << Action([](m_widget* w) { emit w->m_gainSpinBoxes()[4]->editingFinished(100); })
             << QList<Write>{bandWrite(0, 4, level(400))};
         QTest::newRow("slider step")
-            << Action([](m_widget* w) { QTest::keyClick(w->m_gainSliders[10], Qt::Key_Up); })
+            << Action([](m_widget* w) { QTest::keyClick(w->m_gainSliders()[10], Qt::Key_Up); })
             << QList<Write>{bandWrite(0, 10, level(deviceLevel(0, 10) + 1))};
         QTest::newRow("band off")
-            << Action([](m_widget* w) { QTest::mouseClick(w->m_bypassButtons[1], Qt::LeftButton); })
+            << Action([](m_widget* w) { QTest::mouseClick(w->m_bypassButtons()[1], Qt::LeftButton); })
             << QList<Write>{bandWrite(0, 1, level(600))};
         QTest::newRow("the value the device holds")
-            << Action([](m_widget* w) { emit w->m_freqSpinBoxes[7]->editingFinished(deviceBand(0, 7).freq); })
+            << Action([](m_widget* w) { emit w->m_freqSpinBoxes()[7]->editingFinished(deviceBand(0, 7).freq); })
             << QList<Write>{};
         QTest::newRow("clicking into a box")
-            << Action([](m_widget* w) { QTest::mouseClick(w->m_qSpinBoxes[9]->findChild<QLineEdit*>(), Qt::LeftButton); })
+            << Action([](m_widget* w) { QTest::mouseClick(w->m_qSpinBoxes()[9]->findChild<QLineEdit*>(), Qt::LeftButton); })
             << QList<Write>{};
     }
 
@@ -217,18 +217,18 @@ private slots:
         field(w->m_model->m_outputMap[3]->EQ[band]) = uint16_t(partnerBefore);
         const auto emitValue = [&](int v) {
             if (row == 0)
-                emit w->m_freqSpinBoxes[band]->editingFinished(v);
+                emit w->m_freqSpinBoxes()[band]->editingFinished(v);
             else if (row == 1)
-                emit w->m_qSpinBoxes[band]->editingFinished(v);
+                emit w->m_qSpinBoxes()[band]->editingFinished(v);
             else
-                emit w->m_gainSpinBoxes[band]->editingFinished(v);
+                emit w->m_gainSpinBoxes()[band]->editingFinished(v);
         };
         selectChannel(w.get(), 2);
         emitValue(from);
         QVERIFY(settle());
         const EqBand partnerStart = w->m_model->m_outputMap[3]->EQ[band];
 
-        w->m_linkPairs = {{2, 3}, {3, 2}};
+        w->m_linkPairs() = {{2, 3}, {3, 2}};
         const int log = logSize();
         emitValue(to);
         QVERIFY(settle());
@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(int(field(own)), to);
         const QList<Write> writes = eqWritesSince(log);
         QCOMPARE(writes, (QList<Write>{{OutputData, 3, band, bandBytes(partner)}, {OutputData, 2, band, bandBytes(own)}}));
-        const CurveEq* partnerCurve = w->m_curves[3];
+        const CurveEq* partnerCurve = w->m_curves()[3];
         const double shown = row == 0 ? partnerCurve->m_freq[band] : row == 1 ? partnerCurve->m_q[band]
                                                                              : partnerCurve->m_gain[band] * 10 + 600;
         QCOMPARE(qRound(shown), partnerAfter);
@@ -253,27 +253,27 @@ private slots:
         const int own = deviceLevel(0, k);
         const int other = deviceLevel(1, k);
         QVERIFY(own != 600 && other != 600 && own != other);
-        const auto toggle = [&] { QTest::mouseClick(w->m_bypassButtons[k], Qt::LeftButton); };
+        const auto toggle = [&] { QTest::mouseClick(w->m_bypassButtons()[k], Qt::LeftButton); };
         int from = logSize();
         toggle();
         selectChannel(w.get(), 1);
         toggle();
         toggle();
         selectChannel(w.get(), 0);
-        QVERIFY(!w->m_bypassButtons[k]->isChecked());
+        QVERIFY(!w->m_bypassButtons()[k]->isChecked());
         toggle();
         QVERIFY(settle());
         const auto level = [](int v) { return [v](EqBand& b) { b.level = uint16_t(v); }; };
         QCOMPARE(eqWritesSince(from), (QList<Write>{bandWrite(0, k, level(600)), bandWrite(1, k, level(600)),
                                                    bandWrite(1, k, level(other)), bandWrite(0, k, level(own))}));
-        QVERIFY(w->m_bypassButtons[k]->isChecked());
+        QVERIFY(w->m_bypassButtons()[k]->isChecked());
 
         // A band that never had a gain of its own stays at 0 dB and shows it.
         const int flat = 3; // 0 dB on channel 0
         QCOMPARE(deviceLevel(0, flat), 600);
         from = logSize();
-        QTest::mouseClick(w->m_bypassButtons[flat], Qt::LeftButton);
-        QVERIFY(!w->m_bypassButtons[flat]->isChecked());
+        QTest::mouseClick(w->m_bypassButtons()[flat], Qt::LeftButton);
+        QVERIFY(!w->m_bypassButtons()[flat]->isChecked());
         QVERIFY(settle());
         QCOMPARE(eqWritesSince(from), QList<Write>{});
     }
@@ -334,17 +334,17 @@ private slots:
     {
         selectChannel(w.get(), 4);
         for (int k = 0; k < 31; ++k)
-            emit w->m_gainSpinBoxes[k]->editingFinished(600);
+            emit w->m_gainSpinBoxes()[k]->editingFinished(600);
         QVERIFY(!w->ui.Restore_Eq_Button->isChecked());
         QVERIFY(!w->ui.Restore_Eq_Button->isEnabled());
-        emit w->m_gainSpinBoxes[7]->editingFinished(650);
+        emit w->m_gainSpinBoxes()[7]->editingFinished(650);
         QVERIFY(w->ui.Restore_Eq_Button->isChecked());
         QVERIFY(w->ui.Restore_Eq_Button->isEnabled());
     }
 
     void modeConversion()
     {
-        w->m_linkPairs = {{0, 1}};
+        w->m_linkPairs() = {{0, 1}};
         {
             BoxAnswer answer{QString()}; // closing the box cancels
             int from = logSize();
@@ -352,7 +352,7 @@ private slots:
             QCOMPARE(answer.questions, QStringList{"确定参量均衡转为图示均衡？\n（所有设置将会丢失）"});
             QVERIFY(w->ui.ParameterButton->isChecked());
             QVERIFY(!w->ui.IllustrationButton->isChecked());
-            QVERIFY(w->m_freqSpinBoxes[0]->isEnabled());
+            QVERIFY(w->m_freqSpinBoxes()[0]->isEnabled());
             QVERIFY(settle());
             QCOMPARE(eqWritesSince(from), QList<Write>{});
         }
@@ -377,17 +377,17 @@ private slots:
         QVERIFY(!w->m_eqModes->m_bypassedGains.contains(0));
         QVERIFY(w->m_eqModes->graphicMode());
         for (int k = 0; k < 31; ++k) {
-            QCOMPARE(w->m_freqSpinBoxes[k]->value(), int(g_isoBandFreqs[k]));
-            QCOMPARE(int(w->m_qSpinBoxes[k]->value()), 14);
-            QCOMPARE(int(w->m_gainSpinBoxes[k]->value()), 600);
+            QCOMPARE(w->m_freqSpinBoxes()[k]->value(), int(g_isoBandFreqs[k]));
+            QCOMPARE(int(w->m_qSpinBoxes()[k]->value()), 14);
+            QCOMPARE(int(w->m_gainSpinBoxes()[k]->value()), 600);
         }
 
         // The mode holds for every channel shown: only gains are editable.
         selectChannel(w.get(), 5);
         for (int k = 0; k < 31; ++k) {
-            QVERIFY(!w->m_freqSpinBoxes[k]->isEnabled());
-            QVERIFY(!w->m_qSpinBoxes[k]->isEnabled());
-            QVERIFY(w->m_gainSpinBoxes[k]->isEnabled());
+            QVERIFY(!w->m_freqSpinBoxes()[k]->isEnabled());
+            QVERIFY(!w->m_qSpinBoxes()[k]->isEnabled());
+            QVERIFY(w->m_gainSpinBoxes()[k]->isEnabled());
         }
         from = logSize();
         QTest::mouseClick(w->ui.ParameterButton, Qt::LeftButton);
@@ -397,13 +397,13 @@ private slots:
         for (int k = 0; k < 31; ++k)
             iso5.append(isoBandWrite(5, k));
         QCOMPARE(eqWritesSince(from), iso5);
-        QVERIFY(w->m_freqSpinBoxes[0]->isEnabled());
+        QVERIFY(w->m_freqSpinBoxes()[0]->isEnabled());
         QVERIFY(!w->m_eqModes->graphicMode());
     }
 
     void reset()
     {
-        w->m_linkPairs = {{0, 1}, {1, 0}};
+        w->m_linkPairs() = {{0, 1}, {1, 0}};
         int from = logSize();
         {
             BoxAnswer answer(QStringLiteral("否"));
@@ -423,8 +423,8 @@ private slots:
                 expected.append(isoBandWrite(c, k));
         }
         QCOMPARE(eqWritesSince(from), expected);
-        QCOMPARE(w->m_curves[1]->m_gain[2], 0.0);
-        QCOMPARE(int(w->m_gainSpinBoxes[2]->value()), 600);
+        QCOMPARE(w->m_curves()[1]->m_gain[2], 0.0);
+        QCOMPARE(int(w->m_gainSpinBoxes()[2]->value()), 600);
     }
 
     // A record of the shown channel received from the device refreshes its
@@ -437,17 +437,17 @@ private slots:
         simhid::setOutputRecord(0, record);
         w->m_model->ReadOutput(0);
         QVERIFY(settle());
-        QCOMPARE(w->m_freqSpinBoxes[6]->value(), 777);
-        QCOMPARE(w->m_freqSpinBoxes[6]->m_lastValue, 777);
-        QCOMPARE(int(w->m_gainSpinBoxes[6]->value()), 611);
-        QCOMPARE(w->m_gainSliders[6]->value(), 611);
-        QCOMPARE(w->m_curves[0]->m_freq[6], 777.0);
+        QCOMPARE(w->m_freqSpinBoxes()[6]->value(), 777);
+        QCOMPARE(w->m_freqSpinBoxes()[6]->m_lastValue, 777);
+        QCOMPARE(int(w->m_gainSpinBoxes()[6]->value()), 611);
+        QCOMPARE(w->m_gainSliders()[6]->value(), 611);
+        QCOMPARE(w->m_curves()[0]->m_freq[6], 777.0);
 
         const int from = logSize();
-        for (QWidget* box : {static_cast<QWidget*>(w->m_freqSpinBoxes[6]), static_cast<QWidget*>(w->m_gainSpinBoxes[6])}) {
+        for (QWidget* box : {static_cast<QWidget*>(w->m_freqSpinBoxes()[6]), static_cast<QWidget*>(w->m_gainSpinBoxes()[6])}) {
             box->setFocus();
             QTRY_VERIFY(box->hasFocus());
-            w->m_channelButtons[0]->setFocus();
+            w->m_channelButtons()[0]->setFocus();
             QTRY_VERIFY(!box->hasFocus());
         }
         QVERIFY(settle());
@@ -468,17 +468,17 @@ private slots:
         band4.dataId = 4;
         simhid::dropNextAnswers(1, band4);
         selectChannel(w.get(), 0);
-        emit w->m_gainSpinBoxes[4]->editingFinished(700);
-        emit w->m_freqSpinBoxes[4]->editingFinished(1234);
-        QCOMPARE(int(w->m_gainSpinBoxes[4]->value()), 700);
+        emit w->m_gainSpinBoxes()[4]->editingFinished(700);
+        emit w->m_freqSpinBoxes()[4]->editingFinished(1234);
+        QCOMPARE(int(w->m_gainSpinBoxes()[4]->value()), 700);
         QTRY_COMPARE_WITH_TIMEOUT(told.texts.size(), 1, 10000);
         const EqBand device = deviceBand(0, 4);
-        QCOMPARE(int(w->m_gainSpinBoxes[4]->value()), int(device.level));
-        QCOMPARE(w->m_gainSliders[4]->value(), int(device.level));
-        QCOMPARE(w->m_freqSpinBoxes[4]->value(), int(device.freq));
-        QCOMPARE(w->m_curves[0]->m_gain[4], EqBandValues::gainDb(device.level));
-        QCOMPARE(w->m_curves[0]->m_freq[4], double(device.freq));
-        QCOMPARE(w->m_bypassButtons[4]->isChecked(), device.level != 600);
+        QCOMPARE(int(w->m_gainSpinBoxes()[4]->value()), int(device.level));
+        QCOMPARE(w->m_gainSliders()[4]->value(), int(device.level));
+        QCOMPARE(w->m_freqSpinBoxes()[4]->value(), int(device.freq));
+        QCOMPARE(w->m_curves()[0]->m_gain[4], EqBandValues::gainDb(device.level));
+        QCOMPARE(w->m_curves()[0]->m_freq[4], double(device.freq));
+        QCOMPARE(w->m_bypassButtons()[4]->isChecked(), device.level != 600);
     }
 
     void keyboardMoves_data()
@@ -508,13 +508,13 @@ private slots:
         QFETCH(int, toRow);
         QFETCH(int, toBand);
         w->activateWindow();
-        QTest::mouseClick(w->m_eqSpinGrid[row][band]->findChild<QLineEdit*>(), Qt::LeftButton);
-        QWidget* elsewhere = w->m_eqSpinGrid[(row + 1) % 3][(band + 7) % 31];
+        QTest::mouseClick(w->m_eqSpinGrid(row, band)->findChild<QLineEdit*>(), Qt::LeftButton);
+        QWidget* elsewhere = w->m_eqSpinGrid((row + 1) % 3, (band + 7) % 31);
         elsewhere->setFocus();
         QTRY_VERIFY(elsewhere->hasFocus());
         const int from = logSize();
         QTest::keyClick(elsewhere, Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-        QTRY_VERIFY(w->m_eqSpinGrid[toRow][toBand]->hasFocus());
+        QTRY_VERIFY(w->m_eqSpinGrid(toRow, toBand)->hasFocus());
         QCOMPARE(w->m_plot->m_bandLabels[toBand]->color(), QColor(Qt::red));
         QVERIFY(settle());
         QCOMPARE(eqWritesSince(from), QList<Write>{});

@@ -161,7 +161,7 @@ class TestPlotMatchesReplot : public QObject
     QPointer<InputEq_Dialog> page;
     QSize windowSize, pageSize;
 
-    Target output() const { return {w->ui.CurvePlot, w->m_plot, w->m_lineButtons, int(g_currentChannel)}; }
+    Target output() const { return {w->ui.CurvePlot, w->m_plot, w->m_lineButtons(), int(g_currentChannel)}; }
     Target input() const
     {
         return {page->findChild<QCustomPlot *>(), page->m_plot, page->m_lineButtons, int(page->m_currentInput)};

@@ -63,7 +63,7 @@ int advance(QCPItemText* item)
 // Moves band k of the shown channel's curve (not its boxes) and draws it selected.
 void placeBand(m_widget* w, int k, double freq, double gainDb, int q = 20)
 {
-    CurveEq* curve = w->m_curves[g_currentChannel];
+    CurveEq* curve = w->m_curves()[g_currentChannel];
     curve->m_freq[k] = freq;
     curve->m_gain[k] = gainDb;
     curve->m_q[k] = q;
@@ -293,7 +293,7 @@ private slots:
         const QPointF start = pixelOf(label(w.get(), k));
         QVERIFY(w->isClickLabel(label(w.get(), k), start));
         QVERIFY(!w->isClickLabel(label(w.get(), k + 1), start));
-        QCOMPARE(w->IsClickBandLabel(w->m_curves[0], start.x(), start.y()), k);
+        QCOMPARE(w->IsClickBandLabel(w->m_curves()[0], start.x(), start.y()), k);
         const auto event = [this](QEvent::Type type, QPointF pos) {
             const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
             return QMouseEvent(type, pos, plotOf(w.get())->mapToGlobal(pos.toPoint()), button,
@@ -392,13 +392,13 @@ private slots:
             QCOMPARE(write.channel, 0);
         // The device holds what the window shows.
         QCOMPARE(bandBytes(simhid::outputRecord(0).EQ[k]), bandBytes(after));
-        QCOMPARE(w->m_freqSpinBoxes[k]->value(), wantFreq);
-        QCOMPARE(int(w->m_gainSpinBoxes[k]->value()), wantLevel);
+        QCOMPARE(w->m_freqSpinBoxes()[k]->value(), wantFreq);
+        QCOMPARE(int(w->m_gainSpinBoxes()[k]->value()), wantLevel);
     }
 
     void dragCrossoverMarkers()
     {
-        CurveEq* curve = w->m_curves[0];
+        CurveEq* curve = w->m_curves()[0];
         const int hp = curve->m_hpFreq;
         const int lp = curve->m_lpFreq;
         QVERIFY(hp < lp);
@@ -413,12 +413,12 @@ private slots:
 
         // "L" dragged below "H" stops at the high-pass frequency, and below
         // 20 Hz at 20 Hz.
-        w->m_curves[0]->m_hpFreq = hp;
+        w->m_curves()[0]->m_hpFreq = hp;
         w->RedrawCurrentCurve(32);
         press(w.get(), pixelOf(label(w.get(), 32)));
         move(w.get(), coordsPixel(w.get(), hp / 2.0, -12));
         QCOMPARE(lowPass.last().first().toInt(), hp);
-        w->m_curves[0]->m_hpFreq = 20;
+        w->m_curves()[0]->m_hpFreq = 20;
         move(w.get(), coordsPixel(w.get(), 19.1, -12));
         QCOMPARE(lowPass.last().first().toInt(), 20);
         release(w.get(), coordsPixel(w.get(), 19.1, -12));
@@ -464,7 +464,7 @@ private slots:
         }
         QVERIFY(settle());
         QCOMPARE(int(recordBand(w.get(), 0, k).bw), code);
-        QCOMPARE(int(w->m_qSpinBoxes[k]->value()), code);
+        QCOMPARE(int(w->m_qSpinBoxes()[k]->value()), code);
         QCOMPARE(bandWritesSince(from, k).last(), bandWrite(0, k, [code](EqBand& b) { b.bw = uint16_t(code); }));
     }
 
@@ -510,11 +510,11 @@ private slots:
             << Arrange([](m_widget* w) { placeBand(w, 0, 20, 5, 30); })
             << QString("F:20Hz Q:%1 G:5.0dB").arg(qValueOfCode(30), 0, 'f', 3) << 35.0 << 2.0;
         QTest::newRow("H at 20 Hz") << Arrange([](m_widget* w) {
-            w->m_curves[0]->m_hpFreq = 20;
+            w->m_curves()[0]->m_hpFreq = 20;
             w->RedrawCurrentCurve(31);
         }) << QString("F:20Hz") << 23.0 << -5.0;
         QTest::newRow("L at 20 kHz") << Arrange([](m_widget* w) {
-            w->m_curves[0]->m_lpFreq = 20000;
+            w->m_curves()[0]->m_lpFreq = 20000;
             w->RedrawCurrentCurve(32);
         }) << QString("F:20000Hz") << 16400.0 << -15.0;
     }
@@ -573,15 +573,15 @@ private slots:
         simhid::setOutputRecord(5, r);
         w->m_model->ReadOutput(5);
         QVERIFY(settle());
-        QTest::mouseClick(w->m_lineButtons[5], Qt::LeftButton);
+        QTest::mouseClick(w->m_lineButtons()[5], Qt::LeftButton);
         QVERIFY(plotOf(w.get())->graph(5)->visible());
-        const QVector<double> before = w->m_curves[5]->m_total;
+        const QVector<double> before = w->m_curves()[5]->m_total;
 
         change(w.get());
         QVERIFY(settle());
         const QVector<double> expected = recordResponse(w.get(), 5);
         QVERIFY(maxDifference(expected, before) > 0.1);
-        QVERIFY2(maxDifference(w->m_curves[5]->m_total, expected) < 1e-9, "curve");
+        QVERIFY2(maxDifference(w->m_curves()[5]->m_total, expected) < 1e-9, "curve");
         QVERIFY2(maxDifference(graphValues(w.get(), 5), expected) < 1e-9, "graph");
         QCOMPARE(int(g_currentChannel), 0);
     }
@@ -590,7 +590,7 @@ private slots:
     // the device follows it with at most two frames of the band pending.
     void dragIsCoalescedAndFollowedByTheDevice()
     {
-        for (QPushButton* line : qAsConst(w->m_lineButtons))
+        for (QPushButton* line : qAsConst(w->m_lineButtons()))
             line->setChecked(true);
         QVERIFY(settle());
         PaintCounter counter;
@@ -730,13 +730,13 @@ private slots:
                      qPrintable(told.texts.join(QStringLiteral(" / "))));
         }
         QCOMPARE(bandBytes(recordBand(w.get(), 0, k)), bandBytes(device));
-        const CurveEq *curve = w->m_curves[0];
+        const CurveEq *curve = w->m_curves()[0];
         QCOMPARE(int(curve->m_freq[k]), int(device.freq));
         QCOMPARE(qRound(curve->m_gain[k] * 10) + 600, int(device.level));
         QVERIFY2(maxDifference(graphValues(w.get(), 0), recordResponse(w.get(), 0)) < 1e-9, "graph");
-        QCOMPARE(w->m_freqSpinBoxes[k]->value(), int(device.freq));
-        QCOMPARE(int(w->m_gainSpinBoxes[k]->value()), int(device.level));
-        QCOMPARE(int(w->m_qSpinBoxes[k]->value()), int(device.bw));
+        QCOMPARE(w->m_freqSpinBoxes()[k]->value(), int(device.freq));
+        QCOMPARE(int(w->m_gainSpinBoxes()[k]->value()), int(device.level));
+        QCOMPARE(int(w->m_qSpinBoxes()[k]->value()), int(device.bw));
     }
 
     // A drag step redraws the shown channel's layer alone: the other
@@ -744,7 +744,7 @@ private slots:
     // looks: test_plotMatchesReplot.)
     void dragRedrawsTheShownLayerAlone()
     {
-        for (QPushButton* line : qAsConst(w->m_lineButtons))
+        for (QPushButton* line : qAsConst(w->m_lineButtons()))
             line->setChecked(true);
         QVERIFY(settle());
         QCustomPlot* plot = plotOf(w.get());

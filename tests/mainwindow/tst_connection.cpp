@@ -139,8 +139,8 @@ private slots:
                                                  "工具没有读取或更改它的设置，窗口中的通道显示为未知，直到读取到正确的设备。"));
         for (int c = 0; c < 10; ++c) {
             QVERIFY(m_window->m_editor->isOutputUnknown(c));
-            QVERIFY(!m_window->m_volSpinBoxes[c]->isEnabled());
-            QVERIFY(m_window->m_volSpinBoxes[c]->text().isEmpty());
+            QVERIFY(!m_window->m_volSpinBoxes()[c]->isEnabled());
+            QVERIFY(m_window->m_volSpinBoxes()[c]->text().isEmpty());
         }
         // No edit of another unit's channel goes out.
         QVERIFY(!m_window->m_editor->setChannelLevel(0, 500));
@@ -153,8 +153,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->m_progressDialog->isVisible(), 10000);
         for (int c = 0; c < 10; ++c) {
             QVERIFY(!m_window->m_editor->isOutputUnknown(c));
-            QVERIFY(m_window->m_volSpinBoxes[c]->isEnabled());
-            QVERIFY(!m_window->m_volSpinBoxes[c]->text().isEmpty());
+            QVERIFY(m_window->m_volSpinBoxes()[c]->isEnabled());
+            QVERIFY(!m_window->m_volSpinBoxes()[c]->text().isEmpty());
         }
         QCOMPARE(m_boxes.size(), 2);
     }

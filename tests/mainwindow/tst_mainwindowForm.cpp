@@ -164,6 +164,29 @@ private slots:
         QCOMPARE(names, expected);
     }
 
+    // Tab runs through the areas as they are laid out, whichever was built first.
+    void tabFollowsTheLayout()
+    {
+        const QStringList areas = {"TitleBar",      "HightAndLowPassesWidget", "CarWidgetBG", "Balanced_widget",
+                                   "ChartBGWidget", "ChannelWidget",           "widget_Eq"};
+        QList<QWidget *> roots;
+        for (const QString &name : areas)
+            roots << m_window->findChild<QWidget *>(name);
+        QVERIFY(!roots.contains(nullptr));
+        QStringList visited;
+        for (QWidget *w = m_window->nextInFocusChain(); w != m_window; w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            for (int a = 0; a < roots.size(); ++a) {
+                if (roots[a]->isAncestorOf(w) && (visited.isEmpty() || visited.last() != areas[a]))
+                    visited << areas[a];
+            }
+            if (qEnvironmentVariableIsSet("QUELMO_DUMP_CHAIN"))
+                qInfo().noquote() << w->metaObject()->className() << w->objectName();
+        }
+        QCOMPARE(visited, areas);
+    }
+
     void menus()
     {
         auto texts = [](QMenu *menu) {
@@ -208,7 +231,7 @@ private slots:
         auto *window = new m_widget(1);
         QCOMPARE(g_settingsActions.size(), 5);
         for (QAction *action : qAsConst(g_settingsActions))
-            QCOMPARE(action->parent(), window->m_settingsMenu);
+            QCOMPARE(action->parent(), window->m_settingsMenu());
         QPointer<QAction> about = g_settingsActions.value(QStringLiteral("关于"));
         delete window;
         QVERIFY(about.isNull());
@@ -272,7 +295,7 @@ private slots:
         QCursor::setPos(m_window->mapToGlobal(m_window->rect().center()));
 
         setUp->setAttribute(Qt::WA_UnderMouse);
-        emit m_window->m_settingsMenu->aboutToHide();
+        emit m_window->m_settingsMenu()->aboutToHide();
         QVERIFY(!setUp->underMouse());
 
         lock->setAttribute(Qt::WA_UnderMouse);
@@ -283,7 +306,7 @@ private slots:
         // Where the pointer still is over the button, it keeps its look.
         QCursor::setPos(setUp->mapToGlobal(setUp->rect().center()));
         setUp->setAttribute(Qt::WA_UnderMouse);
-        emit m_window->m_settingsMenu->aboutToHide();
+        emit m_window->m_settingsMenu()->aboutToHide();
         QVERIFY(setUp->underMouse());
     }
 

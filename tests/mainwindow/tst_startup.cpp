@@ -69,7 +69,7 @@ int storedLanguage()
 
 QString checkedLanguage(m_widget *window)
 {
-    for (QAction *a : window->m_settingsMenu->actions())
+    for (QAction *a : window->m_settingsMenu()->actions())
         if (a->menu())
             for (QAction *lang : a->menu()->actions())
                 if (lang->isChecked())

@@ -343,7 +343,7 @@ class TestWindowFaultTable : public QObject
     {
         QApplication::setActiveWindow(w.get());
         for (int c = 0; c < 4; ++c) {
-            QDoubleSpinBox *box = w->m_volSpinBoxes[c];
+            QDoubleSpinBox *box = w->m_volSpinBoxes()[c];
             box->setFocus();
             box->selectAll();
             QTest::keyClicks(box, QByteArray::number(-5 - 10 * c));
@@ -427,8 +427,8 @@ class TestWindowFaultTable : public QObject
             break;
         case Operation::ChannelCopy: {
             // CH1 a front left tweeter, CH2 the right one: the copy goes from CH1 to CH2.
-            w->m_channelTypes[0] = 1;
-            w->m_channelTypes[1] = 7;
+            w->m_channelTypes()[0] = 1;
+            w->m_channelTypes()[1] = 7;
             holdThePoll();
             simhid::addFault(f);
             QTimer::singleShot(0, w->m_linkDialog, [this] {

@@ -43,11 +43,11 @@ int main(int argc, char *argv[])
         StripTest::prepareDevice();
         m_widget window(shot.language);
         window.resize(1200, 690);
-        window.m_linkPairs = {{2, 3}};
+        window.m_linkPairs() = {{2, 3}};
         window.show();
         window.ConnectDevice();
         StripTest::awaitReadAll(&window);
-        window.m_channelButtons[3]->setChecked(true);
+        window.m_channelButtons()[3]->setChecked(true);
         QTest::qWait(300);
         ok = window.grab().save(dir.filePath(QString::fromLatin1(shot.file))) && ok;
         window.DisconnectDevice();

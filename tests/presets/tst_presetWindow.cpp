@@ -27,7 +27,7 @@ namespace {
 template<typename Dialog>
 void runFromMenu(m_widget *window, int entry, std::function<void(Dialog *)> use)
 {
-    QVERIFY(QuelmoTest::whenModal<Dialog>([&] { window->m_soundEffectMenu->actions().at(entry)->trigger(); }, use));
+    QVERIFY(QuelmoTest::whenModal<Dialog>([&] { window->m_soundEffectMenu()->actions().at(entry)->trigger(); }, use));
 }
 
 }
@@ -64,7 +64,7 @@ private slots:
 
     void menuOpensTheDialogs()
     {
-        QCOMPARE(w->m_soundEffectMenu->actions().size(), 2);
+        QCOMPARE(w->m_soundEffectMenu()->actions().size(), 2);
         runFromMenu<sound_effect_call_dialog>(w.get(), 0, [](sound_effect_call_dialog *d) {
             QCOMPARE(d->windowTitle(), QString("音效调用"));
             QCOMPARE(d->m_groupButtons.at(2)->text(), QString("音效3"));
@@ -109,11 +109,11 @@ private slots:
         for (int c = 0; c < 10; ++c) {
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->m_model->m_outputMap[c]), sizeof(output)),
                      liveBefore[c]);
-            QCOMPARE(int(w->m_volSpinBoxes[c]->value()), deviceGain(c));
+            QCOMPARE(int(w->m_volSpinBoxes()[c]->value()), deviceGain(c));
         }
 
         const int from = logSize();
-        QDoubleSpinBox *box = w->m_volSpinBoxes[4];
+        QDoubleSpinBox *box = w->m_volSpinBoxes()[4];
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, "-30");

@@ -41,7 +41,7 @@ inline void deviceOutput(m_widget* w, int c, const std::function<void(output&)>&
 
 inline void select(m_widget* w, int c)
 {
-    QTest::mouseClick(w->m_channelButtons[c], Qt::LeftButton);
+    QTest::mouseClick(w->m_channelButtons()[c], Qt::LeftButton);
     QCOMPARE(int(g_currentChannel), c);
 }
 
@@ -49,10 +49,10 @@ inline void select(m_widget* w, int c)
 // type in the menu it opens (0 is "空").
 inline void chooseType(m_widget* w, int c, int type)
 {
-    emit w->m_typeButtons[c]->sig_buttonClick(true);
+    emit w->m_typeButtons()[c]->sig_buttonClick(true);
     QCOMPARE(int(g_currentChannel), c);
-    QAction* action = type == 0 ? w->m_speakerMenu->findChild<QAction*>(QStringLiteral("actionUndefined"))
-                                : w->m_typeActions[type - 1];
+    QAction* action = type == 0 ? w->m_speakerMenu()->findChild<QAction*>(QStringLiteral("actionUndefined"))
+                                : w->m_typeActions()[type - 1];
     QVERIFY(action->isEnabled());
     action->trigger();
 }
@@ -61,20 +61,20 @@ inline void chooseType(m_widget* w, int c, int type)
 inline QMap<int, int> shownPositions(m_widget* w)
 {
     QMap<int, int> shown;
-    for (int p = 0; p < w->m_delaySpinBoxes.size(); ++p) {
-        const bool box = !w->m_delaySpinBoxes[p]->isHidden();
-        const bool button = !w->m_delayButtons[p]->isHidden();
+    for (int p = 0; p < w->m_delaySpinBoxes().size(); ++p) {
+        const bool box = !w->m_delaySpinBoxes()[p]->isHidden();
+        const bool button = !w->m_delayButtons()[p]->isHidden();
         if (box != button)
             qWarning("position %d: box and button disagree", p + 1);
         if (box)
-            shown.insert(p + 1, w->m_delaySpinBoxes[p]->property("chId").toInt());
+            shown.insert(p + 1, w->m_delaySpinBoxes()[p]->property("chId").toInt());
     }
     return shown;
 }
 
 inline delay_DoubleSpinBox_control* delayBox(m_widget* w, int position)
 {
-    return w->m_delaySpinBoxes[position - 1];
+    return w->m_delaySpinBoxes()[position - 1];
 }
 
 inline QByteArray crossoverBlock(const output& r)

@@ -66,12 +66,12 @@ int main(int argc, char* argv[])
         ok = save(w.get(), dir, tag + "-window.png") && ok;
         ok = save(w->ui.HightAndLowPassesWidget, dir, tag + "-crossover.png") && ok;
 
-        emit w->m_typeButtons[4]->sig_buttonClick(true);
-        w->m_speakerMenu->popup(w->m_typeButtons[4]->mapToGlobal(QPoint(0, 0)));
-        QMenu* rear = w->m_speakerMenu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).value(1);
+        emit w->m_typeButtons()[4]->sig_buttonClick(true);
+        w->m_speakerMenu()->popup(w->m_typeButtons()[4]->mapToGlobal(QPoint(0, 0)));
+        QMenu* rear = w->m_speakerMenu()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).value(1);
         if (rear) {
-            w->m_speakerMenu->setActiveAction(rear->menuAction());
-            rear->popup(w->m_speakerMenu->geometry().topRight());
+            w->m_speakerMenu()->setActiveAction(rear->menuAction());
+            rear->popup(w->m_speakerMenu()->geometry().topRight());
             QMenu* rearLeft = rear->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).value(0);
             if (rearLeft) {
                 rear->setActiveAction(rearLeft->menuAction());
@@ -80,8 +80,8 @@ int main(int argc, char* argv[])
             }
             ok = save(rear, dir, tag + "-menu-rear.png") && ok;
         }
-        ok = save(w->m_speakerMenu, dir, tag + "-menu.png") && ok;
-        w->m_speakerMenu->close();
+        ok = save(w->m_speakerMenu(), dir, tag + "-menu.png") && ok;
+        w->m_speakerMenu()->close();
         w.reset();
         QCoreApplication::removeTranslator(&translator);
     }

@@ -109,10 +109,10 @@ private slots:
         QCOMPARE(w->ui.LPF_Hz_spinBox->minimum(), lowMinimum);
         QCOMPARE(w->ui.HPF_Hz_spinBox->maximum(), int(w->ui.LPF_Hz_spinBox->value()));
         const output r = simhid::outputRecord(0);
-        QCOMPARE(w->m_curves[0]->m_hpFreq, int(r.hFreq));
-        QCOMPARE(w->m_curves[0]->m_lpFreq, int(r.lFreq));
-        QCOMPARE(w->m_curves[0]->m_hpSlope, int(r.hLevel));
-        QCOMPARE(w->m_curves[0]->m_lpType, int(r.lFilter));
+        QCOMPARE(w->m_curves()[0]->m_hpFreq, int(r.hFreq));
+        QCOMPARE(w->m_curves()[0]->m_lpFreq, int(r.lFreq));
+        QCOMPARE(w->m_curves()[0]->m_hpSlope, int(r.hLevel));
+        QCOMPARE(w->m_curves()[0]->m_lpType, int(r.lFilter));
     }
 
     // The same pair may be listed both ways round; the partner still
@@ -134,7 +134,7 @@ private slots:
             r.lFreq = 250;
             simhid::setOutputRecord(1, r);
         });
-        w->m_linkPairs = pairs;
+        w->m_linkPairs() = pairs;
         QSignalSpy partnerCurves(w->m_crossoverEditor, &CrossoverEditor::sig_partnerCurveChanged);
 
         // Up by 200 stops at the partner's low-pass; down by 200, then by 60
@@ -151,7 +151,7 @@ private slots:
             QCOMPARE(writesSince(from).size(), 2);
             QCOMPARE(simhid::outputRecord(1).hFreq, step.partner);
             QCOMPARE(simhid::outputRecord(0).hFreq, step.own);
-            QCOMPARE(w->m_curves[1]->m_hpFreq, step.partner);
+            QCOMPARE(w->m_curves()[1]->m_hpFreq, step.partner);
             QCOMPARE(writesSince(from).last().channel, 0);
         }
         QCOMPARE(partnerCurves.count(), 3);
@@ -181,7 +181,7 @@ private slots:
     void receivedDataMoveNoPartner()
     {
         w = connectedWindow();
-        w->m_linkPairs = {{0, 1}};
+        w->m_linkPairs() = {{0, 1}};
         const output partner = simhid::outputRecord(1);
         const int from = logSize();
         deviceOutput(w.get(), 0, [](output& r) {

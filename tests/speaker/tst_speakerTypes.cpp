@@ -35,7 +35,7 @@ QList<int> actionsWhere(m_widget* w, const std::function<bool(QAction*)>& test)
 {
     QList<int> types;
     for (int t = 1; t <= 24; ++t) {
-        if (test(w->m_typeActions[t - 1]))
+        if (test(w->m_typeActions()[t - 1]))
             types.append(t);
     }
     return types;
@@ -126,7 +126,7 @@ private slots:
             placed.append(box);
         }
         for (int c = 0; c < 10; ++c)
-            QCOMPARE(w->m_typeButtons[c]->text(), typeName(factoryTypes[size_t(c)]));
+            QCOMPARE(w->m_typeButtons()[c]->text(), typeName(factoryTypes[size_t(c)]));
     }
 
     void deviceTypesAndDelaysShowOnTheCar()
@@ -145,11 +145,11 @@ private slots:
         QCOMPARE(shownPositions(w.get()), (Positions{{1, 2}, {2, 1}, {13, 5}, {16, 6}, {17, 8}, {11, 9}}));
         const Types shownTypes = {1, 7, 4, 0, 0, 19, 22, 0, 24, 15};
         for (int c = 0; c < 10; ++c) {
-            QCOMPARE(w->m_channelTypes.value(c), shownTypes[size_t(c)]);
-            QCOMPARE(w->m_typeButtons[c]->text(), typeName(shownTypes[size_t(c)]));
+            QCOMPARE(w->m_channelTypes().value(c), shownTypes[size_t(c)]);
+            QCOMPARE(w->m_typeButtons()[c]->text(), typeName(shownTypes[size_t(c)]));
         }
         for (int p : shownPositions(w.get()).keys())
-            QCOMPARE(w->m_delayButtons[p - 1]->property("chId").toString(),
+            QCOMPARE(w->m_delayButtons()[p - 1]->property("chId").toString(),
                      delayBox(w.get(), p)->property("chId").toString());
 
         // Position: text in ms, cm and inch. Code 1000 is beyond the range.
@@ -212,20 +212,20 @@ private slots:
         QCOMPARE(writesSince(from), expected);
         QCOMPARE(int(simhid::systemRecord().spkType(channel + 1)), type);
         QCOMPARE(shownPositions(w.get()), positions);
-        QCOMPARE(w->m_channelTypes.value(channel), type);
-        QCOMPARE(w->m_typeButtons[channel]->text(), typeName(type));
+        QCOMPARE(w->m_channelTypes().value(channel), type);
+        QCOMPARE(w->m_typeButtons()[channel]->text(), typeName(type));
         // The channel is the selected one: its new place is marked at once.
         QList<int> marked;
-        for (int p = 0; p < w->m_delayButtons.size(); ++p) {
-            if (w->m_delayButtons[p]->isChecked())
+        for (int p = 0; p < w->m_delayButtons().size(); ++p) {
+            if (w->m_delayButtons()[p]->isChecked())
                 marked.append(p + 1);
         }
         QCOMPARE(marked, type > 0 ? QList<int>{g_speakerTypes.at(type).position.toInt()} : QList<int>{});
-        QVERIFY(!w->m_typeActions[old - 1]->isChecked());
-        QVERIFY(w->m_typeActions[old - 1]->isEnabled());
+        QVERIFY(!w->m_typeActions()[old - 1]->isChecked());
+        QVERIFY(w->m_typeActions()[old - 1]->isEnabled());
         if (type > 0) {
-            QVERIFY(w->m_typeActions[type - 1]->isChecked());
-            QVERIFY(!w->m_typeActions[type - 1]->isEnabled());
+            QVERIFY(w->m_typeActions()[type - 1]->isChecked());
+            QVERIFY(!w->m_typeActions()[type - 1]->isEnabled());
         }
         const CrossoverPreset& x = g_crossoverPresets[size_t(g_speakerTypes.at(type).crossoverPreset.toInt())];
         QCOMPARE(int(w->ui.HPF_Hz_spinBox->value()), int(x.hpfFreq));
@@ -235,16 +235,16 @@ private slots:
     void typeButtonOpensTheMenuForItsChannel()
     {
         w = connectedWindow();
-        ChTypeButton* button = w->m_typeButtons[6];
+        ChTypeButton* button = w->m_typeButtons()[6];
         QList<int> disabledWhileOpen;
         auto* poll = new QTimer(w.get());
         connect(poll, &QTimer::timeout, [&] {
-            if (!w->m_speakerMenu->isVisible())
+            if (!w->m_speakerMenu()->isVisible())
                 return;
             poll->stop();
             disabledWhileOpen = disabledTypes(w.get());
-            w->m_typeActions[21 - 1]->trigger();
-            w->m_speakerMenu->close();
+            w->m_typeActions()[21 - 1]->trigger();
+            w->m_speakerMenu()->close();
         });
         poll->start(5);
         QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 7));
@@ -253,8 +253,8 @@ private slots:
         QCOMPARE(int(g_currentChannel), 6);
         // Channel 6 holds the rear-left full range (15), which overlaps 13 and 14.
         QVERIFY(!disabledWhileOpen.contains(13));
-        QCOMPARE(w->m_channelTypes.value(6), 21);
-        QCOMPARE(w->m_typeButtons[6]->text(), typeName(21));
+        QCOMPARE(w->m_channelTypes().value(6), 21);
+        QCOMPARE(w->m_typeButtons()[6]->text(), typeName(21));
         QCOMPARE(int(simhid::systemRecord().spkType(7)), 21);
     }
 
@@ -292,7 +292,7 @@ private slots:
         w = connectedWindow();
         deviceTypes(w.get(), types);
         for (int c : pressed) {
-            emit w->m_typeButtons[c]->sig_buttonClick(true);
+            emit w->m_typeButtons()[c]->sig_buttonClick(true);
             QCOMPARE(int(g_currentChannel), c);
         }
         QCOMPARE(checkedTypes(w.get()), checked);
@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(delayBox(w.get(), 1)->text(), position1);
         QCOMPARE(checkedTypes(w.get()), checked);
         if (stillTaken)
-            QVERIFY(!w->m_typeActions[stillTaken - 1]->isEnabled());
+            QVERIFY(!w->m_typeActions()[stillTaken - 1]->isEnabled());
 
         // The box edits the channel it shows.
         const int owner = positions.value(1);
@@ -405,18 +405,18 @@ private slots:
     void positionsSelectTheirChannel()
     {
         w = connectedWindow();
-        QTest::mouseClick(w->m_delayButtons[1], Qt::LeftButton);
+        QTest::mouseClick(w->m_delayButtons()[1], Qt::LeftButton);
         QCOMPARE(int(g_currentChannel), 1);
-        QVERIFY(w->m_delayButtons[1]->isChecked());
+        QVERIFY(w->m_delayButtons()[1]->isChecked());
         QTest::mouseClick(delayBox(w.get(), 12)->findChild<QLineEdit*>(), Qt::LeftButton);
         QCOMPARE(int(g_currentChannel), 7);
         // Selecting a channel marks its position, or none for a channel without one.
         select(w.get(), 4);
-        QVERIFY(w->m_delayButtons[4]->isChecked());
+        QVERIFY(w->m_delayButtons()[4]->isChecked());
         chooseType(w.get(), 4, 0);
         select(w.get(), 3);
         select(w.get(), 4);
-        for (QPushButton* button : qAsConst(w->m_delayButtons))
+        for (QPushButton* button : qAsConst(w->m_delayButtons()))
             QVERIFY(!button->isChecked());
     }
 
@@ -460,7 +460,7 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(writesSince(from), expected);
         for (int c = 0; c < 10; ++c) {
-            QCOMPARE(w->m_channelTypes.value(c), after[size_t(c)]);
+            QCOMPARE(w->m_channelTypes().value(c), after[size_t(c)]);
             QCOMPARE(int(simhid::systemRecord().spkType(c + 1)), after[size_t(c)]);
         }
     }
@@ -475,8 +475,8 @@ private slots:
         QTRY_COMPARE(told.texts.size(), 1);
         QVERIFY2(told.texts[0].contains(QStringLiteral("145")), qPrintable(told.texts[0]));
         for (int c = 0; c < 10; ++c) {
-            QVERIFY(!w->m_typeButtons[c]->isEnabled());
-            QCOMPARE(w->m_typeButtons[c]->text(), QString());
+            QVERIFY(!w->m_typeButtons()[c]->isEnabled());
+            QCOMPARE(w->m_typeButtons()[c]->text(), QString());
         }
         QCOMPARE(shownPositions(w.get()), Positions{});
         QCOMPARE(checkedTypes(w.get()), QList<int>{});
@@ -491,8 +491,8 @@ private slots:
         w->m_model->ReadSystemBlock(SysData2);
         QVERIFY(settle());
         for (int c = 0; c < 10; ++c) {
-            QVERIFY(w->m_typeButtons[c]->isEnabled());
-            QCOMPARE(w->m_typeButtons[c]->text(), typeName(factoryTypes[size_t(c)]));
+            QVERIFY(w->m_typeButtons()[c]->isEnabled());
+            QCOMPARE(w->m_typeButtons()[c]->text(), typeName(factoryTypes[size_t(c)]));
         }
         QCOMPARE(shownPositions(w.get()),
                  (Positions{{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {11, 6}, {12, 7}, {16, 8}, {18, 9}}));
@@ -512,8 +512,8 @@ private slots:
         QCOMPARE(writesSince(from), QList<Write>{});
         QTRY_COMPARE(told.texts.size(), 2);
         QVERIFY2(told.texts[1].contains(QStringLiteral("CH5")), qPrintable(told.texts[1]));
-        QCOMPARE(w->m_typeButtons[4]->text(), typeName(factoryTypes[4]));
-        QVERIFY(!w->m_typeActions[19 - 1]->isChecked());
+        QCOMPARE(w->m_typeButtons()[4]->text(), typeName(factoryTypes[4]));
+        QVERIFY(!w->m_typeActions()[19 - 1]->isChecked());
         QCOMPARE(int(simhid::systemRecord().spkType(5)), factoryTypes[4]);
     }
 

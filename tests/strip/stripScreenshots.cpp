@@ -19,8 +19,8 @@ int main(int argc, char* argv[])
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     std::unique_ptr<m_widget> window = StripTest::connectedWindow();
     window->move(20, 20);
-    window->m_linkPairs = {{2, 3}};
-    window->m_channelButtons[3]->setChecked(true);
+    window->m_linkPairs() = {{2, 3}};
+    window->m_channelButtons()[3]->setChecked(true);
     QTest::qWait(500);
 
     const auto shoot = [&](const QString& name) {

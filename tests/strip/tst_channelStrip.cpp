@@ -80,7 +80,7 @@ struct PaintCounter : QObject {
 
 void typeVolume(m_widget* w, int c, const QString& dB)
 {
-    QDoubleSpinBox* box = w->m_volSpinBoxes[c];
+    QDoubleSpinBox* box = w->m_volSpinBoxes()[c];
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, dB);
@@ -103,12 +103,12 @@ private slots:
     void showsTheDeviceSettings()
     {
         for (int c = 0; c < 10; ++c) {
-            QCOMPARE(int(w->m_volSpinBoxes[c]->value()), deviceGain(c));
-            QCOMPARE(w->m_volSliders[c]->value(), deviceGain(c));
-            QCOMPARE(w->m_muteButtons[c]->isChecked(), deviceMuted(c));
-            QCOMPARE(w->m_muteButtons[c]->text(), deviceMuted(c) ? QString("\ue747") : QString("\ue600"));
-            QCOMPARE(w->m_polarityButtons[c]->isChecked(), deviceInverted(c));
-            QCOMPARE(w->m_polarityButtons[c]->text(), deviceInverted(c) ? QString("180°") : QString("0°"));
+            QCOMPARE(int(w->m_volSpinBoxes()[c]->value()), deviceGain(c));
+            QCOMPARE(w->m_volSliders()[c]->value(), deviceGain(c));
+            QCOMPARE(w->m_muteButtons()[c]->isChecked(), deviceMuted(c));
+            QCOMPARE(w->m_muteButtons()[c]->text(), deviceMuted(c) ? QString("\ue747") : QString("\ue600"));
+            QCOMPARE(w->m_polarityButtons()[c]->isChecked(), deviceInverted(c));
+            QCOMPARE(w->m_polarityButtons()[c]->text(), deviceInverted(c) ? QString("180°") : QString("0°"));
         }
         QCOMPARE(w->ui.Main_Vol_Slider->value(), 80);
         QVERIFY(w->ui.MainMuteButton->isChecked());
@@ -129,16 +129,16 @@ private slots:
             << Action([](m_widget* w) { typeVolume(w, 2, "-15"); })
             << QList<Write>{level(2, [](output& r) { r.gain = 450; })};
         QTest::newRow("slider step")
-            << Action([](m_widget* w) { QTest::keyClick(w->m_volSliders[4], Qt::Key_Right); })
+            << Action([](m_widget* w) { QTest::keyClick(w->m_volSliders()[4], Qt::Key_Right); })
             << QList<Write>{level(4, [](output& r) { r.gain = deviceGain(4) + 1; })};
         QTest::newRow("unmute")
-            << Action([](m_widget* w) { QTest::mouseClick(w->m_muteButtons[3], Qt::LeftButton); })
+            << Action([](m_widget* w) { QTest::mouseClick(w->m_muteButtons()[3], Qt::LeftButton); })
             << QList<Write>{level(3, [](output& r) { r.mute = 1; })};
         QTest::newRow("mute")
-            << Action([](m_widget* w) { QTest::mouseClick(w->m_muteButtons[1], Qt::LeftButton); })
+            << Action([](m_widget* w) { QTest::mouseClick(w->m_muteButtons()[1], Qt::LeftButton); })
             << QList<Write>{level(1, [](output& r) { r.mute = 0; })};
         QTest::newRow("polarity")
-            << Action([](m_widget* w) { QTest::mouseClick(w->m_polarityButtons[2], Qt::LeftButton); })
+            << Action([](m_widget* w) { QTest::mouseClick(w->m_polarityButtons()[2], Qt::LeftButton); })
             << QList<Write>{level(2, [](output& r) { r.polar = 1; })};
         QTest::newRow("mute key 1")
             << Action([](m_widget* w) { QTest::keyClick(w, Qt::Key_1); })
@@ -166,7 +166,7 @@ private slots:
 
         // Unchanged values send nothing.
         QTest::newRow("same volume")
-            << Action([](m_widget* w) { emit w->m_volSpinBoxes[5]->editingFinished(deviceGain(5)); })
+            << Action([](m_widget* w) { emit w->m_volSpinBoxes()[5]->editingFinished(deviceGain(5)); })
             << QList<Write>{};
         QTest::newRow("same main volume")
             << Action([](m_widget* w) { w->ui.Main_Vol_Slider->setValue(80); })
@@ -249,17 +249,17 @@ private slots:
     void linkedPartnerMovesByTheSameDifference()
     {
         QFETCH(LinkPairs, pairs);
-        emit w->m_volSpinBoxes[3]->editingFinished(570);
-        emit w->m_volSpinBoxes[2]->editingFinished(100);
-        w->m_linkPairs = pairs;
+        emit w->m_volSpinBoxes()[3]->editingFinished(570);
+        emit w->m_volSpinBoxes()[2]->editingFinished(100);
+        w->m_linkPairs() = pairs;
         QVERIFY(settle());
 
         int from = logSize();
-        emit w->m_volSpinBoxes[2]->editingFinished(160);
+        emit w->m_volSpinBoxes()[2]->editingFinished(160);
         QVERIFY(settle());
-        QCOMPARE(int(w->m_volSpinBoxes[3]->value()), 600);
-        QCOMPARE(w->m_volSliders[3]->value(), 600);
-        QCOMPARE(w->m_volSliders[2]->value(), 160);
+        QCOMPARE(int(w->m_volSpinBoxes()[3]->value()), 600);
+        QCOMPARE(w->m_volSliders()[3]->value(), 600);
+        QCOMPARE(w->m_volSliders()[2]->value(), 160);
         // The finished edit runs through the slider first, then directly: the
         // partner is written twice, the edited channel once.
         QCOMPARE(writesSince(from),
@@ -268,9 +268,9 @@ private slots:
                                level(3, [](output& r) { r.gain = 600; })}));
 
         from = logSize();
-        emit w->m_volSpinBoxes[2]->editingFinished(100);
+        emit w->m_volSpinBoxes()[2]->editingFinished(100);
         QVERIFY(settle());
-        QCOMPARE(int(w->m_volSpinBoxes[3]->value()), 540);
+        QCOMPARE(int(w->m_volSpinBoxes()[3]->value()), 540);
         QCOMPARE(simhid::outputRecord(3).gain, 540);
         QCOMPARE(simhid::outputRecord(2).gain, 100);
 
@@ -285,7 +285,7 @@ private slots:
 
     void receivedDataMoveNoPartner()
     {
-        w->m_linkPairs = {{2, 3}};
+        w->m_linkPairs() = {{2, 3}};
         output changed = simhid::outputRecord(2);
         changed.gain = static_cast<uint16_t>(changed.gain + 40);
         simhid::setOutputRecord(2, changed);
@@ -293,14 +293,14 @@ private slots:
         const int from = logSize();
         w->m_model->ReadOutput(2);
         QVERIFY(settle());
-        QCOMPARE(int(w->m_volSpinBoxes[2]->value()), deviceGain(2) + 40);
-        QCOMPARE(int(w->m_volSpinBoxes[3]->value()), deviceGain(3));
+        QCOMPARE(int(w->m_volSpinBoxes()[2]->value()), deviceGain(2) + 40);
+        QCOMPARE(int(w->m_volSpinBoxes()[3]->value()), deviceGain(3));
         QVERIFY(writesSince(from).isEmpty());
 
         // The next user edit moves the partner from the shown value.
-        emit w->m_volSpinBoxes[2]->editingFinished(deviceGain(2) + 50);
+        emit w->m_volSpinBoxes()[2]->editingFinished(deviceGain(2) + 50);
         QVERIFY(settle());
-        QCOMPARE(int(w->m_volSpinBoxes[3]->value()), deviceGain(3) + 10);
+        QCOMPARE(int(w->m_volSpinBoxes()[3]->value()), deviceGain(3) + 10);
     }
 
     void soloMutesTheOthers()
@@ -309,7 +309,7 @@ private slots:
             QList<int> list;
             for (int c = 0; c < 10; ++c) {
                 const bool device = simhid::outputRecord(c).mute == 0;
-                if (device != w->m_muteButtons[c]->isChecked())
+                if (device != w->m_muteButtons()[c]->isChecked())
                     return QList<int>{-1};
                 if (device)
                     list.append(c);
@@ -317,36 +317,36 @@ private slots:
             return list;
         };
         // The user mutes CH2 before any solo; the device mutes every third channel.
-        QTest::mouseClick(w->m_muteButtons[1], Qt::LeftButton);
+        QTest::mouseClick(w->m_muteButtons()[1], Qt::LeftButton);
         QVERIFY(settle());
         QCOMPARE(muted(), (QList<int>{0, 1, 3, 6, 9}));
 
-        QTest::mouseClick(w->m_soloButtons[2], Qt::LeftButton);
-        QTest::mouseClick(w->m_soloButtons[5], Qt::LeftButton);
+        QTest::mouseClick(w->m_soloButtons()[2], Qt::LeftButton);
+        QTest::mouseClick(w->m_soloButtons()[5], Qt::LeftButton);
         QVERIFY(settle());
         QCOMPARE(muted(), (QList<int>{0, 1, 3, 4, 6, 7, 8, 9}));
 
         // A mute the user changes during the solo is kept after it.
-        QTest::mouseClick(w->m_muteButtons[3], Qt::LeftButton);
+        QTest::mouseClick(w->m_muteButtons()[3], Qt::LeftButton);
         QVERIFY(settle());
         QCOMPARE(muted(), (QList<int>{0, 1, 4, 6, 7, 8, 9}));
 
         int from = logSize();
-        QTest::mouseClick(w->m_soloButtons[2], Qt::LeftButton);
+        QTest::mouseClick(w->m_soloButtons()[2], Qt::LeftButton);
         QVERIFY(settle());
         QCOMPARE(muted(), (QList<int>{0, 1, 2, 4, 6, 7, 8, 9}));
         QCOMPARE(writesSince(from).size(), 1);
 
         // The last solo's end gives every channel back its mute from before.
         from = logSize();
-        QTest::mouseClick(w->m_soloButtons[5], Qt::LeftButton);
+        QTest::mouseClick(w->m_soloButtons()[5], Qt::LeftButton);
         QVERIFY(settle());
         QCOMPARE(muted(), (QList<int>{0, 1, 6, 9}));
         QCOMPARE(writesSince(from).size(), 10);
 
         // A new solo starts from the mutes as they are now.
-        QTest::mouseClick(w->m_soloButtons[7], Qt::LeftButton);
-        QTest::mouseClick(w->m_soloButtons[7], Qt::LeftButton);
+        QTest::mouseClick(w->m_soloButtons()[7], Qt::LeftButton);
+        QTest::mouseClick(w->m_soloButtons()[7], Qt::LeftButton);
         QVERIFY(settle());
         QCOMPARE(muted(), (QList<int>{0, 1, 6, 9}));
     }
@@ -472,41 +472,41 @@ private slots:
         QVERIFY2(told.texts[0].contains(QStringLiteral("CH4")), qPrintable(told.texts[0]));
         QVERIFY(w->m_editor->isOutputUnknown(3));
         const auto verifyUnknown = [this](bool unknown) {
-            QCOMPARE(w->m_volSpinBoxes[3]->isEnabled(), !unknown);
-            QCOMPARE(w->m_volSpinBoxes[3]->text().isEmpty(), unknown);
-            for (QWidget* control : std::initializer_list<QWidget*>{w->m_volSliders[3], w->m_muteButtons[3],
-                                                                    w->m_polarityButtons[3]})
+            QCOMPARE(w->m_volSpinBoxes()[3]->isEnabled(), !unknown);
+            QCOMPARE(w->m_volSpinBoxes()[3]->text().isEmpty(), unknown);
+            for (QWidget* control : std::initializer_list<QWidget*>{w->m_volSliders()[3], w->m_muteButtons()[3],
+                                                                    w->m_polarityButtons()[3]})
                 QCOMPARE(control->isEnabled(), !unknown);
-            QCOMPARE(w->m_polarityButtons[3]->text().isEmpty(), unknown);
-            QCOMPARE(w->m_muteButtons[3]->text().isEmpty(), unknown);
-            QCOMPARE(w->m_freqSpinBoxes[0]->isEnabled(), !unknown);
-            QCOMPARE(w->m_gainSpinBoxes[5]->text().isEmpty(), unknown);
+            QCOMPARE(w->m_polarityButtons()[3]->text().isEmpty(), unknown);
+            QCOMPARE(w->m_muteButtons()[3]->text().isEmpty(), unknown);
+            QCOMPARE(w->m_freqSpinBoxes()[0]->isEnabled(), !unknown);
+            QCOMPARE(w->m_gainSpinBoxes()[5]->text().isEmpty(), unknown);
             QCOMPARE(w->ui.HPF_Hz_spinBox->text().isEmpty(), unknown);
             // No curve to show or drag on the plot.
             QCOMPARE(w->ui.CurvePlot->graph(3)->visible(), !unknown);
             QCOMPARE(w->m_plot->m_bandLabels[0]->visible(), !unknown);
         };
-        w->m_channelButtons[3]->setChecked(true);
+        w->m_channelButtons()[3]->setChecked(true);
         verifyUnknown(true);
         // The other channels are shown as the device holds them.
-        QCOMPARE(int(w->m_volSpinBoxes[2]->value()), deviceGain(2));
-        QVERIFY(w->m_volSpinBoxes[2]->isEnabled());
+        QCOMPARE(int(w->m_volSpinBoxes()[2]->value()), deviceGain(2));
+        QVERIFY(w->m_volSpinBoxes()[2]->isEnabled());
         for (const Write& write : writesSince(0))
             QVERIFY2(!(write.dataType == OutputData && write.channel == 3), qPrintable(describe(write)));
 
         shortenTimeout(w.get());
         refuseWrites(OutputData, 0);
-        QTest::mouseClick(w->m_polarityButtons[0], Qt::LeftButton);
+        QTest::mouseClick(w->m_polarityButtons()[0], Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(told.texts.size(), 2, 10000);
-        QCOMPARE(w->m_polarityButtons[0]->text(), QString("0°"));
+        QCOMPARE(w->m_polarityButtons()[0]->text(), QString("0°"));
         verifyUnknown(true);
 
         const int reconnected = logSize();
         QVERIFY(w->ConnectDevice());
         awaitReadAll(w.get(), reconnected);
         verifyUnknown(false);
-        QCOMPARE(int(w->m_volSpinBoxes[3]->value()), deviceGain(3));
-        QCOMPARE(w->m_polarityButtons[3]->text(), QString("180°"));
+        QCOMPARE(int(w->m_volSpinBoxes()[3]->value()), deviceGain(3));
+        QCOMPARE(w->m_polarityButtons()[3]->text(), QString("180°"));
         QCOMPARE(int(w->ui.HPF_Hz_spinBox->value()), 103);
         QCOMPARE(told.texts.size(), 2);
     }
@@ -519,16 +519,16 @@ private slots:
         Told told;
         shortenTimeout(w.get());
         refuseWrites(OutputData, 0);
-        QTest::mouseClick(w->m_polarityButtons[0], Qt::LeftButton);
-        QCOMPARE(w->m_polarityButtons[0]->text(), QString("180°"));
+        QTest::mouseClick(w->m_polarityButtons()[0], Qt::LeftButton);
+        QCOMPARE(w->m_polarityButtons()[0]->text(), QString("180°"));
         typeVolume(w.get(), 0, "-10");
         w->ui.Main_Vol_Slider->setValue(50);
         QTRY_COMPARE_WITH_TIMEOUT(told.texts.size(), 1, 10000);
         QVERIFY2(told.texts[0].contains(QStringLiteral("最近的更改可能未到达设备")), qPrintable(told.texts[0]));
-        QVERIFY(!w->m_polarityButtons[0]->isChecked());
-        QCOMPARE(w->m_polarityButtons[0]->text(), QString("0°"));
-        QCOMPARE(int(w->m_volSpinBoxes[0]->value()), deviceGain(0));
-        QCOMPARE(w->m_volSliders[0]->value(), deviceGain(0));
+        QVERIFY(!w->m_polarityButtons()[0]->isChecked());
+        QCOMPARE(w->m_polarityButtons()[0]->text(), QString("0°"));
+        QCOMPARE(int(w->m_volSpinBoxes()[0]->value()), deviceGain(0));
+        QCOMPARE(w->m_volSliders()[0]->value(), deviceGain(0));
         QCOMPARE(w->ui.Main_Vol_Slider->value(), 80);
         QCOMPARE(simhid::outputRecord(0).polar, uint8_t(0));
     }

@@ -94,7 +94,7 @@ class TestKeysAfterReturn : public QObject
         if (!settle())
             qWarning("link not settled");
         QList<bool> muted;
-        for (QPushButton* mute : qAsConst(w->m_muteButtons))
+        for (QPushButton* mute : qAsConst(w->m_muteButtons()))
             muted << mute->isChecked();
         const QString shown = editOf(box)->text();
         const double before = valueOf(box);
@@ -117,7 +117,7 @@ class TestKeysAfterReturn : public QObject
         for (const Write& write : writesSince(from))
             outcome.writes.append({write.dataType, write.channel, write.block});
         for (int c = 0; c < muted.size(); ++c) {
-            if (w->m_muteButtons[c]->isChecked() != muted[c])
+            if (w->m_muteButtons()[c]->isChecked() != muted[c])
                 outcome.mutesToggled << c;
         }
         return outcome;
@@ -163,15 +163,15 @@ private slots:
             {"Left", Qt::Key_Left},    {"Right", Qt::Key_Right},     {"digit", DigitKey},
         };
         const QList<QPair<const char*, BoxOf>> boxes{
-            {"channel volume", [](m_widget* w, QWidget*) -> QAbstractSpinBox* { return w->m_volSpinBoxes[2]; }},
+            {"channel volume", [](m_widget* w, QWidget*) -> QAbstractSpinBox* { return w->m_volSpinBoxes()[2]; }},
             {"main volume", [](m_widget* w, QWidget*) -> QAbstractSpinBox* { return w->ui.Main_Vol_SpinBox; }},
-            {"EQ frequency", [](m_widget* w, QWidget*) -> QAbstractSpinBox* { return w->m_freqSpinBoxes[4]; }},
-            {"EQ Q", [](m_widget* w, QWidget*) -> QAbstractSpinBox* { return w->m_qSpinBoxes[5]; }},
-            {"EQ gain", [](m_widget* w, QWidget*) -> QAbstractSpinBox* { return w->m_gainSpinBoxes[6]; }},
+            {"EQ frequency", [](m_widget* w, QWidget*) -> QAbstractSpinBox* { return w->m_freqSpinBoxes()[4]; }},
+            {"EQ Q", [](m_widget* w, QWidget*) -> QAbstractSpinBox* { return w->m_qSpinBoxes()[5]; }},
+            {"EQ gain", [](m_widget* w, QWidget*) -> QAbstractSpinBox* { return w->m_gainSpinBoxes()[6]; }},
             {"HPF", [](m_widget* w, QWidget*) -> QAbstractSpinBox* { return w->ui.HPF_Hz_spinBox; }},
             {"LPF", [](m_widget* w, QWidget*) -> QAbstractSpinBox* { return w->ui.LPF_Hz_spinBox; }},
             {"car delay", [](m_widget* w, QWidget*) -> QAbstractSpinBox* {
-                 for (QAbstractSpinBox* box : qAsConst(w->m_delaySpinBoxes)) {
+                 for (QAbstractSpinBox* box : qAsConst(w->m_delaySpinBoxes())) {
                      if (box->isVisible())
                          return box;
                  }

@@ -222,18 +222,18 @@ private slots:
     // it off (sending nothing) and hides its button until the lock opens.
     void lockSwitchesJointTuningOff()
     {
-        w->m_channelTypes[0] = 1; // front left tweeter
-        w->m_channelTypes[1] = 7; // front right tweeter
+        w->m_channelTypes()[0] = 1; // front left tweeter
+        w->m_channelTypes()[1] = 7; // front right tweeter
         QTimer::singleShot(0, w->m_linkDialog, [this] { emit w->m_linkDialog->m_ui.btn_Yes->pressed(); });
         emit w->ui.jointButton->pressed();
-        QVERIFY(w->m_linkPairs.contains({0, 1}));
+        QVERIFY(w->m_linkPairs().contains({0, 1}));
         QCOMPARE(w->ui.jointButton->property("type").toString(), QString("Link"));
         QVERIFY(settle());
 
         const int from = logSize();
         enter("135790");
         verifyLocked(true);
-        QVERIFY(w->m_linkPairs.isEmpty());
+        QVERIFY(w->m_linkPairs().isEmpty());
         QCOMPARE(w->ui.jointButton->property("type").toString(), QString("default"));
         QCOMPARE(w->m_linkDialog->m_copyDirection, -1);
         QVERIFY(settle());
@@ -241,7 +241,7 @@ private slots:
 
         enter("135790");
         verifyLocked(false);
-        QVERIFY(w->m_linkPairs.isEmpty());
+        QVERIFY(w->m_linkPairs().isEmpty());
     }
 
     // A code is six digits and nothing else, to lock and to unlock.
@@ -311,10 +311,10 @@ private slots:
         enter("135790");
         QVERIFY(settle());
         const int from = logSize();
-        const bool mutedBefore = w->m_muteButtons[0]->isChecked();
+        const bool mutedBefore = w->m_muteButtons()[0]->isChecked();
         QTest::keyClick(w.get(), Qt::Key_1);
-        QCOMPARE(w->m_muteButtons[0]->isChecked(), mutedBefore);
-        QVERIFY(!w->m_volSpinBoxes[0]->isEnabled());
+        QCOMPARE(w->m_muteButtons()[0]->isChecked(), mutedBefore);
+        QVERIFY(!w->m_volSpinBoxes()[0]->isEnabled());
 
         // The title bar's main controls stay usable.
         QTest::mouseClick(w->ui.MainMuteButton, Qt::LeftButton);
@@ -325,7 +325,7 @@ private slots:
 
         enter("135790");
         QTest::keyClick(w.get(), Qt::Key_1);
-        QCOMPARE(w->m_muteButtons[0]->isChecked(), !mutedBefore);
+        QCOMPARE(w->m_muteButtons()[0]->isChecked(), !mutedBefore);
     }
 
     // Presses 1..9 and Shift+0, then Enter, where a user's keys go: to the
@@ -334,7 +334,7 @@ private slots:
     QList<int> pressMuteKeys()
     {
         QList<bool> before;
-        for (QPushButton* mute : qAsConst(w->m_muteButtons))
+        for (QPushButton* mute : qAsConst(w->m_muteButtons()))
             before.append(mute->isChecked());
         for (int k = 0; k < 10; ++k) {
             QTest::keyClick(w->windowHandle(), k < 9 ? Qt::Key(Qt::Key_1 + k) : Qt::Key_0,
@@ -343,7 +343,7 @@ private slots:
         QTest::keyClick(w->windowHandle(), Qt::Key_Return);
         QList<int> toggled;
         for (int c = 0; c < 10; ++c) {
-            if (w->m_muteButtons[c]->isChecked() != before[c])
+            if (w->m_muteButtons()[c]->isChecked() != before[c])
                 toggled.append(c);
         }
         return toggled;
@@ -373,7 +373,7 @@ private slots:
         QVERIFY(!writes144(writesSince(from)));
 
         // Lock and unlock while a strip box holds the focus.
-        w->m_volSpinBoxes[4]->setFocus();
+        w->m_volSpinBoxes()[4]->setFocus();
         from = logSize();
         enter("135790");
         QCOMPARE(pressMuteKeys(), QList<int>{});
@@ -393,11 +393,11 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<Committed>("committed");
         QTest::addColumn<int>("code");
-        QTest::newRow("strip volume") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->m_volSpinBoxes[0]; })
+        QTest::newRow("strip volume") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->m_volSpinBoxes()[0]; })
                                       << "-12" << Committed([] { return int(simhid::outputRecord(0).gain); }) << 480;
         QTest::newRow("main volume") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->ui.Main_Vol_SpinBox; })
                                      << "-12" << Committed([] { return int(simhid::systemRecord().mainVol); }) << 96;
-        QTest::newRow("EQ frequency") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->m_freqSpinBoxes[3]; })
+        QTest::newRow("EQ frequency") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->m_freqSpinBoxes()[3]; })
                                       << "1250" << Committed([] { return int(simhid::outputRecord(0).EQ[3].freq); })
                                       << 1250;
         QTest::newRow("crossover") << BoxOf([](m_widget* w) -> QAbstractSpinBox* { return w->ui.HPF_Hz_spinBox; })
@@ -426,10 +426,10 @@ private slots:
         const QString shown = edited->text();
         QVERIFY(edited->hasFocus());
 
-        const bool mutedBefore = w->m_muteButtons[4]->isChecked();
+        const bool mutedBefore = w->m_muteButtons()[4]->isChecked();
         const int from = logSize();
         QTest::keyClick(w->windowHandle(), Qt::Key_5);
-        QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
+        QCOMPARE(w->m_muteButtons()[4]->isChecked(), !mutedBefore);
         QCOMPARE(edited->text(), shown);
         w->ui.ChannelWidget->setFocus();
         QVERIFY(settle());
@@ -441,7 +441,7 @@ private slots:
         QTest::mouseClick(edited->findChild<QLineEdit*>(), Qt::LeftButton);
         QVERIFY(edited->hasFocus());
         QTest::keyClick(w->windowHandle(), Qt::Key_5);
-        QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
+        QCOMPARE(w->m_muteButtons()[4]->isChecked(), !mutedBefore);
     }
 
     // After Return the keyboard moves start from the box committed; the
@@ -452,7 +452,7 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<BoxOf>("next");
         const auto volume = [](int c) {
-            return BoxOf([c](m_widget* w) -> QAbstractSpinBox* { return w->m_volSpinBoxes[c]; });
+            return BoxOf([c](m_widget* w) -> QAbstractSpinBox* { return w->m_volSpinBoxes()[c]; });
         };
         const auto eq = [](int row, int band) {
             return BoxOf([row, band](m_widget* w) {
@@ -476,9 +476,9 @@ private slots:
         QVERIFY(edited->hasFocus());
         QTest::keyClick(w->windowHandle(), Qt::Key_Return);
         QVERIFY(edited->hasFocus());
-        const bool mutedBefore = w->m_muteButtons[4]->isChecked();
+        const bool mutedBefore = w->m_muteButtons()[4]->isChecked();
         QTest::keyClick(w->windowHandle(), Qt::Key_5);
-        QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
+        QCOMPARE(w->m_muteButtons()[4]->isChecked(), !mutedBefore);
 
         QTest::keyClick(w->windowHandle(), Qt::Key(key));
         QTRY_VERIFY(next(w.get())->hasFocus());
@@ -489,9 +489,9 @@ private slots:
     // it; the digits are mute keys then, as after Return.
     void digitAfterADialogIsAMuteKey()
     {
-        QLineEdit* edit = w->m_volSpinBoxes[0]->findChild<QLineEdit*>();
+        QLineEdit* edit = w->m_volSpinBoxes()[0]->findChild<QLineEdit*>();
         QTest::mouseClick(edit, Qt::LeftButton);
-        QVERIFY(w->m_volSpinBoxes[0]->hasFocus());
+        QVERIFY(w->m_volSpinBoxes()[0]->hasFocus());
         {
             QDialog dialog(w.get());
             dialog.show();
@@ -500,11 +500,11 @@ private slots:
         }
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        const QString shown = w->m_volSpinBoxes[0]->text();
-        const bool mutedBefore = w->m_muteButtons[4]->isChecked();
+        const QString shown = w->m_volSpinBoxes()[0]->text();
+        const bool mutedBefore = w->m_muteButtons()[4]->isChecked();
         QTest::keyClick(w->windowHandle(), Qt::Key_5);
-        QCOMPARE(w->m_muteButtons[4]->isChecked(), !mutedBefore);
-        QCOMPARE(w->m_volSpinBoxes[0]->text(), shown);
+        QCOMPARE(w->m_muteButtons()[4]->isChecked(), !mutedBefore);
+        QCOMPARE(w->m_volSpinBoxes()[0]->text(), shown);
     }
 
     void maskFollowsTheWindow()
@@ -549,44 +549,44 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, to);
 
-        w->m_channelButtons[from]->setChecked(true);
+        w->m_channelButtons()[from]->setChecked(true);
         QCOMPARE(int(g_currentChannel), from);
-        QTest::keyClick(w->m_channelButtons[from], Qt::Key(key));
+        QTest::keyClick(w->m_channelButtons()[from], Qt::Key(key));
         QCOMPARE(int(g_currentChannel), to);
-        QVERIFY(w->m_channelButtons[to]->isChecked());
-        QCOMPARE(w->m_channelButtons[to]->property("type").toString(), QString("focus"));
-        QCOMPARE(w->m_channelButtons[from]->property("type").toString(), QString("channel"));
+        QVERIFY(w->m_channelButtons()[to]->isChecked());
+        QCOMPARE(w->m_channelButtons()[to]->property("type").toString(), QString("focus"));
+        QCOMPARE(w->m_channelButtons()[from]->property("type").toString(), QString("channel"));
 
         // A click on a select button leaves the focus where it was; with the
         // window holding it the keys move between channels all the same.
         w->setFocus();
-        QTest::mouseClick(w->m_channelButtons[from], Qt::LeftButton);
+        QTest::mouseClick(w->m_channelButtons()[from], Qt::LeftButton);
         QCOMPARE(int(g_currentChannel), from);
         QTest::keyClick(w->windowHandle(), Qt::Key(key));
         QCOMPARE(int(g_currentChannel), to);
 
-        w->m_volSpinBoxes[from]->setFocus();
-        QTest::keyClick(w->m_volSpinBoxes[from], Qt::Key(key));
-        QTRY_VERIFY(w->m_volSpinBoxes[to]->hasFocus());
+        w->m_volSpinBoxes()[from]->setFocus();
+        QTest::keyClick(w->m_volSpinBoxes()[from], Qt::Key(key));
+        QTRY_VERIFY(w->m_volSpinBoxes()[to]->hasFocus());
     }
 
     void linkedPartnerIsMarked()
     {
-        w->m_linkPairs = {{4, 5}};
-        w->m_channelButtons[5]->setChecked(true);
-        QCOMPARE(w->m_channelButtons[4]->property("type").toString(), QString("Link"));
-        QCOMPARE(w->m_channelButtons[5]->property("type").toString(), QString("focus"));
+        w->m_linkPairs() = {{4, 5}};
+        w->m_channelButtons()[5]->setChecked(true);
+        QCOMPARE(w->m_channelButtons()[4]->property("type").toString(), QString("Link"));
+        QCOMPARE(w->m_channelButtons()[5]->property("type").toString(), QString("focus"));
     }
 
     void currentCurveCannotBeHidden()
     {
-        w->m_channelButtons[2]->setChecked(true);
-        w->m_lineButtons[2]->setChecked(false);
-        QVERIFY(w->m_lineButtons[2]->isChecked());
-        w->m_lineButtons[6]->setChecked(true);
-        QCOMPARE(w->m_lineButtons[6]->property("currIndex").toInt(), 6);
-        w->m_lineButtons[6]->setChecked(false);
-        QCOMPARE(w->m_lineButtons[6]->property("currIndex").toInt(), -1);
+        w->m_channelButtons()[2]->setChecked(true);
+        w->m_lineButtons()[2]->setChecked(false);
+        QVERIFY(w->m_lineButtons()[2]->isChecked());
+        w->m_lineButtons()[6]->setChecked(true);
+        QCOMPARE(w->m_lineButtons()[6]->property("currIndex").toInt(), 6);
+        w->m_lineButtons()[6]->setChecked(false);
+        QCOMPARE(w->m_lineButtons()[6]->property("currIndex").toInt(), -1);
     }
 
     void maxButtonFollowsTheWindowState()

@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     simhid::setReportTime(std::chrono::microseconds(0));
     StripTest::awaitReadAll(window.get());
     QTest::qWait(1500);
-    window->m_channelButtons[3]->setChecked(true);
+    window->m_channelButtons()[3]->setChecked(true);
     ok = shoot(dir.filePath(QStringLiteral("unknown-window.png"))) && ok;
 
     // The mix dialog's level of an unknown channel: refused and told.
@@ -91,8 +91,8 @@ int main(int argc, char *argv[])
 
     StripTest::shortenTimeout(window.get());
     StripTest::refuseWrites(OutputData, 0);
-    window->m_channelButtons[0]->setChecked(true);
-    QTest::mouseClick(window->m_polarityButtons[0], Qt::LeftButton);
+    window->m_channelButtons()[0]->setChecked(true);
+    QTest::mouseClick(window->m_polarityButtons()[0], Qt::LeftButton);
     ok = shoot(dir.filePath(QStringLiteral("unknown-before-timeout.png"))) && ok;
     QTest::qWait(3000);
     ok = shoot(dir.filePath(QStringLiteral("unknown-after-timeout.png"))) && ok;

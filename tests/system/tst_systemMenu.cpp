@@ -159,14 +159,14 @@ private slots:
         for (int c = 0; c < 10; ++c) {
             const output expected = Records::factoryOutput(c);
             QCOMPARE(w->m_model->m_outputMap.value(uint8_t(c))->gain, expected.gain);
-            QCOMPARE(w->m_volSliders[c]->value(), int(expected.gain));
-            QCOMPARE(w->m_muteButtons[c]->isChecked(), expected.mute == 0);
+            QCOMPARE(w->m_volSliders()[c]->value(), int(expected.gain));
+            QCOMPARE(w->m_muteButtons()[c]->isChecked(), expected.mute == 0);
         }
         QCOMPARE(LinkFixture::bytes(w->m_model->m_system, 56), LinkFixture::bytes(&factory, 56));
 
         // The next edit builds its block from the reset record: the device
         // keeps its factory mute, polarity and delay.
-        w->m_volSliders[2]->setValue(450);
+        w->m_volSliders()[2]->setValue(450);
         QVERIFY(settle());
         output expected = Records::factoryOutput(2);
         expected.gain = 450;

@@ -42,10 +42,14 @@ m_widget::m_widget(int language, QWidget *parent)
     : CFramelessWindow(parent), m_language(language)
 {
     ui.setupUi(this);
+    ui.buildTitleBar(ui.mainWidget);
+    ui.buildCrossover(ui.centerwidget);
+    ui.buildCar(ui.centerwidget);
+    ui.buildEqModes(ui.centerwidget);
+    ui.buildChart(ui.centerwidget);
     setMinimumSize(1200, 690);
 
     registerDevice();
-    setTitleBar(ui.TitleBar);
     installEventFilter(this);
 
     setWindowTitle(QStringLiteral("Quelmo"));
@@ -59,11 +63,9 @@ m_widget::m_widget(int language, QWidget *parent)
         m_iconFont.setFamily(iconFamily);
     m_iconFont.setPixelSize(18);
 
-    addIgnoreWidget(ui.Titlelabel);
-
     m_autoConnect = true;
     for (int ch = 0; ch < Records::OutputChannels; ++ch)
-        m_channelTypes[ch] = -1;
+        m_channelTypeMap[ch] = -1;
 
     m_encryptionDialog = new encryption_dialog(this);
     m_encryptionDialog->setWindowTitle(tr("加密"));
@@ -80,6 +82,11 @@ m_widget::m_widget(int language, QWidget *parent)
     InitializePlot();
     InitializationControl();
     InitializationEqLayout();
+    ui.placeAreas(ui.TitleBar, ui.HightAndLowPassesWidget, ui.CarWidgetBG, ui.Balanced_widget, ui.ChartBGWidget);
+    ui.index(this);
+    QMetaObject::connectSlotsByName(this);
+    setTitleBar(ui.TitleBar);
+    addIgnoreWidget(ui.Titlelabel);
     ControlDataReception();
     connectSystemDialogs();
 
@@ -109,8 +116,8 @@ m_widget::m_widget(int language, QWidget *parent)
         connect(screen, &QScreen::physicalDotsPerInchChanged, this, &m_widget::OnLogicalDotsPerInchChanged);
     }
 
-    if (!m_channelButtons.isEmpty())
-        m_channelButtons.first()->setChecked(true);
+    if (!m_channelButtons().isEmpty())
+        m_channelButtons().first()->setChecked(true);
     setFocus();
     qCDebug(lcWindow) << "m_widget()";
 }
@@ -129,8 +136,8 @@ m_widget::~m_widget()
     delete m_progressDialog;
     m_progressDialog = nullptr;
     m_eqChannels.reset();
-    qDeleteAll(m_curves);
-    m_curves.clear();
+    qDeleteAll(m_curveList);
+    m_curveList.clear();
     qCDebug(lcWindow) << "m_widget::~m_widget()";
 }
 

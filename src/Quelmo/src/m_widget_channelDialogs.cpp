@@ -40,7 +40,7 @@ void m_widget::createChannelDialogs()
         m_linkDialog->exec();
         return m_linkDialog->m_copyDirection;
     };
-    m_jointTuning = new JointTuning(ui.jointButton, m_editor, askCopyDirection, m_channelTypes, m_linkPairs, this);
+    m_jointTuning = new JointTuning(ui.jointButton, m_editor, askCopyDirection, m_channelTypeMap, m_linkPairList, this);
     connect(m_jointTuning, &JointTuning::sig_switchedOff, this, [this] { m_linkDialog->m_copyDirection = -1; });
     connect(m_jointTuning, &JointTuning::sig_linkPairsChanged, this, &m_widget::RefreshChannelView);
 }
@@ -66,7 +66,7 @@ void m_widget::openAllPassDialog(int channel)
 
 void m_widget::openDelayGroupDialog()
 {
-    auto *dialog = new delay_group_dialog(m_channelTypes, m_muteButtons, *m_carPicture, m_volSpinBoxes, m_iconFont);
+    auto *dialog = new delay_group_dialog(m_channelTypeMap, m_muteButtons(), *m_carPicture, m_volSpinBoxes(), m_iconFont);
     dialog->setWindowTitle(tr("延时组"));
     dialog->startConnect();
     dialog->exec();

@@ -18,8 +18,8 @@
 void m_widget::InitializePlot()
 {
     for (int ch = 0; ch < Records::OutputChannels; ++ch)
-        m_curves.append(new CurveEq);
-    m_eqChannels = std::make_unique<OutputEqChannels>(m_editor, m_curves, m_linkPairs);
+        m_curveList.append(new CurveEq);
+    m_eqChannels = std::make_unique<OutputEqChannels>(m_editor, m_curveList, m_linkPairList);
     m_plot = new ResponsePlot(ui.CurvePlot, m_eqChannels.get(), Records::OutputChannels, Records::OutputBands, true, this);
     m_eqPanel = new EqBandPanel(m_eqChannels.get(), Records::OutputBands, this, m_titleFont, this);
     m_eqModes = new EqModeControls(m_eqChannels.get(), m_editor, m_eqPanel, m_plot, this, this);
@@ -33,15 +33,6 @@ void m_widget::InitializationEqLayout()
 {
     m_eqPanel->InitializationEqLayout(ui.widget_Eq, {QString(), tr("频率"), tr("Q值"), tr("增益"), QString()}, 1, 1);
     m_eqPanel->enableKeyboardMoves();
-    m_freqSpinBoxes = m_eqPanel->m_freqSpinBoxes;
-    m_qSpinBoxes = m_eqPanel->m_qSpinBoxes;
-    m_gainSpinBoxes = m_eqPanel->m_gainSpinBoxes;
-    m_gainSliders = m_eqPanel->m_gainSliders;
-    m_bypassButtons = m_eqPanel->m_bypassButtons;
-    for (int row = 0; row < 3; ++row) {
-        for (int band = 0; band < Records::OutputBands; ++band)
-            m_eqSpinGrid[row][band] = m_eqPanel->spinBox(row, band);
-    }
     m_eqModes->connectResetAndRestore(ui.Reset_Eq_Button, ui.Restore_Eq_Button);
 }
 

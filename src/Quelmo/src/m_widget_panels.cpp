@@ -53,14 +53,12 @@ void m_widget::slot_OutputData1SetValue(uint8_t channelId, const output *data, b
 void m_widget::InitializationControl()
 {
     m_titleBar = new TitleBar(&ui, m_editor, m_iconFont, m_textFont, m_titleFont, m_language, this);
-    m_soundEffectMenu = m_titleBar->m_soundEffectMenu;
-    m_settingsMenu = m_titleBar->m_settingsMenu;
     for (QAction *action : qAsConst(m_titleBar->m_languageActions))
         connect(action, &QAction::triggered, this, &m_widget::slot_LanguagesSelect);
 
     ui.LPF_Hz_spinBox->setFont(m_titleFont);
     ui.HPF_Hz_spinBox->setFont(m_titleFont);
-    m_crossoverEditor = new CrossoverEditor(&ui, m_editor, m_curves, m_linkPairs, m_textFont, this);
+    m_crossoverEditor = new CrossoverEditor(&ui, m_editor, m_curveList, m_linkPairList, m_textFont, this);
     connectCrossoverPlot();
 
     m_eqModes->InitializeModeButtons(ui.IllustrationButton, ui.ParameterButton);
@@ -76,9 +74,8 @@ void m_widget::InitializationControl()
 
     buildLineButtons();
 
-    m_strip = new ChannelStrip(ui.ChannelWidget, m_editor, m_iconFont, m_textFont, m_linkPairs, this);
-    static_cast<ChannelColumns &>(*this) = *m_strip;
-    m_speakerTypes->attachTypeButtons(m_typeButtons);
+    m_strip = new ChannelStrip(ui.ChannelWidget, m_editor, m_iconFont, m_textFont, m_linkPairList, this);
+    m_speakerTypes->attachTypeButtons(m_strip->m_typeButtons);
     connect(m_strip, &ChannelStrip::channelSelected, this, &m_widget::RefreshChannelView);
 }
 
@@ -95,7 +92,7 @@ void m_widget::buildLineButtons()
         ++n;
         button->setText(QStringLiteral("CH%1").arg(n));
         setUpLineButton(button, n);
-        m_lineButtons.append(button);
+        m_lineButtonList.append(button);
         connect(button, &QPushButton::toggled, this, &m_widget::onLineButtonToggled);
     }
     // The areas subscribed first, so the curve holds the change by now.
@@ -124,7 +121,7 @@ void m_widget::DetachEditHandlers()
     delete m_plot;
     m_plot = nullptr;
     QList<QObject *> sources;
-    for (QPushButton *button : qAsConst(m_lineButtons))
+    for (QPushButton *button : qAsConst(m_lineButtonList))
         sources.append(button);
     for (QObject *source : qAsConst(sources))
         disconnect(source, nullptr, this, nullptr);
@@ -157,14 +154,14 @@ void m_widget::RefreshChannelView()
 
     // A line button left on keeps the previous channel's line shown.
     const bool previousLineShown =
-        previous >= m_lineButtons.size() || m_lineButtons[previous]->property("currIndex").toInt() != -1;
+        previous >= m_lineButtonList.size() || m_lineButtonList[previous]->property("currIndex").toInt() != -1;
     if (!previousLineShown) {
-        const QSignalBlocker blocker(m_lineButtons[previous]);
-        m_lineButtons[previous]->setChecked(false);
+        const QSignalBlocker blocker(m_lineButtonList[previous]);
+        m_lineButtonList[previous]->setChecked(false);
     }
-    if (current < m_lineButtons.size()) {
-        const QSignalBlocker blocker(m_lineButtons[current]);
-        m_lineButtons[current]->setChecked(true);
+    if (current < m_lineButtonList.size()) {
+        const QSignalBlocker blocker(m_lineButtonList[current]);
+        m_lineButtonList[current]->setChecked(true);
     }
     m_plot->showSelection(current, previous, previousLineShown);
 

@@ -16,14 +16,10 @@
 void m_widget::InitializationSpeakerMenu()
 {
     m_carPicture = new CarPicture(&ui, m_editor, m_titleFont, this);
-    m_delayButtons = m_carPicture->buttons();
-    m_delaySpinBoxes = m_carPicture->boxes();
-    m_speakerTypes = new SpeakerTypes(this, m_editor, m_channelTypes, m_carPicture);
-    m_speakerMenu = m_speakerTypes->menu();
-    m_typeActions = m_speakerTypes->typeActions();
+    m_speakerTypes = new SpeakerTypes(this, m_editor, m_channelTypeMap, m_carPicture);
     const auto selectChannel = [this](int channel) {
-        if (channel >= 0 && channel < m_channelButtons.size())
-            m_channelButtons[channel]->setChecked(true);
+        if (channel >= 0 && channel < m_channelButtons().size())
+            m_channelButtons()[channel]->setChecked(true);
     };
     connect(m_carPicture, &CarPicture::sig_channelChosen, this, selectChannel);
     connect(m_speakerTypes, &SpeakerTypes::sig_channelChosen, this, selectChannel);

@@ -42,9 +42,9 @@ int positionButtonNumber(int type)
 
 }
 
-delay_group_dialog::delay_group_dialog(QMap<int, int> &channelTypes, QList<QPushButton *> &muteButtons,
+delay_group_dialog::delay_group_dialog(const QMap<int, int> &channelTypes, const QList<QPushButton *> &muteButtons,
                                        CarPicture &carPicture,
-                                       QList<channel_volume_DoubleSpinBox_control *> &volSpinBoxes,
+                                       const QList<channel_volume_DoubleSpinBox_control *> &volSpinBoxes,
                                        QFont &iconFont, QWidget *parent)
     : QDialog(parent)
     , m_iconFont(iconFont)

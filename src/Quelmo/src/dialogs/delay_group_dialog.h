@@ -27,8 +27,8 @@ class delay_group_dialog : public QDialog
 public:
     // The window's channel types (channel - 1 -> type), mute buttons, car
     // picture, volume boxes and icon font; all outlive the modal dialog.
-    delay_group_dialog(QMap<int, int> &channelTypes, QList<QPushButton *> &muteButtons, CarPicture &carPicture,
-                       QList<channel_volume_DoubleSpinBox_control *> &volSpinBoxes, QFont &iconFont,
+    delay_group_dialog(const QMap<int, int> &channelTypes, const QList<QPushButton *> &muteButtons, CarPicture &carPicture,
+                       const QList<channel_volume_DoubleSpinBox_control *> &volSpinBoxes, QFont &iconFont,
                        QWidget *parent = nullptr);
     ~delay_group_dialog() override;
 
@@ -63,8 +63,8 @@ private:
     void showDelay(int channel, double value);
 
     QFont &m_iconFont;
-    QMap<int, int> &m_channelTypes;
-    QList<channel_volume_DoubleSpinBox_control *> &m_mainVolSpinBoxes;
-    QList<QPushButton *> &m_mainMuteButtons;
+    const QMap<int, int> &m_channelTypes;
+    const QList<channel_volume_DoubleSpinBox_control *> &m_mainVolSpinBoxes;
+    const QList<QPushButton *> &m_mainMuteButtons;
     CarPicture &m_carPicture;
 };

@@ -1,7 +1,11 @@
 #pragma once
 
-#include "channelColumns.h"
+#include "carPicture.h"
+#include "channelStrip.h"
+#include "eqBandPanel.h"
 #include "framelesswindow.h"
+#include "speakerTypes.h"
+#include "titleBar.h"
 #include "m_widget_form.h"
 
 #include <cstdint>
@@ -59,7 +63,7 @@ class remixing_dialog;
 // picture, response plot. It owns the device link and the long-lived dialogs;
 // each area is a class of its own (mainwindow/), and the members here that
 // name an area's widgets are the façade other windows reach them through.
-class m_widget : public CFramelessWindow, public ChannelColumns
+class m_widget : public CFramelessWindow
 {
     Q_OBJECT
 
@@ -99,17 +103,26 @@ public:
     // ---- State shared with the handlers and dialogs ----
     Ui::MainWindow ui;
     double m_startDpi = 0.0;
-    QMenu *m_soundEffectMenu = nullptr;
-    QMenu *m_settingsMenu = nullptr;
-    QMap<int, int> m_channelTypes;
+    QMenu *m_soundEffectMenu() const { return m_titleBar->m_soundEffectMenu; }
+    QMenu *m_settingsMenu() const { return m_titleBar->m_settingsMenu; }
+    QMap<int, int> &m_channelTypes() { return m_channelTypeMap; }
     MessageModel *m_model = nullptr;
     // The typed edits of the device; areas and dialogs change it through this.
     DeviceEditor *m_editor = nullptr;
 
-    QList<QPushButton *> m_lineButtons;
-    QList<QPushButton *> m_delayButtons;
-    QList<delay_DoubleSpinBox_control *> m_delaySpinBoxes;
-    QList<CurveEq *> m_curves;
+    // The channel strip's lists, entry c for channel c.
+    const QList<QPushButton *> &m_channelButtons() const { return m_strip->m_channelButtons; }
+    const QList<QSlider *> &m_volSliders() const { return m_strip->m_volSliders; }
+    const QList<QPushButton *> &m_muteButtons() const { return m_strip->m_muteButtons; }
+    const QList<channel_volume_DoubleSpinBox_control *> &m_volSpinBoxes() const { return m_strip->m_volSpinBoxes; }
+    const QList<QPushButton *> &m_polarityButtons() const { return m_strip->m_polarityButtons; }
+    const QList<QPushButton *> &m_soloButtons() const { return m_strip->m_soloButtons; }
+    const QList<ChTypeButton *> &m_typeButtons() const { return m_strip->m_typeButtons; }
+    const QList<QPushButton *> &m_lineButtons() const { return m_lineButtonList; }
+    // Car positions 1..22 (entry 0 is position 1).
+    const QList<QPushButton *> &m_delayButtons() const { return m_carPicture->buttons(); }
+    const QList<delay_DoubleSpinBox_control *> &m_delaySpinBoxes() const { return m_carPicture->boxes(); }
+    const QList<CurveEq *> &m_curves() const { return m_curveList; }
 
     CustomProgressDialog *m_progressDialog = nullptr;
     // Null until remixingDialog() first needs it.
@@ -123,14 +136,14 @@ public:
     QFont m_titleFont;
     SlidingSidebar *m_sidebar = nullptr;
     int m_language;
-    // The EQ band boxes by row (frequency, Q, gain) and band; the band panel
-    // keeps the position keyboard moves start from.
-    std::array<std::array<QWidget *, 31>, 3> m_eqSpinGrid{};
+    // The EQ band box of row 0 (frequency), 1 (Q) or 2 (gain) of a band; the
+    // band panel keeps the position keyboard moves start from.
+    QWidget *m_eqSpinGrid(int row, int band) const { return m_eqPanel->spinBox(row, band); }
     Link_dialog *m_linkDialog = nullptr;
-    QList<QPair<int, int>> m_linkPairs;
-    QMenu *m_speakerMenu = nullptr;
+    QList<QPair<int, int>> &m_linkPairs() { return m_linkPairList; }
+    QMenu *m_speakerMenu() const { return m_speakerTypes->menu(); }
     // Entry t - 1 is the speaker-type action of type t.
-    QList<QAction *> m_typeActions;
+    const QList<QAction *> &m_typeActions() const { return m_speakerTypes->typeActions(); }
 
     // Speaker types and the car picture (m_widget_speaker.cpp forwards).
     void SetChannelType(uint8_t channel, uint8_t type);
@@ -156,6 +169,10 @@ private:
     bool refusedWhileLocked();
 
     DeviceNotifier *m_deviceNotifier = nullptr;
+    QMap<int, int> m_channelTypeMap;
+    QList<QPair<int, int>> m_linkPairList;
+    QList<CurveEq *> m_curveList;
+    QList<QPushButton *> m_lineButtonList;
     bool m_tellingAccessDenied = false;
     std::unique_ptr<OutputEqChannels> m_eqChannels;
 
@@ -187,11 +204,11 @@ public:
     EqBandPanel *m_eqPanel = nullptr;
     EqModeControls *m_eqModes = nullptr;
     ResponsePlot *m_plot = nullptr;
-    QList<frequency_spinbox_control *> m_freqSpinBoxes;
-    QList<qvalue_doubleSpinBox_control *> m_qSpinBoxes;
-    QList<gain_doubleSpinBox_control *> m_gainSpinBoxes;
-    QList<QSlider *> m_gainSliders;
-    QList<QPushButton *> m_bypassButtons;
+    const QList<frequency_spinbox_control *> &m_freqSpinBoxes() const { return m_eqPanel->m_freqSpinBoxes; }
+    const QList<qvalue_doubleSpinBox_control *> &m_qSpinBoxes() const { return m_eqPanel->m_qSpinBoxes; }
+    const QList<gain_doubleSpinBox_control *> &m_gainSpinBoxes() const { return m_eqPanel->m_gainSpinBoxes; }
+    const QList<QSlider *> &m_gainSliders() const { return m_eqPanel->m_gainSliders; }
+    const QList<QPushButton *> &m_bypassButtons() const { return m_eqPanel->m_bypassButtons; }
 
     void RedrawCurve(CurveEq *curve, int point);
     void RedrawCurrentCurve(int point);

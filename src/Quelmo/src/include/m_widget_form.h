@@ -12,7 +12,6 @@ class QMainWindow;
 class QPushButton;
 class QRadioButton;
 class QSlider;
-class QSpacerItem;
 class QVBoxLayout;
 class QWidget;
 
@@ -26,14 +25,25 @@ class main_channel_volume_DoubleSpinBox_control;
 
 namespace Ui {
 
-// The main window's widget tree. The object names are what the style sheet
-// and the handlers rely on; the strip, EQ and plot code builds into
-// ChannelWidget, widget_Eq and CurvePlot.
+// The main window's widget tree by object name, which the style sheet, the
+// handlers and the other windows rely on. The form builds the frame the
+// areas sit in; each area builds its own part, the window places them, and
+// index() then finds every widget below by its name.
 class MainWindow
 {
 public:
+    // The frame: the central, main and body widgets, the strip's and the
+    // EQ bands' hosts and the layouts the areas go into.
     void setupUi(QMainWindow *window);
-    void retranslateUi(QMainWindow *window);
+    void buildTitleBar(QWidget *parent);
+    void buildCrossover(QWidget *parent);
+    void buildCar(QWidget *parent);
+    void buildEqModes(QWidget *parent);
+    void buildChart(QWidget *parent);
+    // The areas into the frame, in the form's order, which Tab follows too.
+    void placeAreas(QWidget *titleBar, QWidget *crossover, QWidget *car, QWidget *eqModes, QWidget *chart);
+    // Every pointer below, found under the window by its object name.
+    void index(QMainWindow *window);
 
     QWidget *centralwidget;
     QGridLayout *gridLayout_3;
@@ -49,9 +59,7 @@ public:
     QPushButton *MainMuteButton;
     QLabel *Main_Sour_label;
     CustomComboBox *Main_Sour_comboBox;
-    QSpacerItem *horizontalSpacer;
     ResizableImageLabel *Titlelabel;
-    QSpacerItem *horizontalSpacer_2;
     QPushButton *jointButton;
     QPushButton *InEqButton;
     QPushButton *FileButton;

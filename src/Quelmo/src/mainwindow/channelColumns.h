@@ -8,7 +8,7 @@ class ChTypeButton;
 class channel_volume_DoubleSpinBox_control;
 
 // The channel strip's widgets by column, entry c for channel c. The strip
-// builds them; the window shows the same lists under the same names.
+// builds and holds them; the window forwards to them under the same names.
 struct ChannelColumns
 {
     QList<QPushButton *> m_channelButtons;

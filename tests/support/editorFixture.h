@@ -1,6 +1,6 @@
 #pragma once
 
-// What the edit layer's tests share: a model connected to a freshly reset
+// An edit layer with no window: a model connected to a freshly reset
 // simulated device and an editor on it for each test, and a check after
 // each that the link never misused a handle.
 
