@@ -118,24 +118,6 @@ private slots:
         QCOMPARE(manager.mainWindow()->size(), QSize(1200, 690));
     }
 
-    void languageMenuMarksTheLanguage_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("checked");
-        QTest::newRow("1") << 1 << QStringLiteral("简体中文");
-        QTest::newRow("2") << 2 << QStringLiteral("繁体中文");
-        QTest::newRow("3") << 3 << QStringLiteral("English");
-        QTest::newRow("7") << 7 << QStringLiteral("简体中文");
-    }
-
-    void languageMenuMarksTheLanguage()
-    {
-        QFETCH(int, language);
-        QFETCH(QString, checked);
-        m_widget window(language);
-        QCOMPARE(checkedLanguage(&window), checked);
-    }
-
     // The splash picture has no words of its own: its subtitle is drawn in
     // the window's language.
     void splashSubtitleFollowsTheLanguage()

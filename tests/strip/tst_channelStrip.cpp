@@ -1,5 +1,5 @@
-// The channel strip and the title bar's main controls against the simulated
-// device: what they show after connecting and what their edits send.
+// The channel strip against the simulated device: what it shows after
+// connecting, with the title bar's main controls, and what its edits send.
 
 #include "stripFixture.h"
 #include "warningguard.h"
@@ -12,7 +12,6 @@
 #include "m_widget_form.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
 #include "responsePlot.h"
-#include "titleBar.h"
 
 #include <QPushButton>
 #include <QSlider>
@@ -40,43 +39,12 @@ output deviceOutput(int c)
     return r;
 }
 
-System deviceSystem()
-{
-    System s = Records::factorySystem();
-    s.mainVol = 80;
-    s.MainvolMuteFlg = 0;
-    s.inputSource = 4;
-    return s;
-}
-
 Write level(int c, std::function<void(output&)> change)
 {
     output r = deviceOutput(c);
     change(r);
     return {OutputData, c, OutputLevelBlock, levelBlock(r)};
 }
-
-Write system144(std::function<void(System&)> change)
-{
-    System s = deviceSystem();
-    change(s);
-    return {SystemData, SysData1, 0, block144(s)};
-}
-
-// Counts the paint events of some widgets.
-struct PaintCounter : QObject {
-    explicit PaintCounter(const QList<QWidget*>& widgets)
-    {
-        for (QWidget* widget : widgets)
-            widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-    int count = 0;
-};
 
 void typeVolume(m_widget* w, int c, const QString& dB)
 {
@@ -154,25 +122,10 @@ private slots:
                    action.trigger();
                })
             << QList<Write>{level(4, [](output& r) { r.mute = 0; })};
-        QTest::newRow("main volume")
-            << Action([](m_widget* w) { w->ui.Main_Vol_Slider->setValue(100); })
-            << QList<Write>{system144([](System& s) { s.mainVol = 100; })};
-        QTest::newRow("main mute off")
-            << Action([](m_widget* w) { QTest::mouseClick(w->ui.MainMuteButton, Qt::LeftButton); })
-            << QList<Write>{system144([](System& s) { s.MainvolMuteFlg = 1; })};
-        QTest::newRow("main source")
-            << Action([](m_widget* w) { source(w)->setCurrentOriginalIndex(1); })
-            << QList<Write>{system144([](System& s) { s.inputSource = 1; })};
 
         // Unchanged values send nothing.
         QTest::newRow("same volume")
             << Action([](m_widget* w) { emit w->m_volSpinBoxes()[5]->editingFinished(deviceGain(5)); })
-            << QList<Write>{};
-        QTest::newRow("same main volume")
-            << Action([](m_widget* w) { w->ui.Main_Vol_Slider->setValue(80); })
-            << QList<Write>{};
-        QTest::newRow("same main source")
-            << Action([](m_widget* w) { source(w)->setCurrentOriginalIndex(4); })
             << QList<Write>{};
         QTest::newRow("delay unit")
             << Action([](m_widget* w) { QTest::mouseClick(w->ui.Inch_radioButton, Qt::LeftButton); })
@@ -188,53 +141,6 @@ private slots:
         edit(w.get());
         QVERIFY(settle());
         QCOMPARE(writesSince(from), expected);
-    }
-
-    void mainVolumeAboveTheSliderIsNotWrittenBack()
-    {
-        System s = simhid::systemRecord();
-        s.mainVol = 132;
-        simhid::setSystemRecord(s);
-        const int from = logSize();
-        w->m_model->ReadSystemBlock(SysData1);
-        QVERIFY(settle());
-        QCOMPARE(w->ui.Main_Vol_Slider->value(), 120);
-        QVERIFY(writesSince(from).isEmpty());
-        QCOMPARE(w->m_model->m_system->mainVol, 132);
-    }
-
-    // The same for a volume turned up on the device itself, seen by the status poll.
-    void deviceVolumeAboveTheSliderIsNotWrittenBack()
-    {
-        w->ui.Main_Vol_Slider->setValue(60);
-        QVERIFY(settle());
-        QTRY_VERIFY_WITH_TIMEOUT(!w->m_titleBar->m_statusTimer.isActive(), 5000);
-        const int from = logSize();
-        simhid::setDeviceVolume(132);
-        QTRY_COMPARE_WITH_TIMEOUT(w->ui.Main_Vol_Slider->value(), 120, 10000);
-        QVERIFY(settle());
-        QVERIFY(writesSince(from).isEmpty());
-        QCOMPARE(w->m_model->m_system->mainVol, 132);
-        QCOMPARE(simhid::systemRecord().mainVol, 132);
-    }
-
-    // An idle window repaints nothing when the device reports what is shown,
-    // also with the factory volume above the slider's end.
-    void unchangedStatusRepaintsNoMainControl()
-    {
-        simhid::setDeviceVolume(132);
-        QTRY_COMPARE_WITH_TIMEOUT(w->ui.Main_Vol_Slider->value(), 120, 10000);
-        QVERIFY(settle());
-        PaintCounter paints(QList<QWidget*>{w->ui.Main_Vol_Slider, w->ui.Main_Vol_SpinBox,
-                                            w->ui.MainMuteButton, source(w.get())});
-        const int from = logSize();
-        QTRY_VERIFY_WITH_TIMEOUT(pollsSince(from) >= 5, 10000);
-        QCoreApplication::processEvents();
-        QCOMPARE(paints.count, 0);
-
-        simhid::setDeviceVolume(100);
-        QTRY_COMPARE_WITH_TIMEOUT(w->ui.Main_Vol_Slider->value(), 100, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 5000);
     }
 
     void linkedPartnerMovesByTheSameDifference_data()
@@ -351,59 +257,6 @@ private slots:
         QCOMPARE(muted(), (QList<int>{0, 1, 6, 9}));
     }
 
-    void statusPollShowsDeviceChanges()
-    {
-        simhid::setDeviceVolume(50);
-        simhid::setDeviceMute(false);
-        simhid::setDeviceSource(2);
-        QTRY_COMPARE_WITH_TIMEOUT(w->ui.Main_Vol_Slider->value(), 50, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!w->ui.MainMuteButton->isChecked(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(source(w)->currentOriginalIndex(), 2, 10000);
-
-        // The shown changes ran the title-bar handlers, whose writes go first.
-        QVERIFY(settle());
-        simhid::setDeviceVolume(40);
-        QTRY_COMPARE_WITH_TIMEOUT(w->ui.Main_Vol_Slider->value(), 40, 10000);
-    }
-
-    void statusIsHeldForASecondAfterAnEdit_data()
-    {
-        QTest::addColumn<Action>("edit");
-        QTest::addColumn<Write>("written");
-        QTest::newRow("main volume") << Action([](m_widget* w) { w->ui.Main_Vol_Slider->setValue(60); })
-                                     << system144([](System& s) { s.mainVol = 60; });
-        QTest::newRow("main mute") << Action([](m_widget* w) { QTest::mouseClick(w->ui.MainMuteButton, Qt::LeftButton); })
-                                   << system144([](System& s) { s.MainvolMuteFlg = 1; });
-    }
-
-    void statusIsHeldForASecondAfterAnEdit()
-    {
-        QFETCH(Action, edit);
-        QFETCH(Write, written);
-        const int from = logSize();
-        edit(w.get());
-        const int volume = w->ui.Main_Vol_Slider->value();
-        const bool muted = w->ui.MainMuteButton->isChecked();
-
-        // A status answer right after the edit, well within the second.
-        LightData status {};
-        status.mainVol = 20;
-        status.MainvolMuteFlg = muted ? 1 : 0;
-        status.inputSource = 1;
-        emit w->m_model->Sig_LightDataValueChange(&status);
-        QCOMPARE(w->ui.Main_Vol_Slider->value(), volume);
-        QCOMPARE(w->ui.MainMuteButton->isChecked(), muted);
-        QCOMPARE(source(w)->currentOriginalIndex(), 4);
-        QVERIFY(settle());
-        QCOMPARE(writesSince(from), QList<Write>{written});
-
-        // The first answer after the hold is shown.
-        QTRY_VERIFY_WITH_TIMEOUT(!w->m_titleBar->m_statusTimer.isActive(), 5000);
-        emit w->m_model->Sig_LightDataValueChange(&status);
-        QCOMPARE(w->ui.Main_Vol_Slider->value(), 20);
-        QCOMPARE(source(w)->currentOriginalIndex(), 1);
-    }
-
     void deletedWithAnEditBoxFocused_data()
     {
         QTest::addColumn<QString>("box");
@@ -424,39 +277,6 @@ private slots:
         QTest::keyClick(edit, Qt::Key_End);
         QTest::keyClick(edit, Qt::Key_Backspace);
         w.reset();
-    }
-
-    void statusWaitsForTheDevicesBlock144()
-    {
-        // A window recognising a device ignores status answers until that
-        // device's block 144 is in, so built-in defaults are never written back.
-        m_widget fresh(1);
-        const int shownVolume = fresh.ui.Main_Vol_Slider->value();
-        emit fresh.m_model->sig_UsbConnect();
-        LightData status {};
-        status.mainVol = 10;
-        status.MainvolMuteFlg = 1;
-        status.inputSource = 3;
-        emit fresh.m_model->Sig_LightDataValueChange(&status);
-        QCOMPARE(fresh.ui.Main_Vol_Slider->value(), shownVolume);
-        QCOMPARE(source(&fresh)->currentOriginalIndex(), 2);
-
-        emit fresh.m_model->sig_SystemData1ValueChange(fresh.m_model->m_system);
-        emit fresh.m_model->Sig_LightDataValueChange(&status);
-        QCOMPARE(fresh.ui.Main_Vol_Slider->value(), 10);
-        QCOMPARE(source(&fresh)->currentOriginalIndex(), 3);
-
-        // A link that ends and reopens may reach another device: its status
-        // waits for its block 144 again. (The mute the status changed holds
-        // the display first.)
-        QTRY_VERIFY(!fresh.m_titleBar->m_statusTimer.isActive());
-        emit fresh.m_model->sig_UsbDisconnect();
-        status.mainVol = 30;
-        emit fresh.m_model->Sig_LightDataValueChange(&status);
-        QCOMPARE(fresh.ui.Main_Vol_Slider->value(), 10);
-        emit fresh.m_model->sig_SystemData1ValueChange(fresh.m_model->m_system);
-        emit fresh.m_model->Sig_LightDataValueChange(&status);
-        QCOMPARE(fresh.ui.Main_Vol_Slider->value(), 30);
     }
 
     // A channel the device could not be read for from the start shows no

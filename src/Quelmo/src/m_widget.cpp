@@ -7,6 +7,7 @@
 #include "encryption_dialog.h"
 #include "Link_dialog.h"
 #include "globaltables.h"
+#include "lookHelpers.h"
 #include "ResizableImageLabel.h"
 #include "m_widget_form.h"
 #include "masklayer.h"
@@ -42,7 +43,6 @@ m_widget::m_widget(int language, QWidget *parent)
     : CFramelessWindow(parent), m_language(language)
 {
     ui.setupUi(this);
-    ui.buildTitleBar(ui.mainWidget);
     ui.buildCrossover(ui.centerwidget);
     ui.buildCar(ui.centerwidget);
     ui.buildEqModes(ui.centerwidget);
@@ -82,11 +82,14 @@ m_widget::m_widget(int language, QWidget *parent)
     InitializePlot();
     InitializationControl();
     InitializationEqLayout();
-    ui.placeAreas(ui.TitleBar, ui.HightAndLowPassesWidget, ui.CarWidgetBG, ui.Balanced_widget, ui.ChartBGWidget);
+    ui.placeAreas(m_titleBar->widget(), ui.HightAndLowPassesWidget, ui.CarWidgetBG, ui.Balanced_widget, ui.ChartBGWidget);
     ui.index(this);
     QMetaObject::connectSlotsByName(this);
     setTitleBar(ui.TitleBar);
     addIgnoreWidget(ui.Titlelabel);
+    // The model picture, below the crossover editor.
+    ui.Titlelabel_2->clear();
+    ui.Titlelabel_2->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/modelNumber.png"))));
     ControlDataReception();
     connectSystemDialogs();
 

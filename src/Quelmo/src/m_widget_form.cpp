@@ -115,72 +115,6 @@ void MainWindow::setupUi(QMainWindow *window)
     window->setWindowTitle(QCoreApplication::translate("MainWindow", "MainWindow"));
 }
 
-void MainWindow::buildTitleBar(QWidget *parent)
-{
-    TitleBar = named<QWidget>(parent, "TitleBar");
-    TitleBar->setMinimumHeight(35);
-    horizontalLayout = new QHBoxLayout(TitleBar);
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    horizontalLayout->setSpacing(4);
-    horizontalLayout->setContentsMargins(0, 0, 2, 0);
-
-    LinkButton = named<QPushButton>(TitleBar, "LinkButton");
-    LinkButton->setMinimumSize(128, 28);
-    horizontalLayout->addWidget(LinkButton);
-    Volume_label = named<QLabel>(TitleBar, "Volume_label");
-    horizontalLayout->addWidget(Volume_label);
-    Main_Vol_SpinBox = named<main_channel_volume_DoubleSpinBox_control>(TitleBar, "Main_Vol_SpinBox");
-    Main_Vol_SpinBox->setAlignment(Qt::AlignCenter);
-    horizontalLayout->addWidget(Main_Vol_SpinBox);
-    Main_Vol_Slider = named<QSlider>(TitleBar, "Main_Vol_Slider");
-    Main_Vol_Slider->setOrientation(Qt::Horizontal);
-    Main_Vol_Slider->setMinimumWidth(120);
-    horizontalLayout->addWidget(Main_Vol_Slider);
-    MainMuteButton = named<QPushButton>(TitleBar, "MainMuteButton");
-    MainMuteButton->setMinimumSize(43, 19);
-    horizontalLayout->addWidget(MainMuteButton);
-    Main_Sour_label = named<QLabel>(TitleBar, "Main_Sour_label");
-    horizontalLayout->addWidget(Main_Sour_label);
-    Main_Sour_comboBox = named<CustomComboBox>(TitleBar, "Main_Sour_comboBox");
-    horizontalLayout->addWidget(Main_Sour_comboBox);
-    horizontalLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    Titlelabel = named<ResizableImageLabel>(TitleBar, "Titlelabel");
-    Titlelabel->setMinimumWidth(160);
-    horizontalLayout->addWidget(Titlelabel);
-    horizontalLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-
-    QPushButton **toolButtons[] = {&jointButton, &InEqButton, &FileButton, &LockButton,
-                                   &ResetButton, &MixerButton, &SetUpButton};
-    const char *toolNames[] = {"jointButton", "InEqButton", "FileButton", "LockButton",
-                               "ResetButton", "MixerButton", "SetUpButton"};
-    for (int i = 0; i < 7; ++i) {
-        *toolButtons[i] = named<QPushButton>(TitleBar, toolNames[i]);
-        (*toolButtons[i])->setMinimumSize(60, 28);
-        horizontalLayout->addWidget(*toolButtons[i]);
-    }
-    QPushButton **windowButtons[] = {&MinButton, &MaxButton, &CoseButton};
-    const char *windowNames[] = {"MinButton", "MaxButton", "CoseButton"};
-    for (int i = 0; i < 3; ++i) {
-        *windowButtons[i] = named<QPushButton>(TitleBar, windowNames[i]);
-        (*windowButtons[i])->setFixedSize(13, 13);
-        horizontalLayout->addWidget(*windowButtons[i]);
-    }
-
-    // Set once here, outside the retranslated texts; the title bar sets it
-    // translated.
-    InEqButton->setText(QStringLiteral("输入EQ"));
-    LinkButton->setText(QCoreApplication::translate("MainWindow", "未连接"));
-    Volume_label->setText(QCoreApplication::translate("MainWindow", "总音量:"));
-    Main_Sour_label->setText(QCoreApplication::translate("MainWindow", "主音源:"));
-    Titlelabel->setText(QCoreApplication::translate("MainWindow", "KORVUN"));
-    jointButton->setText(QCoreApplication::translate("MainWindow", "联调"));
-    FileButton->setText(QCoreApplication::translate("MainWindow", "文件"));
-    LockButton->setText(QCoreApplication::translate("MainWindow", "加密"));
-    ResetButton->setText(QCoreApplication::translate("MainWindow", "重置"));
-    MixerButton->setText(QCoreApplication::translate("MainWindow", "混音"));
-    SetUpButton->setText(QCoreApplication::translate("MainWindow", "设置"));
-}
-
 void MainWindow::buildCrossover(QWidget *parent)
 {
     // Crossover editor.
@@ -429,11 +363,13 @@ void MainWindow::placeAreas(QWidget *titleBar, QWidget *crossover, QWidget *car,
     gridLayout_4->addWidget(chart, 0, 1);
 
     // Tab runs through the areas as they stand, whichever was built first.
+    // setTabOrder() ignores a widget that takes no focus, and a chain through
+    // one would break there.
     QWidget *last = nullptr;
     for (QWidget *area : {titleBar, crossover, car, eqModes, chart, ChannelWidget, widget_Eq}) {
         QList<QWidget *> chain;
         for (QWidget *w = area->nextInFocusChain(); w != area; w = w->nextInFocusChain()) {
-            if (area->isAncestorOf(w))
+            if (area->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
                 chain << w;
         }
         for (QWidget *w : qAsConst(chain)) {

@@ -52,7 +52,7 @@ void m_widget::slot_OutputData1SetValue(uint8_t channelId, const output *data, b
 
 void m_widget::InitializationControl()
 {
-    m_titleBar = new TitleBar(&ui, m_editor, m_iconFont, m_textFont, m_titleFont, m_language, this);
+    m_titleBar = new TitleBar(m_editor, m_iconFont, m_textFont, m_titleFont, m_language, ui.mainWidget);
     for (QAction *action : qAsConst(m_titleBar->m_languageActions))
         connect(action, &QAction::triggered, this, &m_widget::slot_LanguagesSelect);
 

@@ -35,7 +35,6 @@ public:
     // The frame: the central, main and body widgets, the strip's and the
     // EQ bands' hosts and the layouts the areas go into.
     void setupUi(QMainWindow *window);
-    void buildTitleBar(QWidget *parent);
     void buildCrossover(QWidget *parent);
     void buildCar(QWidget *parent);
     void buildEqModes(QWidget *parent);

@@ -7,33 +7,42 @@
 
 class QAction;
 class QFont;
+class QLabel;
 class QMenu;
 class QPushButton;
+class QSlider;
 class QWidget;
+class CustomComboBox;
+class ResizableImageLabel;
 class DeviceEditor;
+class main_channel_volume_DoubleSpinBox_control;
 struct LightData;
 struct System;
-
-namespace Ui {
-class MainWindow;
-}
 
 // What the connect button shows.
 enum class LinkState { Disconnected, Connecting, Connected };
 
-// The title bar: the connect button's look, the device's main volume, mute
-// and source with their display of the device's reports, the file and
-// settings menus and the window buttons.
+// The title bar: its section of the window ("TitleBar" and the widgets in
+// it), the connect button's look, the device's main volume, mute and source
+// with their display of the device's reports, the file and settings menus
+// and the window buttons. The other buttons are the window's to connect.
 class TitleBar : public QObject
 {
     Q_OBJECT
 
 public:
     // language: 1 Simplified Chinese, 2 Traditional Chinese, 3 English.
-    TitleBar(Ui::MainWindow *form, DeviceEditor *editor, const QFont &iconFont, const QFont &textFont,
-             const QFont &titleFont, int language, QWidget *window);
+    // parent already sits in the window: the menus are the window's
+    // children and the window buttons act on it.
+    TitleBar(DeviceEditor *editor, const QFont &iconFont, const QFont &textFont, const QFont &titleFont,
+             int language, QWidget *parent);
     // Takes its settings actions out of g_settingsActions.
     ~TitleBar() override;
+
+    // The section's root, "TitleBar"; owned by the parent given.
+    QWidget *widget() const { return m_root; }
+    // The channel copy's switch, which the joint tuning drives.
+    QPushButton *jointButton() const { return m_jointButton; }
 
     void showLinkState(LinkState state);
     // A button the pointer left while a menu or dialog held the mouse gets no
@@ -69,6 +78,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The section's widgets under their object names, with the texts of
+    // the window's form.
+    void build(QWidget *parent);
     void createMenus(int language, QWidget *window);
     void setUpControls(const QFont &iconFont, const QFont &textFont, const QFont &titleFont);
     void connectControls(QWidget *window);
@@ -82,8 +94,26 @@ private:
     void showMainControlsUnknown(bool unknown);
     void showMainVolumeSilently(int code);
 
-    Ui::MainWindow *m_ui;
     DeviceEditor *m_editor;
+    QWidget *m_root = nullptr;
+    QPushButton *m_linkButton = nullptr;
+    QLabel *m_volumeLabel = nullptr;
+    main_channel_volume_DoubleSpinBox_control *m_mainVolSpinBox = nullptr;
+    QSlider *m_mainVolSlider = nullptr;
+    QPushButton *m_mainMuteButton = nullptr;
+    QLabel *m_mainSourceLabel = nullptr;
+    CustomComboBox *m_mainSourceBox = nullptr;
+    ResizableImageLabel *m_titleLabel = nullptr;
+    QPushButton *m_jointButton = nullptr;
+    QPushButton *m_inEqButton = nullptr;
+    QPushButton *m_fileButton = nullptr;
+    QPushButton *m_lockButton = nullptr;
+    QPushButton *m_resetButton = nullptr;
+    QPushButton *m_mixerButton = nullptr;
+    QPushButton *m_setUpButton = nullptr;
+    QPushButton *m_minButton = nullptr;
+    QPushButton *m_maxButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
     bool m_mainControlsReceived = false; // the device's main controls have been shown
     QList<QPointer<QPushButton>> m_downWhenBlocked; // held down as a dialog blocked the window
     bool m_mainVolumeTyped = false;      // the box's text was edited since its last report
