@@ -235,12 +235,23 @@ signals:
     void inputReplaced(int channel);
     // System settings were read or replaced.
     void settingsReplaced(DeviceEditor::Settings settings);
-    // Edits made through this editor.
+    // Edits made through this editor, single or an operation's, each told
+    // once it is made (also when the value was already held):
+    // a channel's level, mute, polarity or delay;
     void levelChanged(int channel);
-    void eqChanged(int channel, int band); // band -1: all bands
+    // a band (its number), every band or a channel copy's bands (-1);
+    void eqChanged(int channel, int band);
+    // a filter's frequency, type or slope, a channel copy's crossover (-1),
+    // a speaker type's crossover (its preset's index);
     void crossoverChanged(int channel, int currentIndex);
+    // a mix level, a mix preset, the all-pass filter;
     void mixChanged(int channel);
+    // an input's band, polarity or delay;
     void inputChanged(int channel);
+    // a setting of the group: the main volume, mute or source, the noise
+    // gate or the remote-output delay; a speaker type; a source volume or
+    // the input sensitivity; the group a save or a recall makes current;
+    // the power-on or custom sources or the lock code.
     void settingsChanged(DeviceEditor::Settings settings);
     // A record stayed unreadable; its controls show it as unknown.
     void outputUnknown(int channel);

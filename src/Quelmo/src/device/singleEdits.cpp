@@ -145,6 +145,7 @@ bool SingleEdits::editInput(int channel, int block, const std::function<bool(inp
     return true;
 }
 
+// Every edit of a system block is announced as a change of its settings.
 bool SingleEdits::editSystem(ChannelId block, const std::function<bool(System &)> &change)
 {
     if (refuseUnknown(SystemData, block))
@@ -152,6 +153,7 @@ bool SingleEdits::editSystem(ChannelId block, const std::function<bool(System &)
     m_acknowledged->beforeSystemEdit(block);
     if (change(*m_model->m_system))
         writeSystemBlock(block);
+    emit systemChanged(block);
     return true;
 }
 
@@ -263,11 +265,7 @@ bool SingleEdits::setSpeakerType(int channel, int type)
 {
     if (!LiveRecords::validChannel(channel))
         return false;
-    const bool done =
-        editSystem(SysData2, [channel, type](System &s) { return assign(s.spkType(channel + 1), type); });
-    if (done)
-        emit systemChanged(SysData2);
-    return done;
+    return editSystem(SysData2, [channel, type](System &s) { return assign(s.spkType(channel + 1), type); });
 }
 
 // ---- EQ ----
