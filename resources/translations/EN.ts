@@ -74,7 +74,7 @@
     </message>
 </context>
 <context>
-    <name>DeviceEditor</name>
+    <name>DeviceOperations</name>
     <message>
         <source>设备停止应答，最近的更改可能未到达设备。请检查连接，然后重新连接。</source>
         <translation>The device stopped answering; the last changes may not have reached it. Check the connection and connect again.</translation>
@@ -164,28 +164,20 @@
         <translation>%1 stopped: the device stopped answering after %2 of %3 writes; the last changes may not have reached it.</translation>
     </message>
     <message>
+        <source>%1已中断：切换语言时 %3 次读取中只完成了 %2 次。</source>
+        <translation>%1 stopped: the language was switched after %2 of %3 reads.</translation>
+    </message>
+    <message>
+        <source>%1已中断：切换语言时 %3 次写入中只完成了 %2 次，其余的未发送。</source>
+        <translation>%1 stopped: the language was switched after %2 of %3 writes; the rest were not sent.</translation>
+    </message>
+    <message>
         <source>%1：以下记录未能从设备读取：%2。在重新读取之前，工具不知道它们的设置，也不会向设备发送对它们的修改。</source>
         <translation>%1: these could not be read from the device: %2. Until they are read again, the tool does not know their settings and sends no changes of them to the device.</translation>
     </message>
     <message>
         <source>操作期间输出已静音：设备重新连接之前输出保持静音，重新连接后工具会恢复原来的静音设置。</source>
         <translation>The outputs were muted for it and stay muted until the device is connected again; the tool then restores the main mute as it was.</translation>
-    </message>
-    <message>
-        <source>输入%1</source>
-        <translation>Input %1</translation>
-    </message>
-    <message>
-        <source>音效名称</source>
-        <translation>group names</translation>
-    </message>
-    <message>
-        <source>系统块 %1</source>
-        <translation>system block %1</translation>
-    </message>
-    <message>
-        <source>%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。</source>
-        <translation>The settings of %1 could not be read from the device, so this change was not sent. Reconnect the device; once they have been read they can be edited.</translation>
     </message>
     <message>
         <source>恢复出厂设置已中断：设备在确认恢复出厂设置之前断开，可能已恢复出厂设置，也可能没有。窗口显示的设置可能与设备不符。</source>
@@ -202,14 +194,6 @@
     <message>
         <source>设备已恢复出厂设置，但随后读取其设置时停止应答（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。</source>
         <translation>The device was reset to its factory settings, but stopped answering while its settings were read back (%1 of %2 reads done). The settings shown may differ from the device&apos;s.</translation>
-    </message>
-    <message>
-        <source>%1已中断：切换语言时 %3 次读取中只完成了 %2 次。</source>
-        <translation>%1 stopped: the language was switched after %2 of %3 reads.</translation>
-    </message>
-    <message>
-        <source>%1已中断：切换语言时 %3 次写入中只完成了 %2 次，其余的未发送。</source>
-        <translation>%1 stopped: the language was switched after %2 of %3 writes; the rest were not sent.</translation>
     </message>
 </context>
 <context>
@@ -698,6 +682,25 @@
     <message>
         <source>关于</source>
         <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>SingleEdits</name>
+    <message>
+        <source>%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。</source>
+        <translation>The settings of %1 could not be read from the device, so this change was not sent. Reconnect the device; once they have been read they can be edited.</translation>
+    </message>
+    <message>
+        <source>输入%1</source>
+        <translation>Input %1</translation>
+    </message>
+    <message>
+        <source>音效名称</source>
+        <translation>group names</translation>
+    </message>
+    <message>
+        <source>系统块 %1</source>
+        <translation>system block %1</translation>
     </message>
 </context>
 <context>

@@ -74,7 +74,7 @@
     </message>
 </context>
 <context>
-    <name>DeviceEditor</name>
+    <name>DeviceOperations</name>
     <message>
         <source>设备停止应答，最近的更改可能未到达设备。请检查连接，然后重新连接。</source>
         <translation type="unfinished"></translation>
@@ -164,27 +164,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1已中断：切换语言时 %3 次读取中只完成了 %2 次。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1已中断：切换语言时 %3 次写入中只完成了 %2 次，其余的未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1：以下记录未能从设备读取：%2。在重新读取之前，工具不知道它们的设置，也不会向设备发送对它们的修改。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>操作期间输出已静音：设备重新连接之前输出保持静音，重新连接后工具会恢复原来的静音设置。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>输入%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>音效名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>系统块 %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -201,14 +193,6 @@
     </message>
     <message>
         <source>设备已恢复出厂设置，但随后读取其设置时停止应答（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1已中断：切换语言时 %3 次读取中只完成了 %2 次。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1已中断：切换语言时 %3 次写入中只完成了 %2 次，其余的未发送。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -695,6 +679,25 @@
     </message>
     <message>
         <source>关于</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SingleEdits</name>
+    <message>
+        <source>%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音效名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统块 %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -74,7 +74,7 @@
     </message>
 </context>
 <context>
-    <name>DeviceEditor</name>
+    <name>DeviceOperations</name>
     <message>
         <source>设备停止应答，最近的更改可能未到达设备。请检查连接，然后重新连接。</source>
         <translation>裝置停止應答，最近的更改可能未到達裝置。請檢查連線，然後重新連線。</translation>
@@ -164,28 +164,20 @@
         <translation>%1已中斷：裝置在 %3 次寫入中完成 %2 次後停止應答，最後的更改可能未到達裝置。</translation>
     </message>
     <message>
+        <source>%1已中断：切换语言时 %3 次读取中只完成了 %2 次。</source>
+        <translation>%1已中斷：切換語言時 %3 次讀取中只完成了 %2 次。</translation>
+    </message>
+    <message>
+        <source>%1已中断：切换语言时 %3 次写入中只完成了 %2 次，其余的未发送。</source>
+        <translation>%1已中斷：切換語言時 %3 次寫入中只完成了 %2 次，其餘的未傳送。</translation>
+    </message>
+    <message>
         <source>%1：以下记录未能从设备读取：%2。在重新读取之前，工具不知道它们的设置，也不会向设备发送对它们的修改。</source>
         <translation>%1：以下記錄未能從裝置讀取：%2。在重新讀取之前，工具不知道它們的設定，也不會向裝置傳送對它們的修改。</translation>
     </message>
     <message>
         <source>操作期间输出已静音：设备重新连接之前输出保持静音，重新连接后工具会恢复原来的静音设置。</source>
         <translation>操作期間輸出已靜音：裝置重新連線之前輸出保持靜音，重新連線後工具會恢復原來的靜音設定。</translation>
-    </message>
-    <message>
-        <source>输入%1</source>
-        <translation>輸入%1</translation>
-    </message>
-    <message>
-        <source>音效名称</source>
-        <translation>音效名稱</translation>
-    </message>
-    <message>
-        <source>系统块 %1</source>
-        <translation>系統區塊 %1</translation>
-    </message>
-    <message>
-        <source>%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。</source>
-        <translation>%1 的設定未能從裝置讀取，此更改未傳送。請重新連線裝置，讀取成功後即可編輯。</translation>
     </message>
     <message>
         <source>恢复出厂设置已中断：设备在确认恢复出厂设置之前断开，可能已恢复出厂设置，也可能没有。窗口显示的设置可能与设备不符。</source>
@@ -202,14 +194,6 @@
     <message>
         <source>设备已恢复出厂设置，但随后读取其设置时停止应答（%2 次读取中完成 %1 次）。窗口显示的设置可能与设备不符。</source>
         <translation>裝置已恢復原廠設定，但隨後讀取其設定時停止應答（%2 次讀取中完成 %1 次）。視窗顯示的設定可能與裝置不符。</translation>
-    </message>
-    <message>
-        <source>%1已中断：切换语言时 %3 次读取中只完成了 %2 次。</source>
-        <translation>%1已中斷：切換語言時 %3 次讀取中只完成了 %2 次。</translation>
-    </message>
-    <message>
-        <source>%1已中断：切换语言时 %3 次写入中只完成了 %2 次，其余的未发送。</source>
-        <translation>%1已中斷：切換語言時 %3 次寫入中只完成了 %2 次，其餘的未傳送。</translation>
     </message>
 </context>
 <context>
@@ -698,6 +682,25 @@
     <message>
         <source>关于</source>
         <translation>關於</translation>
+    </message>
+</context>
+<context>
+    <name>SingleEdits</name>
+    <message>
+        <source>%1 的设置未能从设备读取，此更改未发送。请重新连接设备，读取成功后即可编辑。</source>
+        <translation>%1 的設定未能從裝置讀取，此更改未傳送。請重新連線裝置，讀取成功後即可編輯。</translation>
+    </message>
+    <message>
+        <source>输入%1</source>
+        <translation>輸入%1</translation>
+    </message>
+    <message>
+        <source>音效名称</source>
+        <translation>音效名稱</translation>
+    </message>
+    <message>
+        <source>系统块 %1</source>
+        <translation>系統區塊 %1</translation>
     </message>
 </context>
 <context>

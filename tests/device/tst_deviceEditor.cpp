@@ -1,6 +1,7 @@
 // The editor's single edits as call -> exact frames through the simulated
-// device, with the record the tool holds and the device holds after, and
-// the edits it must refuse. No window is built.
+// device, with the record the tool holds and the device holds after and the
+// change signal each edit is announced by, and the edits it must refuse. No
+// window is built.
 
 #include "deviceEditor.h"
 #include "linkFixture.h"
@@ -36,6 +37,7 @@ struct Frame {
 };
 
 using Edit = std::function<bool(DeviceEditor &)>;
+using Operation = std::function<void(DeviceEditor &)>;
 using Change = std::function<void(Held &)>;
 
 QByteArray systemRange(const System &s, int block)
@@ -81,9 +83,27 @@ EqBand band(int freq, int level, int q)
 
 const int SystemBlocks[] = {SysData1, SysData2, SysData3, SysData4, SysData5};
 
+// Bands of their own for all 31, within the device's ranges.
+std::array<EqBand, Records::OutputBands> bandSet()
+{
+    std::array<EqBand, Records::OutputBands> bands {};
+    for (int k = 0; k < Records::OutputBands; ++k)
+        bands[size_t(k)] = band(100 + 50 * k, 580 + k, 10 + k);
+    return bands;
+}
+
+QList<Frame> everyBand(int channel)
+{
+    QList<Frame> frames;
+    for (int k = 0; k < Records::OutputBands; ++k)
+        frames.append({OutputData, channel, k});
+    return frames;
+}
+
 }
 
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(QList<Frame>)
 
@@ -214,13 +234,13 @@ private slots:
         };
 
         row("main volume", [](DeviceEditor &e) { return e.setMainVolume(55); },
-            [](Held &h) { h.sys.mainVol = 55; }, sys(SysData1));
+            [](Held &h) { h.sys.mainVol = 55; }, sys(SysData1), {"settings MainControls"});
         row("main volume unchanged", [](DeviceEditor &e) { return e.setMainVolume(e.system().mainVol); },
-            [](Held &) {}, none);
+            [](Held &) {}, none, {"settings MainControls"});
         row("main mute", [](DeviceEditor &e) { return e.setMainMute(true); },
-            [](Held &h) { h.sys.MainvolMuteFlg = 0; }, sys(SysData1));
+            [](Held &h) { h.sys.MainvolMuteFlg = 0; }, sys(SysData1), {"settings MainControls"});
         row("main source", [](DeviceEditor &e) { return e.setMainSource(3); },
-            [](Held &h) { h.sys.inputSource = 3; }, sys(SysData1));
+            [](Held &h) { h.sys.inputSource = 3; }, sys(SysData1), {"settings MainControls"});
 
         row("channel level", [](DeviceEditor &e) { return e.setChannelLevel(2, 345); },
             [](Held &h) { h.out[2].gain = 345; }, out(2, OutputLevelBlock), {"level 2"});
@@ -246,6 +266,12 @@ private slots:
             [](Held &h) { h.out[9].EQ[30] = band(20, 800, 4); }, out(9, 30), {"eq 9 30"});
         row("EQ band unchanged", [](DeviceEditor &e) { return e.setBand(3, 7, e.outputRecord(3)->EQ[7]); },
             [](Held &) {}, none, {"eq 3 7"});
+        row("every band", [](DeviceEditor &e) { return e.setBands(7, bandSet()); },
+            [](Held &h) {
+                for (int k = 0; k < 31; ++k)
+                    h.out[7].EQ[k] = bandSet()[size_t(k)];
+            },
+            everyBand(7), {"eq 7 -1"});
 
         row("high-pass frequency", [](DeviceEditor &e) { return e.setCrossoverFrequency(2, F::HighPass, 150); },
             [](Held &h) { h.out[2].hFreq = 150; }, out(2, OutputCrossoverBlock), {"crossover 2 -1"});
@@ -299,21 +325,21 @@ private slots:
         row("input delay", [](DeviceEditor &e) { return e.setInputDelay(3, 250); },
             [](Held &h) { h.in[3].delay = 250; }, in(3, InputBlock7), {"input 3"});
         row("input sensitivity", [](DeviceEditor &e) { return e.setInputSensitivity(3); },
-            [](Held &h) { h.sys.Spectrum = 3; }, sys(SysData3));
+            [](Held &h) { h.sys.Spectrum = 3; }, sys(SysData3), {"settings SourceVolumes"});
         row("source volume", [](DeviceEditor &e) { return e.setSourceVolume(S::Bluetooth, 40); },
-            [](Held &h) { h.sys.BTVOL = 40; }, sys(SysData3));
+            [](Held &h) { h.sys.BTVOL = 40; }, sys(SysData3), {"settings SourceVolumes"});
         row("noise gate", [](DeviceEditor &e) { return e.setNoiseGate(5); },
-            [](Held &h) { h.sys.noisegateT = 5; }, sys(SysData1));
+            [](Held &h) { h.sys.noisegateT = 5; }, sys(SysData1), {"settings MainControls"});
         row("remote delay", [](DeviceEditor &e) { return e.setRemoteDelay(30); },
-            [](Held &h) { h.sys.Remoutdelay = 30; }, sys(SysData1));
+            [](Held &h) { h.sys.Remoutdelay = 30; }, sys(SysData1), {"settings MainControls"});
         row("power-on source", [](DeviceEditor &e) { return e.setPowerOnSource(2); },
-            [](Held &h) { h.sys.Bootsource = 2; }, sys(SysData5));
+            [](Held &h) { h.sys.Bootsource = 2; }, sys(SysData5), {"settings SourcesAndLock"});
         row("custom sources", [](DeviceEditor &e) { return e.setCustomSources(0x2b); },
-            [](Held &h) { h.sys.Sourbit = 0x2b; }, sys(SysData5));
+            [](Held &h) { h.sys.Sourbit = 0x2b; }, sys(SysData5), {"settings SourcesAndLock"});
         row("lock code", [](DeviceEditor &e) { return e.setLockCode(123456); },
-            [](Held &h) { h.sys.Pawss = 123456; }, sys(SysData5));
+            [](Held &h) { h.sys.Pawss = 123456; }, sys(SysData5), {"settings SourcesAndLock"});
         row("lock code unchanged is written", [](DeviceEditor &e) { return e.setLockCode(e.system().Pawss); },
-            [](Held &) {}, sys(SysData5));
+            [](Held &) {}, sys(SysData5), {"settings SourcesAndLock"});
     }
 
     void singleEdits()
@@ -337,6 +363,41 @@ private slots:
             expected << frameOf(tool, f);
         QCOMPARE(LinkFixture::requestFrames(), expected);
         compareHeld(deviceHeld(), tool);
+    }
+
+    // The edits an operation makes are announced as the single edits are:
+    // the crossover and bands a copy changed, each speaker type, the group
+    // the device plays after a save or a recall.
+    void operationsAnnounceTheirEdits_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QStringList>("announced");
+        QTest::newRow("channel copy") << Operation([](DeviceEditor &e) {
+            e.setCrossoverFrequency(0, DeviceEditor::Filter::HighPass, 150);
+            e.setBand(0, 4, band(1000, 650, 20));
+            e.copyChannels({{0, 1}}, 0);
+        }) << QStringList{"crossover 0 -1", "eq 0 4", "crossover 1 -1", "eq 1 -1"};
+        QTest::newRow("speaker types") << Operation([](DeviceEditor &e) {
+            e.changeSpeakerTypes([&e] {
+                e.setSpeakerType(0, 3);
+                e.setSpeakerType(1, 4);
+            });
+        }) << QStringList{"settings SpeakerTypes", "settings SpeakerTypes"};
+        QTest::newRow("group save") << Operation([](DeviceEditor &e) { e.saveGroup(2, QStringLiteral("A1")); })
+                                    << QStringList{"settings CurrentGroup"};
+        QTest::newRow("group recall") << Operation([](DeviceEditor &e) { e.recallGroup(3); })
+                                      << QStringList{"settings CurrentGroup"};
+    }
+
+    void operationsAnnounceTheirEdits()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QStringList, announced);
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        operation(*m_editor);
+        QVERIFY(QTest::qWaitFor([&] { return ended.count() > 0; }, 15000));
+        QVERIFY(ended.at(0).at(0).toBool());
+        QCOMPARE(m_announced, announced);
     }
 
     // Edits of one block queued behind a frame in flight: the first of them

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "deviceBatch.h"
 #include "deviceRecords.h"
 
 #include <QList>
 #include <QObject>
 #include <QPair>
-#include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -16,8 +13,11 @@
 #include <functional>
 #include <optional>
 
+class AcknowledgedRecords;
 class DeviceMusic;
+class DeviceOperations;
 class MessageModel;
+class SingleEdits;
 
 // The typed edit layer between the screens and the device link. Areas and
 // dialogs change the device through its operations, in the user's terms
@@ -26,6 +26,13 @@ class MessageModel;
 // terms (Settings); they never reach the model, change its records or choose
 // block numbers. Each operation owns the record change, the block it writes
 // and the removal of older queued writes of that block.
+//
+// It is the one class they see, and it forwards to its three parts: the
+// single edits (SingleEdits), the operations of many frames with what
+// outlives them (DeviceOperations), and the mirror of what the device last
+// acknowledged (AcknowledgedRecords). The parts are handed the model's
+// signals by the editor, which subscribes for them in one place, so that
+// each answer reaches them in a fixed order.
 class DeviceEditor : public QObject
 {
     Q_OBJECT
@@ -73,7 +80,8 @@ public:
         std::optional<uint8_t> muteToRestore;
     };
     // Ends what is left: drops the writes still queued and interrupts a
-    // running operation. Called before the link stops.
+    // running operation. Called before the link stops. The operations
+    // (DeviceOperations) keep what is handed over.
     Handover handOver();
     // The next editor takes over the mute, given back once the device has
     // been read again, as after a batch the device's loss ended.
@@ -102,7 +110,7 @@ public:
     // them is unknown, told in one message naming them all.
     bool refuseUnknownOutputs(const QList<int> &channels);
 
-    // ---- Single edits (deviceEditor.cpp) ----
+    // ---- Single edits (SingleEdits) ----
     // Each returns false when it was refused (no record, or an unknown one)
     // and true otherwise, also when the value was already held and nothing
     // was sent.
@@ -111,7 +119,8 @@ public:
     bool setMainVolume(int code);
     bool setMainMute(bool muted);
     bool setMainSource(int source);
-    // The status poll's main volume, kept in the record without a write.
+    // The status poll's main volume, kept in the record without a write: not
+    // an edit, so no change is announced.
     void takeReportedMainVolume(int code);
 
     // A channel's level block 31.
@@ -161,7 +170,7 @@ public:
     bool setCustomSources(int sourceBits);                // SourcesAndLock
     bool setLockCode(uint32_t code);                      // SourcesAndLock
 
-    // ---- Operations of many frames, each one batch (deviceEditorBatches.cpp) ----
+    // ---- Operations of many frames, each one batch (DeviceOperations) ----
     // Each ends with sig_BatchEnded; one that fails says which operation
     // stopped, how far it got and what the device may hold now.
     enum class Operation {
@@ -197,7 +206,7 @@ public:
     // the device's settings are read again behind it.
     bool factoryReset();
 
-    bool batchRunning() const { return !m_batch.isNull(); }
+    bool batchRunning() const;
 
     // show() runs, as long as context lives, whenever the settings are read,
     // put back or turn unknown.
@@ -211,6 +220,7 @@ public:
     // Output channels whose settings the tool holds but did not read from the
     // device: unknown ones, and, once the device has been asked, those never
     // read. Empty for a tool that never asked: it holds the factory settings.
+    // Told by the acknowledged-records mirror, which follows the reads.
     QStringList unreadOutputs() const;
 
 signals:
@@ -225,12 +235,23 @@ signals:
     void inputReplaced(int channel);
     // System settings were read or replaced.
     void settingsReplaced(DeviceEditor::Settings settings);
-    // Edits made through this editor.
+    // Edits made through this editor, single or an operation's, each told
+    // once it is made (also when the value was already held):
+    // a channel's level, mute, polarity or delay;
     void levelChanged(int channel);
-    void eqChanged(int channel, int band); // band -1: all bands
+    // a band (its number), every band or a channel copy's bands (-1);
+    void eqChanged(int channel, int band);
+    // a filter's frequency, type or slope, a channel copy's crossover (-1),
+    // a speaker type's crossover (its preset's index);
     void crossoverChanged(int channel, int currentIndex);
+    // a mix level, a mix preset, the all-pass filter;
     void mixChanged(int channel);
+    // an input's band, polarity or delay;
     void inputChanged(int channel);
+    // a setting of the group: the main volume, mute or source, the noise
+    // gate or the remote-output delay; a speaker type; a source volume or
+    // the input sensitivity; the group a save or a recall makes current;
+    // the power-on or custom sources or the lock code.
     void settingsChanged(DeviceEditor::Settings settings);
     // A record stayed unreadable; its controls show it as unknown.
     void outputUnknown(int channel);
@@ -256,71 +277,17 @@ signals:
     void sig_DeviceNotAnswering(const QString &message);
 
 private:
-    static bool validChannel(int channel);
     static Settings settingsOf(ChannelId block);
     static ChannelId blockOf(Settings settings);
     bool isSystemUnknown(ChannelId block) const;
-    bool refuseUnknown(DataType type, int id);
-    bool refuseUnknown(const QList<DeviceBatch::Record> &records);
     // A system block 144, 145, 146, 150 or 151 was read or replaced.
     void announceSystemReplaced(ChannelId block);
-    output *liveOutput(int channel) const;
-    input *liveInput(int channel) const;
-    // False, and logged, for a channel without a record or with an unknown one.
-    bool mayEditOutput(int channel);
-    bool editOutput(int channel, int block, const std::function<bool(output &)> &change);
-    bool editInput(int channel, int block, const std::function<bool(input &)> &change);
-    bool editSystem(ChannelId block, const std::function<bool(System &)> &change);
-    void writeOutputBlock(int channel, int block);
-    void writeInputBlock(int channel, int block);
-    void writeSystemBlock(ChannelId block);
-
-    void forwardModelSignals();
-    // What the device last acknowledged: reads and accepted writes.
-    void takeAcknowledged();
-    void restoreAcknowledged();
-    void rememberOutput(int channel);
-    void rememberInput(int channel);
-    void rememberSystem(ChannelId block);
+    void forwardPartSignals();
+    void connectModel();
 
     MessageModel *const m_model;
     DeviceMusic *const m_music;
-
-    // Batches (deviceEditorBatches.cpp).
-    void connectBatchSignals();
-    // False when either record is unknown: nothing is copied.
-    bool copyChannel(int destination, int source);
-    void markCurrentGroup(int group);
-    DeviceBatch *beginBatch(Operation operation, DeviceBatch::Mute mute, const QString &subject = QString());
-    void batchEnded(DeviceBatch *batch, Operation operation, const QString &subject);
-    QString failureText(const DeviceBatch &batch, Operation operation, const QString &subject) const;
-    QString unreadableText(const QList<DeviceBatch::Record> &records) const;
-    QString factoryResetFailureText(const DeviceBatch &batch) const;
-    void restoreMuteAfterLoss();
-    void queueReadAll();
-    bool toldAlready(const uint8_t *frame) const;
-
-    QPointer<DeviceBatch> m_batch;
-    // What the user is to be told about the batch handOver() interrupted.
-    QString m_interrupted;
-    // What the last batch that lost the device queued while it ran, until the device is back.
-    QVector<Message> m_toldFrames;
-    bool m_readAsked = false;
-    // Output records the device has answered a read of (live or recalled).
-    std::array<bool, Records::OutputChannels> m_outputRead {};
-    // The mute flag a failed batch could not restore; written once the device is read again.
-    std::optional<uint8_t> m_muteToRestore;
-    // Channels a group save left out: the tool could not read them.
-    QStringList m_storedWithout;
-    // What the running batch left out for the same reason, named in its end message.
-    QStringList m_leftOut;
-
-    std::array<output, Records::OutputChannels> m_knownOutputs {};
-    std::array<input, Records::OutputChannels> m_knownInputs {};
-    std::array<bool, Records::OutputChannels> m_outputKnown {};
-    std::array<bool, Records::OutputChannels> m_inputKnown {};
-    System m_knownSystem {};
-    QSet<int> m_knownSystemBlocks;
-    // Unknown records whose refused edit has been told, by type << 8 | id.
-    QSet<int> m_refusalTold;
+    AcknowledgedRecords *const m_acknowledged;
+    SingleEdits *const m_edits;
+    DeviceOperations *const m_operations;
 };

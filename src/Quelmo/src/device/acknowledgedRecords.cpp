@@ -1,13 +1,12 @@
-// What the device last acknowledged of each record, so that the controls can
-// go back to it when the device stops answering: the edits still waiting, or
-// sent and never answered, may not have reached it.
-
-#include "deviceEditor.h"
+#include "acknowledgedRecords.h"
 
 #include "appLog.h"
+#include "liveRecords.h"
 #include "messageModel.h"
 
 #include <cstring>
+
+using LiveRecords::validChannel;
 
 namespace {
 
@@ -24,23 +23,29 @@ void applyWrite(Record &record, const Protocol::Header &h, const QByteArray &fra
 
 }
 
-void DeviceEditor::rememberOutput(int channel)
+AcknowledgedRecords::AcknowledgedRecords(MessageModel *model, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
 {
-    if (const output *record = liveOutput(channel)) {
+}
+
+void AcknowledgedRecords::rememberOutput(int channel)
+{
+    if (const output *record = LiveRecords::outputOf(*m_model, channel)) {
         m_knownOutputs[size_t(channel)] = *record;
         m_outputKnown[size_t(channel)] = true;
     }
 }
 
-void DeviceEditor::rememberInput(int channel)
+void AcknowledgedRecords::rememberInput(int channel)
 {
-    if (const input *record = liveInput(channel)) {
+    if (const input *record = LiveRecords::inputOf(*m_model, channel)) {
         m_knownInputs[size_t(channel)] = *record;
         m_inputKnown[size_t(channel)] = true;
     }
 }
 
-void DeviceEditor::rememberSystem(ChannelId block)
+void AcknowledgedRecords::rememberSystem(ChannelId block)
 {
     const Records::SystemBlock range = Records::systemBlock(block);
     if (range.size <= 0)
@@ -50,9 +55,27 @@ void DeviceEditor::rememberSystem(ChannelId block)
     m_knownSystemBlocks.insert(block);
 }
 
+void AcknowledgedRecords::beforeOutputEdit(int channel)
+{
+    if (validChannel(channel) && !m_outputKnown[size_t(channel)])
+        rememberOutput(channel);
+}
+
+void AcknowledgedRecords::beforeInputEdit(int channel)
+{
+    if (validChannel(channel) && !m_inputKnown[size_t(channel)])
+        rememberInput(channel);
+}
+
+void AcknowledgedRecords::beforeSystemEdit(ChannelId block)
+{
+    if (!m_knownSystemBlocks.contains(block))
+        rememberSystem(block);
+}
+
 // Answers belong to the frame in flight, the head of the queue: a read has
 // decoded its record by now, a write is what the device took.
-void DeviceEditor::takeAcknowledged()
+void AcknowledgedRecords::take()
 {
     const QByteArray frame = m_model->m_queue.head().bytes();
     const std::optional<Protocol::Header> h = Protocol::parseHeader(frame);
@@ -74,7 +97,7 @@ void DeviceEditor::takeAcknowledged()
             rememberSystem(ChannelId(channel));
             // The model announces the other blocks itself.
             if (channel == SysData3 || channel == SysData4)
-                announceSystemReplaced(ChannelId(channel));
+                emit systemReplaced(ChannelId(channel));
         }
         return;
     }
@@ -96,38 +119,40 @@ void DeviceEditor::takeAcknowledged()
 
 // Group names stay as they are: they are not shown by the controls. A
 // record that is unknown stays shown as unknown.
-void DeviceEditor::restoreAcknowledged()
+void AcknowledgedRecords::restore()
 {
     qCDebug(lcWindow) << "device stopped answering: controls go back to what it acknowledged";
     for (int c = 0; c < Records::OutputChannels; ++c) {
-        if (output *record = liveOutput(c); record && m_outputKnown[size_t(c)] && !isOutputUnknown(c)) {
+        if (output *record = LiveRecords::outputOf(*m_model, c);
+            record && m_outputKnown[size_t(c)] && !m_model->isRecordUnknown(OutputData, uint8_t(c))) {
             *record = m_knownOutputs[size_t(c)];
             emit outputReplaced(c);
         }
-        if (input *record = liveInput(c); record && m_inputKnown[size_t(c)] && !isInputUnknown(c)) {
+        if (input *record = LiveRecords::inputOf(*m_model, c);
+            record && m_inputKnown[size_t(c)] && !m_model->isRecordUnknown(InputData, uint8_t(c))) {
             *record = m_knownInputs[size_t(c)];
             emit inputReplaced(c);
         }
     }
-    QList<ChannelId> restored;
+    QList<ChannelId> blocks;
     for (ChannelId block : {SysData1, SysData2, SysData3, SysData4, SysData5}) {
-        if (!m_knownSystemBlocks.contains(block) || isSystemUnknown(block))
+        if (!m_knownSystemBlocks.contains(block) || m_model->isRecordUnknown(SystemData, block))
             continue;
         const Records::SystemBlock range = Records::systemBlock(block);
         std::memcpy(reinterpret_cast<uint8_t *>(m_model->m_system) + range.offset,
                     reinterpret_cast<const uint8_t *>(&m_knownSystem) + range.offset, size_t(range.size));
-        restored.append(block);
+        blocks.append(block);
     }
-    for (ChannelId block : qAsConst(restored))
-        announceSystemReplaced(block);
-    emit acknowledgedRestored();
+    for (ChannelId block : qAsConst(blocks))
+        emit systemReplaced(block);
+    emit restored();
 }
 
-QStringList DeviceEditor::unreadOutputs() const
+QStringList AcknowledgedRecords::unreadOutputs() const
 {
     QStringList channels;
     for (int c = 0; c < Records::OutputChannels; ++c) {
-        if (isOutputUnknown(c) || (m_readAsked && !m_outputRead[size_t(c)]))
+        if (m_model->isRecordUnknown(OutputData, uint8_t(c)) || (m_readAsked && !m_outputRead[size_t(c)]))
             channels.append(QStringLiteral("CH%1").arg(c + 1));
     }
     return channels;

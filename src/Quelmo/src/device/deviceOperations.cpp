@@ -1,29 +1,32 @@
-// The editor's operations of many frames: each is one DeviceBatch, and each
-// ends with one sig_BatchEnded that says what the user needs to know.
+#include "deviceOperations.h"
 
-#include "deviceEditor.h"
-
+#include "acknowledgedRecords.h"
 #include "appLog.h"
 #include "linkSettings.h"
 #include "messageModel.h"
-
-#include <QStringList>
+#include "singleEdits.h"
 
 #include <utility>
 
-void DeviceEditor::connectBatchSignals()
+DeviceOperations::DeviceOperations(MessageModel *model, SingleEdits *edits, AcknowledgedRecords *acknowledged,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_edits(edits)
+    , m_acknowledged(acknowledged)
 {
-    connect(m_model, &MessageModel::sig_SendTimeout, this, [this] {
-        // A running batch fails on it and tells it in its own message; so
-        // did the batch whose frame stayed unanswered when the device went.
-        const Message head = m_model->m_queue.head();
-        if (!batchRunning() && (head.isNull() || !toldAlready(head.data())))
-            emit sig_DeviceNotAnswering(tr("设备停止应答，最近的更改可能未到达设备。请检查连接，然后重新连接。"));
-    });
-    connect(m_model, &MessageModel::sig_UsbConnect, this, [this] { m_toldFrames.clear(); });
 }
 
-bool DeviceEditor::toldAlready(const uint8_t *frame) const
+// A running batch fails on it and tells it in its own message; so did the
+// batch whose frame stayed unanswered when the device went.
+void DeviceOperations::deviceStoppedAnswering()
+{
+    const Message head = m_model->m_queue.head();
+    if (!batchRunning() && (head.isNull() || !toldAlready(head.data())))
+        emit sig_DeviceNotAnswering(tr("设备停止应答，最近的更改可能未到达设备。请检查连接，然后重新连接。"));
+}
+
+bool DeviceOperations::toldAlready(const uint8_t *frame) const
 {
     for (const Message &told : m_toldFrames) {
         if (told.data() == frame)
@@ -32,7 +35,7 @@ bool DeviceEditor::toldAlready(const uint8_t *frame) const
     return false;
 }
 
-int DeviceEditor::dropUnsentEdits()
+int DeviceOperations::dropUnsentEdits()
 {
     if (!m_model->m_running)
         return 0;
@@ -44,9 +47,9 @@ int DeviceEditor::dropUnsentEdits()
     return m_model->m_queue.removeWaiting(untoldWrite) + (!head.isNull() && untoldWrite(head.data()) ? 1 : 0);
 }
 
-DeviceEditor::Handover DeviceEditor::handOver()
+DeviceEditor::Handover DeviceOperations::handOver()
 {
-    Handover handover;
+    DeviceEditor::Handover handover;
     if (m_batch)
         m_batch->interrupt();
     handover.interrupted = std::exchange(m_interrupted, QString());
@@ -56,25 +59,25 @@ DeviceEditor::Handover DeviceEditor::handOver()
     return handover;
 }
 
-void DeviceEditor::takeOver(const Handover &handover)
+void DeviceOperations::takeOver(const DeviceEditor::Handover &handover)
 {
     if (handover.muteToRestore)
         m_muteToRestore = handover.muteToRestore;
 }
 
-DeviceBatch *DeviceEditor::beginBatch(Operation operation, DeviceBatch::Mute mute, const QString &subject)
+DeviceBatch *DeviceOperations::beginBatch(Operation operation, DeviceBatch::Mute mute, const QString &subject)
 {
     auto *batch = new DeviceBatch(m_model, mute, this);
     m_batch = batch;
     m_leftOut.clear();
-    connect(batch, &DeviceBatch::sig_started, this, &DeviceEditor::sig_BatchStarted);
-    connect(batch, &DeviceBatch::sig_progress, this, &DeviceEditor::sig_BatchProgress);
+    connect(batch, &DeviceBatch::sig_started, this, &DeviceOperations::sig_BatchStarted);
+    connect(batch, &DeviceBatch::sig_progress, this, &DeviceOperations::sig_BatchProgress);
     connect(batch, &DeviceBatch::sig_done, this, [=] { batchEnded(batch, operation, subject); });
     connect(batch, &DeviceBatch::sig_failed, this, [=] { batchEnded(batch, operation, subject); });
     return batch;
 }
 
-void DeviceEditor::batchEnded(DeviceBatch *batch, Operation operation, const QString &subject)
+void DeviceOperations::batchEnded(DeviceBatch *batch, Operation operation, const QString &subject)
 {
     if (m_batch == batch)
         m_batch = nullptr;
@@ -118,7 +121,7 @@ void DeviceEditor::batchEnded(DeviceBatch *batch, Operation operation, const QSt
     emit sig_BatchEnded(failure == DeviceBatch::Failure::None, message);
 }
 
-QString DeviceEditor::failureText(const DeviceBatch &batch, Operation operation, const QString &subject) const
+QString DeviceOperations::failureText(const DeviceBatch &batch, Operation operation, const QString &subject) const
 {
     QString name;
     QString consequence;
@@ -187,7 +190,7 @@ QString DeviceEditor::failureText(const DeviceBatch &batch, Operation operation,
         break;
     case DeviceBatch::Failure::Unreadable:
         return tr("%1：以下记录未能从设备读取：%2。在重新读取之前，工具不知道它们的设置，也不会向设备发送对它们的修改。")
-            .arg(name, unreadableText(batch.unreadable()));
+            .arg(name, SingleEdits::recordNames(batch.unreadable()));
     case DeviceBatch::Failure::None:
         return QString();
     }
@@ -199,7 +202,7 @@ QString DeviceEditor::failureText(const DeviceBatch &batch, Operation operation,
 
 // The reset frame goes first and the reads of every setting follow it, so an
 // answer at all means the device took the reset.
-QString DeviceEditor::factoryResetFailureText(const DeviceBatch &batch) const
+QString DeviceOperations::factoryResetFailureText(const DeviceBatch &batch) const
 {
     const bool lost = batch.failure() == DeviceBatch::Failure::DeviceLost;
     if (batch.answered() == 0) {
@@ -218,43 +221,21 @@ QString DeviceEditor::factoryResetFailureText(const DeviceBatch &batch) const
                       .arg(reads);
 }
 
-QString DeviceEditor::unreadableText(const QList<DeviceBatch::Record> &records) const
-{
-    QStringList names;
-    for (const DeviceBatch::Record &record : records) {
-        QString name;
-        switch (record.first) {
-        case OutputData:
-            name = QStringLiteral("CH%1").arg(record.second + 1);
-            break;
-        case InputData:
-            name = tr("输入%1").arg(record.second + 1);
-            break;
-        default:
-            name = record.second == SysUserGroupName ? tr("音效名称") : tr("系统块 %1").arg(record.second);
-            break;
-        }
-        if (!names.contains(name))
-            names.append(name);
-    }
-    return names.join(QStringLiteral(", "));
-}
-
 // The mute a failed batch left on the device, undone once its settings have
 // been read again (the read brought the muted flag back into the record).
-void DeviceEditor::restoreMuteAfterLoss()
+void DeviceOperations::restoreMuteAfterLoss()
 {
     if (!m_muteToRestore || !m_model->m_running || m_model->isRecordUnknown(SystemData, SysData1))
         return;
     m_model->m_system->MainvolMuteFlg = *m_muteToRestore;
     m_muteToRestore.reset();
     m_model->WriteSystemBlock144();
-    announceSystemReplaced(SysData1);
+    emit systemReplaced(SysData1);
 }
 
-void DeviceEditor::queueReadAll()
+void DeviceOperations::queueReadAll()
 {
-    m_readAsked = true;
+    m_acknowledged->readAllAsked();
     for (ChannelId block : {SysData1, SysData3, SysData4, SysData5})
         m_model->ReadSystemBlock(block, nullptr, 0);
     m_model->ReadUserGroupNames();
@@ -263,34 +244,34 @@ void DeviceEditor::queueReadAll()
     m_model->ReadSystemBlock(SysData2, nullptr, 0);
 }
 
-void DeviceEditor::readAll()
+void DeviceOperations::readAll()
 {
     DeviceBatch *batch = beginBatch(Operation::ReadAll, DeviceBatch::Mute::No);
     queueReadAll();
     batch->close();
 }
 
-void DeviceEditor::copyChannels(const QList<QPair<int, int>> &pairs, int direction)
+void DeviceOperations::copyChannels(const QList<QPair<int, int>> &pairs, int direction)
 {
     DeviceBatch *batch = beginBatch(Operation::ChannelCopy, DeviceBatch::Mute::WhileSending);
     for (const QPair<int, int> &pair : pairs) {
         const int destination = direction == 0 ? pair.second : pair.first;
         const int source = direction == 0 ? pair.first : pair.second;
         qCDebug(lcWindow) << "index1=" << destination << source;
-        if (!copyChannel(destination, source))
+        if (!m_edits->copyChannel(destination, source))
             m_leftOut.append(QStringLiteral("CH%1→CH%2").arg(source + 1).arg(destination + 1));
     }
     batch->close();
 }
 
-void DeviceEditor::changeSpeakerTypes(const std::function<void()> &change)
+void DeviceOperations::changeSpeakerTypes(const std::function<void()> &change)
 {
     DeviceBatch *batch = beginBatch(Operation::SpeakerTypes, DeviceBatch::Mute::No);
     change();
     batch->close();
 }
 
-void DeviceEditor::importSingle(const QVector<output> &live)
+void DeviceOperations::importSingle(const QVector<output> &live)
 {
     for (int channel = 0; channel < Records::OutputChannels && channel < live.size(); ++channel) {
         if (output *record = m_model->m_outputMap.value(uint8_t(channel), nullptr))
@@ -303,7 +284,7 @@ void DeviceEditor::importSingle(const QVector<output> &live)
     qCDebug(lcWindow) << "导入单组完成";
 }
 
-void DeviceEditor::importAll(const System &system, const QVector<output> &live,
+void DeviceOperations::importAll(const System &system, const QVector<output> &live,
                              const QVector<QVector<output>> &groups)
 {
     // The file gives every block whole, as it gives the outputs.
@@ -324,7 +305,7 @@ void DeviceEditor::importAll(const System &system, const QVector<output> &live,
     qCDebug(lcWindow) << "导入整机数据完成";
 }
 
-void DeviceEditor::saveGroup(int group, const QString &name)
+void DeviceOperations::saveGroup(int group, const QString &name)
 {
     // Channels the tool could not read are left out of the stored group.
     m_storedWithout.clear();
@@ -339,7 +320,7 @@ void DeviceEditor::saveGroup(int group, const QString &name)
     batch->close();
 }
 
-void DeviceEditor::recallGroup(int group)
+void DeviceOperations::recallGroup(int group)
 {
     // The output stays muted while the device changes its settings.
     DeviceBatch *batch = beginBatch(Operation::RecallGroup, DeviceBatch::Mute::WhileSending);
@@ -350,20 +331,16 @@ void DeviceEditor::recallGroup(int group)
 
 // Block 150 holds more than the current group: it is written only from a
 // record the tool could read, and the batch's end message names it otherwise.
-void DeviceEditor::markCurrentGroup(int group)
+void DeviceOperations::markCurrentGroup(int group)
 {
-    if (isSystemUnknown(SysData4)) {
-        m_leftOut.append(unreadableText({{SystemData, uint8_t(SysData4)}}));
+    if (m_model->isRecordUnknown(SystemData, SysData4)) {
+        m_leftOut.append(SingleEdits::recordNames({{SystemData, uint8_t(SysData4)}}));
         return;
     }
-    editSystem(SysData4, [group](System &s) {
-        s.SEffect = uint8_t(group);
-        s.CEffect = uint8_t(group);
-        return true;
-    });
+    m_edits->setCurrentGroup(group);
 }
 
-bool DeviceEditor::startGroupExport()
+bool DeviceOperations::startGroupExport()
 {
     if (!m_model->m_running)
         return false;
@@ -375,19 +352,19 @@ bool DeviceEditor::startGroupExport()
     return batch->total() > 0;
 }
 
-void DeviceEditor::endGroupExport()
+void DeviceOperations::endGroupExport()
 {
     m_model->EndGroupExportReads();
 }
 
-void DeviceEditor::renameGroup(int group, const QString &name)
+void DeviceOperations::renameGroup(int group, const QString &name)
 {
     DeviceBatch *batch = beginBatch(Operation::GroupName, DeviceBatch::Mute::No);
     m_model->UpdateUserGroupName(uint8_t(group), name);
     batch->close();
 }
 
-bool DeviceEditor::factoryReset()
+bool DeviceOperations::factoryReset()
 {
     if (!m_model->m_running)
         return false;
