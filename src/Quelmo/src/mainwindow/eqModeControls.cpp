@@ -102,7 +102,8 @@ void EqModeControls::connectResetAndRestore()
     connect(m_resetButton, &QPushButton::clicked, this, &EqModeControls::onResetClicked);
     // The button flips only when its question is confirmed: a click that
     // leaves the state as it was at the press was declined.
-    connect(m_restoreButton, &QPushButton::pressed, this, [this] { m_restoreCheckedAtPress = m_restoreButton->isChecked(); });
+    connect(m_restoreButton, &QPushButton::pressed, this,
+            [this] { m_restoreCheckedAtPress = m_restoreButton->isChecked(); });
     connect(m_restoreButton, &QPushButton::clicked, this, &EqModeControls::onRestoreClicked);
 }
 

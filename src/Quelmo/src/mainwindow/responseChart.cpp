@@ -24,7 +24,8 @@ ResponseChart::ResponseChart(EqChannels *channels, QWidget *parent) : QObject(pa
         ++n;
         button->setText(QStringLiteral("CH%1").arg(n));
         setUpLineButton(button, n);
-        connect(button, &QPushButton::toggled, this, [this, button](bool shown) { onLineButtonToggled(button, shown); });
+        connect(button, &QPushButton::toggled, this,
+                [this, button](bool shown) { onLineButtonToggled(button, shown); });
     }
 }
 
