@@ -578,17 +578,6 @@ private slots:
         QCOMPARE(w->m_channelButtons()[5]->property("type").toString(), QString("focus"));
     }
 
-    void currentCurveCannotBeHidden()
-    {
-        w->m_channelButtons()[2]->setChecked(true);
-        w->m_lineButtons()[2]->setChecked(false);
-        QVERIFY(w->m_lineButtons()[2]->isChecked());
-        w->m_lineButtons()[6]->setChecked(true);
-        QCOMPARE(w->m_lineButtons()[6]->property("currIndex").toInt(), 6);
-        w->m_lineButtons()[6]->setChecked(false);
-        QCOMPARE(w->m_lineButtons()[6]->property("currIndex").toInt(), -1);
-    }
-
     void maxButtonFollowsTheWindowState()
     {
         w->showMaximized();

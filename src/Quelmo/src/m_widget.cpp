@@ -5,6 +5,7 @@
 #include "customprogressdialog.h"
 #include "deviceEditor.h"
 #include "encryption_dialog.h"
+#include "eqModeControls.h"
 #include "Link_dialog.h"
 #include "globaltables.h"
 #include "lookHelpers.h"
@@ -45,8 +46,6 @@ m_widget::m_widget(int language, QWidget *parent)
     ui.setupUi(this);
     ui.buildCrossover(ui.centerwidget);
     ui.buildCar(ui.centerwidget);
-    ui.buildEqModes(ui.centerwidget);
-    ui.buildChart(ui.centerwidget);
     setMinimumSize(1200, 690);
 
     registerDevice();
@@ -82,7 +81,7 @@ m_widget::m_widget(int language, QWidget *parent)
     InitializePlot();
     InitializationControl();
     InitializationEqLayout();
-    ui.placeAreas(m_titleBar->widget(), ui.HightAndLowPassesWidget, ui.CarWidgetBG, ui.Balanced_widget, ui.ChartBGWidget);
+    ui.placeAreas(m_titleBar->widget(), ui.HightAndLowPassesWidget, ui.CarWidgetBG, m_eqModes->widget(), m_chart->widget());
     ui.index(this);
     QMetaObject::connectSlotsByName(this);
     setTitleBar(ui.TitleBar);
@@ -139,8 +138,6 @@ m_widget::~m_widget()
     delete m_progressDialog;
     m_progressDialog = nullptr;
     m_eqChannels.reset();
-    qDeleteAll(m_curveList);
-    m_curveList.clear();
     qCDebug(lcWindow) << "m_widget::~m_widget()";
 }
 

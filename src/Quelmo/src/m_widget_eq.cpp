@@ -9,31 +9,28 @@
 #include "eqBandPanel.h"
 #include "eqModeControls.h"
 #include "globaltables.h"
-#include "m_PushButton.h"
 #include "outputEqChannels.h"
-#include "qcustomplot.h"
 #include "deviceRecords.h"
+#include "responseChart.h"
 #include "responsePlot.h"
 
 void m_widget::InitializePlot()
 {
-    for (int ch = 0; ch < Records::OutputChannels; ++ch)
-        m_curveList.append(new CurveEq);
-    m_eqChannels = std::make_unique<OutputEqChannels>(m_editor, m_curveList, m_linkPairList);
-    m_plot = new ResponsePlot(ui.CurvePlot, m_eqChannels.get(), Records::OutputChannels, Records::OutputBands, true, this);
-    m_eqPanel = new EqBandPanel(m_eqChannels.get(), Records::OutputBands, this, m_titleFont, this);
-    m_eqModes = new EqModeControls(m_eqChannels.get(), m_editor, m_eqPanel, m_plot, this, this);
+    m_eqChannels = std::make_unique<OutputEqChannels>(m_editor, m_linkPairList);
+    m_eqPanel = new EqBandPanel(m_eqChannels.get(), Records::OutputBands, ui.widget_Eq, m_titleFont, this);
+    m_eqModes = new EqModeControls(m_editor, m_eqChannels.get(), m_eqPanel, ui.centerwidget);
+    m_chart = new ResponseChart(m_eqChannels.get(), ui.centerwidget);
+    m_plot = m_chart->plot();
+    m_eqModes->setPlot(m_plot);
     connect(m_plot, &ResponsePlot::sig_bandMoved, m_eqPanel, &EqBandPanel::SyncEqControls);
     connect(m_eqPanel, &EqBandPanel::sig_curveChanged, m_plot, &ResponsePlot::showChannelCurve);
     m_plot->setCrossoverBoxes(ui.HPF_Hz_spinBox, ui.LPF_Hz_spinBox);
-    m_plot->InitializePlot(QFont(QStringLiteral("Microsoft YaHei"), 14));
 }
 
 void m_widget::InitializationEqLayout()
 {
     m_eqPanel->InitializationEqLayout(ui.widget_Eq, {QString(), tr("频率"), tr("Q值"), tr("增益"), QString()}, 1, 1);
     m_eqPanel->enableKeyboardMoves();
-    m_eqModes->connectResetAndRestore(ui.Reset_Eq_Button, ui.Restore_Eq_Button);
 }
 
 void m_widget::RedrawCurve(CurveEq *curve, int point)

@@ -225,61 +225,6 @@ void MainWindow::buildCar(QWidget *parent)
     Inch_radioButton->setText(QCoreApplication::translate("MainWindow", "英寸"));
 }
 
-void MainWindow::buildEqModes(QWidget *parent)
-{
-    // EQ mode buttons.
-    Balanced_widget = named<QWidget>(parent, "Balanced_widget");
-    Balanced_widget->setMaximumSize(220, 58);
-    gridLayout_2 = new QGridLayout(Balanced_widget);
-    gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
-    gridLayout_2->setSpacing(0);
-    gridLayout_2->setContentsMargins(0, 0, 0, 0);
-    Reset_Eq_Button = named<QPushButton>(Balanced_widget, "Reset_Eq_Button");
-    Reset_Eq_Button->setMaximumHeight(28);
-    gridLayout_2->addWidget(Reset_Eq_Button, 0, 0, 1, 2);
-    Restore_Eq_Button = named<m_PushButton>(Balanced_widget, "Restore_Eq_Button");
-    Restore_Eq_Button->setMinimumHeight(28);
-    gridLayout_2->addWidget(Restore_Eq_Button, 0, 3, 1, 2);
-    IllustrationButton = named<QRadioButton>(Balanced_widget, "IllustrationButton");
-    gridLayout_2->addWidget(IllustrationButton, 1, 1);
-    ParameterButton = named<QRadioButton>(Balanced_widget, "ParameterButton");
-    gridLayout_2->addWidget(ParameterButton, 1, 3);
-    // Keeps the two mode buttons (and the two buttons above) apart.
-    gridLayout_2->setColumnMinimumWidth(2, 10);
-
-    ParameterButton->setText(QCoreApplication::translate("MainWindow", "参量均衡"));
-    Reset_Eq_Button->setText(QCoreApplication::translate("MainWindow", "重置均衡"));
-    IllustrationButton->setText(QCoreApplication::translate("MainWindow", "图示均衡"));
-    Restore_Eq_Button->setText(QCoreApplication::translate("MainWindow", "恢复均衡"));
-}
-
-void MainWindow::buildChart(QWidget *parent)
-{
-    // Response plot with the curve-visibility buttons.
-    ChartBGWidget = named<QWidget>(parent, "ChartBGWidget");
-    horizontalLayout_10 = new QHBoxLayout(ChartBGWidget);
-    horizontalLayout_10->setObjectName(QStringLiteral("horizontalLayout_10"));
-    horizontalLayout_10->setSpacing(0);
-    horizontalLayout_10->setContentsMargins(2, 2, 2, 2);
-    CurvePlot = named<QCustomPlot>(ChartBGWidget, "CurvePlot");
-    horizontalLayout_10->addWidget(CurvePlot);
-    JointDebuggingWidget = named<QWidget>(ChartBGWidget, "JointDebuggingWidget");
-    verticalLayout_2 = new QVBoxLayout(JointDebuggingWidget);
-    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
-    verticalLayout_2->setSpacing(2);
-    verticalLayout_2->setContentsMargins(2, 2, 2, 2);
-    for (int n = 1; n <= 10; ++n) {
-        auto *button = new QPushButton(JointDebuggingWidget);
-        button->setObjectName(QStringLiteral("CH%1_Line_Button").arg(n));
-        button->setMinimumSize(38, 10);
-        verticalLayout_2->addWidget(button);
-        lineButtons.append(button);
-    }
-    horizontalLayout_10->addWidget(JointDebuggingWidget);
-    horizontalLayout_10->setStretch(0, 1);
-
-}
-
 void MainWindow::index(QMainWindow *window)
 {
     // Below the central widget only: the window's dialogs are its children too.

@@ -1,5 +1,4 @@
-// Set-up of the window's areas and of the panels beside the strip
-// (EQ modes, curve line buttons).
+// Set-up of the window's areas and the selected channel's view across them.
 
 #include "m_widget.h"
 #include "m_widget_form.h"
@@ -14,10 +13,9 @@
 #include "eqBandPanel.h"
 #include "eqModeControls.h"
 #include "globaltables.h"
-#include "lineButton.h"
-#include "m_PushButton.h"
 #include "messageModel.h"
 #include "modalbox.h"
+#include "responseChart.h"
 #include "responsePlot.h"
 #include "speakerTypes.h"
 #include "titleBar.h"
@@ -58,21 +56,15 @@ void m_widget::InitializationControl()
 
     ui.LPF_Hz_spinBox->setFont(m_titleFont);
     ui.HPF_Hz_spinBox->setFont(m_titleFont);
-    m_crossoverEditor = new CrossoverEditor(&ui, m_editor, m_curveList, m_linkPairList, m_textFont, this);
+    m_crossoverEditor = new CrossoverEditor(&ui, m_editor, m_eqChannels->curves(), m_linkPairList, m_textFont, this);
     connectCrossoverPlot();
-
-    m_eqModes->InitializeModeButtons(ui.IllustrationButton, ui.ParameterButton);
 
     ui.EqLinkButton_2->setProperty("type", "default");
 
-    ui.Reset_Eq_Button->setText(tr("重置均衡"));
-    ui.Reset_Eq_Button->setProperty("type", "default");
-    ui.Restore_Eq_Button->setText(tr("恢复均衡"));
-    ui.Restore_Eq_Button->setProperty("type", "default");
-    ui.Restore_Eq_Button->setCheckable(true);
-    ui.Restore_Eq_Button->setEnabled(false);
-
-    buildLineButtons();
+    // The areas subscribed first, so the curve holds the change by now.
+    connect(m_editor, &DeviceEditor::outputReplaced, m_plot, &ResponsePlot::showChangedLine);
+    connect(m_editor, &DeviceEditor::crossoverChanged, m_plot, &ResponsePlot::showChangedLine);
+    connect(m_editor, &DeviceEditor::eqChanged, m_plot, &ResponsePlot::showChangedLine);
 
     m_strip = new ChannelStrip(ui.ChannelWidget, m_editor, m_iconFont, m_textFont, m_linkPairList, this);
     m_speakerTypes->attachTypeButtons(m_strip->m_typeButtons);
@@ -83,22 +75,6 @@ void m_widget::ToggleChannelMute()
 {
     if (const QObject *action = sender())
         m_strip->toggleChannelMute(action->property("index").toInt());
-}
-
-void m_widget::buildLineButtons()
-{
-    int n = 0;
-    for (QPushButton *button : qAsConst(ui.lineButtons)) {
-        ++n;
-        button->setText(QStringLiteral("CH%1").arg(n));
-        setUpLineButton(button, n);
-        m_lineButtonList.append(button);
-        connect(button, &QPushButton::toggled, this, &m_widget::onLineButtonToggled);
-    }
-    // The areas subscribed first, so the curve holds the change by now.
-    connect(m_editor, &DeviceEditor::outputReplaced, m_plot, &ResponsePlot::showChangedLine);
-    connect(m_editor, &DeviceEditor::crossoverChanged, m_plot, &ResponsePlot::showChangedLine);
-    connect(m_editor, &DeviceEditor::eqChanged, m_plot, &ResponsePlot::showChangedLine);
 }
 
 void m_widget::DetachEditHandlers()
@@ -118,28 +94,9 @@ void m_widget::DetachEditHandlers()
     m_eqModes = nullptr;
     delete m_eqPanel;
     m_eqPanel = nullptr;
-    delete m_plot;
+    delete m_chart;
+    m_chart = nullptr;
     m_plot = nullptr;
-    QList<QObject *> sources;
-    for (QPushButton *button : qAsConst(m_lineButtonList))
-        sources.append(button);
-    for (QObject *source : qAsConst(sources))
-        disconnect(source, nullptr, this, nullptr);
-}
-
-void m_widget::onLineButtonToggled(bool shown)
-{
-    auto *button = qobject_cast<QPushButton *>(sender());
-    if (!button)
-        return;
-    const int c = button->property("index").toInt() - 1;
-    if (c == g_currentChannel) {
-        const QSignalBlocker blocker(button);
-        button->setChecked(true);
-        return;
-    }
-    m_plot->showLine(c, shown);
-    button->setProperty("currIndex", shown ? c : -1);
 }
 
 void m_widget::RefreshChannelView()
@@ -151,19 +108,7 @@ void m_widget::RefreshChannelView()
     m_crossoverEditor->openLimits();
     m_crossoverEditor->showChannel(current);
     m_eqPanel->showChannel(current);
-
-    // A line button left on keeps the previous channel's line shown.
-    const bool previousLineShown =
-        previous >= m_lineButtonList.size() || m_lineButtonList[previous]->property("currIndex").toInt() != -1;
-    if (!previousLineShown) {
-        const QSignalBlocker blocker(m_lineButtonList[previous]);
-        m_lineButtonList[previous]->setChecked(false);
-    }
-    if (current < m_lineButtonList.size()) {
-        const QSignalBlocker blocker(m_lineButtonList[current]);
-        m_lineButtonList[current]->setChecked(true);
-    }
-    m_plot->showSelection(current, previous, previousLineShown);
+    m_chart->showSelection(current, previous);
 
     m_carPicture->markPosition(m_speakerTypes->channelPosition(current));
 }

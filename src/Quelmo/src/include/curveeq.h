@@ -59,6 +59,9 @@ public:
     int m_lpFreq = 20000;
     int m_lpType = Bessel;
     int m_lpSlope = Slope30;
+    // How often a device record's bands or crossover were loaded into the
+    // curve (CurveRecords): once per received record.
+    int m_recordLoads = 0;
 
     QVector<double> m_total;
     QVector<double> m_freqGrid;

@@ -4,6 +4,8 @@
 #include "channelStrip.h"
 #include "eqBandPanel.h"
 #include "framelesswindow.h"
+#include "outputEqChannels.h"
+#include "responseChart.h"
 #include "speakerTypes.h"
 #include "titleBar.h"
 #include "m_widget_form.h"
@@ -44,6 +46,7 @@ class CustomProgressDialog;
 class EqBandPanel;
 class EqModeControls;
 class OutputEqChannels;
+class ResponseChart;
 class ResponsePlot;
 class frequency_spinbox_control;
 class gain_doubleSpinBox_control;
@@ -118,11 +121,11 @@ public:
     const QList<QPushButton *> &m_polarityButtons() const { return m_strip->m_polarityButtons; }
     const QList<QPushButton *> &m_soloButtons() const { return m_strip->m_soloButtons; }
     const QList<ChTypeButton *> &m_typeButtons() const { return m_strip->m_typeButtons; }
-    const QList<QPushButton *> &m_lineButtons() const { return m_lineButtonList; }
+    const QList<QPushButton *> &m_lineButtons() const { return m_chart->lineButtons(); }
     // Car positions 1..22 (entry 0 is position 1).
     const QList<QPushButton *> &m_delayButtons() const { return m_carPicture->buttons(); }
     const QList<delay_DoubleSpinBox_control *> &m_delaySpinBoxes() const { return m_carPicture->boxes(); }
-    const QList<CurveEq *> &m_curves() const { return m_curveList; }
+    const QList<CurveEq *> &m_curves() const { return m_eqChannels->curves(); }
 
     CustomProgressDialog *m_progressDialog = nullptr;
     // Null until remixingDialog() first needs it.
@@ -171,8 +174,6 @@ private:
     DeviceNotifier *m_deviceNotifier = nullptr;
     QMap<int, int> m_channelTypeMap;
     QList<QPair<int, int>> m_linkPairList;
-    QList<CurveEq *> m_curveList;
-    QList<QPushButton *> m_lineButtonList;
     bool m_tellingAccessDenied = false;
     std::unique_ptr<OutputEqChannels> m_eqChannels;
 
@@ -203,6 +204,8 @@ public:
     // gains are the areas' own (m_plot->m_bandLabels, m_eqModes->m_bypassedGains, ...).
     EqBandPanel *m_eqPanel = nullptr;
     EqModeControls *m_eqModes = nullptr;
+    // The plot with its line buttons; m_plot is its plot.
+    ResponseChart *m_chart = nullptr;
     ResponsePlot *m_plot = nullptr;
     const QList<frequency_spinbox_control *> &m_freqSpinBoxes() const { return m_eqPanel->m_freqSpinBoxes; }
     const QList<qvalue_doubleSpinBox_control *> &m_qSpinBoxes() const { return m_eqPanel->m_qSpinBoxes; }
@@ -260,9 +263,6 @@ private:
     void connectPresetMenu();
     void InitializePlot();
     void InitializationEqLayout();
-
-    void buildLineButtons();
-    void onLineButtonToggled(bool shown);
 
     void showLockState(const System *system);
 

@@ -37,8 +37,6 @@ public:
     void setupUi(QMainWindow *window);
     void buildCrossover(QWidget *parent);
     void buildCar(QWidget *parent);
-    void buildEqModes(QWidget *parent);
-    void buildChart(QWidget *parent);
     // The areas into the frame, in the form's order, which Tab follows too.
     void placeAreas(QWidget *titleBar, QWidget *crossover, QWidget *car, QWidget *eqModes, QWidget *chart);
     // Every pointer below, found under the window by its object name.
@@ -116,8 +114,6 @@ public:
     QCustomPlot *CurvePlot;
     QWidget *JointDebuggingWidget;
     QVBoxLayout *verticalLayout_2;
-    // CH1_Line_Button .. CH10_Line_Button, top to bottom.
-    QList<QPushButton *> lineButtons;
 
     QWidget *widget_k;
     QVBoxLayout *verticalLayout_5;

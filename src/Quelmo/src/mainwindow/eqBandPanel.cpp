@@ -88,9 +88,10 @@ EqBandPanel::EqBandPanel(EqChannels *channels, int bandCount, QWidget *controlPa
                          QObject *parent)
     : QObject(parent), m_channels(channels), m_bandCount(bandCount), m_controlParent(controlParent), m_font(font)
 {
+    // The channels loaded the received bands into the curve already.
     connect(m_channels, &EqChannels::bandsReplaced, this, [this](int channel) {
         if (channel == m_channels->current())
-            showChannel(channel);
+            show(channel, false);
     });
     connect(m_channels, &EqChannels::bandsUnknown, this, [this](int channel) {
         if (channel == m_channels->current())
@@ -287,6 +288,11 @@ bool EqBandPanel::moveFocusFrom(QObject *box, int key)
 
 void EqBandPanel::showChannel(int channel)
 {
+    show(channel, true);
+}
+
+void EqBandPanel::show(int channel, bool loadCurve)
+{
     const EqBand *bands = m_channels->band(channel, 0);
     if (!bands || m_freqSpinBoxes.size() < m_bandCount)
         return;
@@ -295,7 +301,7 @@ void EqBandPanel::showChannel(int channel)
         return;
     }
     showUnknown(false);
-    showBands(channel, bands);
+    fill(channel, bands, loadCurve);
     emit sig_curveChanged(m_channels->current(), 0);
 }
 
@@ -318,8 +324,12 @@ void EqBandPanel::showUnknown(bool unknown)
 
 void EqBandPanel::showBands(int channel, const EqBand *bands)
 {
+    fill(channel, bands, true);
+}
+
+void EqBandPanel::fill(int channel, const EqBand *bands, bool loadCurve)
+{
     ++m_fillCount;
-    CurveEq *curve = m_channels->curve(channel);
     for (int k = 0; k < m_bandCount; ++k) {
         const int freq = shown(Frequency, bands[k]);
         const int q = shown(Q, bands[k]);
@@ -334,9 +344,11 @@ void EqBandPanel::showBands(int channel, const EqBand *bands)
         setCheckedSilently(m_bypassButtons[k], gain != GainZero);
         if (gain != GainZero)
             m_backupGain[channel][k] = gain;
-        if (curve)
-            CurveRecords::loadBand(*curve, k, bands[k]);
     }
+    // The bypass button reads the gains from the curve.
+    CurveEq *curve = m_channels->curve(channel);
+    if (loadCurve && curve)
+        CurveRecords::loadBands(*curve, bands, m_bandCount);
     emit sig_gainsChanged(channel);
 }
 

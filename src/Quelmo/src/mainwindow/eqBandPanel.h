@@ -42,8 +42,10 @@ public:
     // Shows the record's bands of the shown channel in the controls and its
     // curve, bounded, without running the edit path: nothing is written.
     void showBands(int channel, const EqBand *bands);
-    // Shows the channel's record and redraws its curve; a channel whose
-    // record is unknown shows no values and takes no edit.
+    // Shows the channel's record, loaded into its curve, and redraws the
+    // curve; a channel whose record is unknown shows no values and takes no
+    // edit. A received record is shown alike, from the curve the channels
+    // loaded it into.
     void showChannel(int channel);
     // How often the controls were filled from a record.
     int fillCount() const { return m_fillCount; }
@@ -99,6 +101,8 @@ private:
     void onBoxClicked(int row, int band);
     bool isBandBox(const QObject *object) const;
     void showUnknown(bool unknown);
+    void show(int channel, bool loadCurve);
+    void fill(int channel, const EqBand *bands, bool loadCurve);
 
     EqChannels *m_channels;
     const int m_bandCount;

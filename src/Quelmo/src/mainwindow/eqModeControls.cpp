@@ -5,12 +5,15 @@
 #include "eqBandPanel.h"
 #include "eqBandValues.h"
 #include "eqChannels.h"
+#include "formParts.h"
 #include "globaltables.h"
 #include "m_PushButton.h"
 #include "deviceEditor.h"
 #include "modalbox.h"
 #include "responsePlot.h"
 
+#include <QCoreApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +23,7 @@
 #include <cmath>
 
 using namespace EqBandValues;
+using FormParts::named;
 
 namespace {
 
@@ -36,32 +40,71 @@ bool confirm(QWidget *parent, const QString &title, const QString &text, const Q
 
 }
 
-EqModeControls::EqModeControls(EqChannels *channels, DeviceEditor *editor, EqBandPanel *panel, ResponsePlot *plot,
-                               QWidget *boxParent, QObject *parent)
-    : QObject(parent), m_channels(channels), m_editor(editor), m_panel(panel), m_plot(plot), m_boxParent(boxParent)
+EqModeControls::EqModeControls(DeviceEditor *editor, EqChannels *channels, EqBandPanel *panel, QWidget *parent)
+    : QObject(parent), m_channels(channels), m_editor(editor), m_panel(panel), m_boxParent(parent->window())
 {
+    build(parent);
     connect(m_panel, &EqBandPanel::sig_gainsChanged, this, &EqModeControls::updateRestoreButton);
+    connectModeButtons();
+    connectResetAndRestore();
 }
 
-void EqModeControls::InitializeModeButtons(QRadioButton *graphic, QRadioButton *parametric)
+void EqModeControls::build(QWidget *parent)
 {
-    m_graphicButton = graphic;
-    graphic->setText(tr("图示均衡"));
-    parametric->setText(tr("参量均衡"));
+    m_root = named<QWidget>(parent, "Balanced_widget");
+    m_root->setMaximumSize(220, 58);
+    auto *grid = new QGridLayout(m_root);
+    grid->setObjectName(QStringLiteral("gridLayout_2"));
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_resetButton = named<QPushButton>(m_root, "Reset_Eq_Button");
+    m_resetButton->setMaximumHeight(28);
+    grid->addWidget(m_resetButton, 0, 0, 1, 2);
+    m_restoreButton = named<m_PushButton>(m_root, "Restore_Eq_Button");
+    m_restoreButton->setMinimumHeight(28);
+    grid->addWidget(m_restoreButton, 0, 3, 1, 2);
+    m_graphicButton = named<QRadioButton>(m_root, "IllustrationButton");
+    grid->addWidget(m_graphicButton, 1, 1);
+    m_parametricButton = named<QRadioButton>(m_root, "ParameterButton");
+    grid->addWidget(m_parametricButton, 1, 3);
+    // Keeps the two mode buttons (and the two buttons above) apart.
+    grid->setColumnMinimumWidth(2, 10);
+
+    m_parametricButton->setText(QCoreApplication::translate("MainWindow", "参量均衡"));
+    m_resetButton->setText(QCoreApplication::translate("MainWindow", "重置均衡"));
+    m_graphicButton->setText(QCoreApplication::translate("MainWindow", "图示均衡"));
+    m_restoreButton->setText(QCoreApplication::translate("MainWindow", "恢复均衡"));
+
+    m_resetButton->setProperty("type", "default");
+    m_restoreButton->setProperty("type", "default");
+    m_restoreButton->setCheckable(true);
+    m_restoreButton->setEnabled(false);
+}
+
+void EqModeControls::setPlot(ResponsePlot *plot)
+{
+    m_plot = plot;
+}
+
+// Parametric mode checked before its button is connected: no question at start.
+void EqModeControls::connectModeButtons()
+{
+    QRadioButton *graphic = m_graphicButton;
+    QRadioButton *parametric = m_parametricButton;
     connect(graphic, &QRadioButton::toggled, this, [this, graphic](bool on) { convertMode(graphic, on); });
     parametric->setChecked(true);
     m_eqModeButton = parametric;
     connect(parametric, &QRadioButton::toggled, this, [this, parametric](bool on) { convertMode(parametric, on); });
 }
 
-void EqModeControls::connectResetAndRestore(QPushButton *reset, m_PushButton *restore)
+void EqModeControls::connectResetAndRestore()
 {
-    m_restoreButton = restore;
-    connect(reset, &QPushButton::clicked, this, &EqModeControls::onResetClicked);
+    connect(m_resetButton, &QPushButton::clicked, this, &EqModeControls::onResetClicked);
     // The button flips only when its question is confirmed: a click that
     // leaves the state as it was at the press was declined.
-    connect(restore, &QPushButton::pressed, this, [this] { m_restoreCheckedAtPress = m_restoreButton->isChecked(); });
-    connect(restore, &QPushButton::clicked, this, &EqModeControls::onRestoreClicked);
+    connect(m_restoreButton, &QPushButton::pressed, this,
+            [this] { m_restoreCheckedAtPress = m_restoreButton->isChecked(); });
+    connect(m_restoreButton, &QPushButton::clicked, this, &EqModeControls::onRestoreClicked);
 }
 
 bool EqModeControls::graphicMode() const
@@ -72,7 +115,7 @@ bool EqModeControls::graphicMode() const
 void EqModeControls::updateRestoreButton(int channel)
 {
     const CurveEq *curve = m_channels->curve(channel);
-    if (!m_restoreButton || !curve)
+    if (!curve)
         return;
     bool anyGain = false;
     for (double gain : curve->m_gain)

@@ -13,20 +13,21 @@ class QWidget;
 class ResponsePlot;
 class m_PushButton;
 
-// The output EQ's section beside the plot: graphic and parametric mode, the
-// bypass/restore of all bands and the reset. They act on the selected
-// channel through the band panel; the mode lives only in the window.
+// The output EQ's section beside the plot ("Balanced_widget"): graphic and
+// parametric mode, the bypass/restore of all bands and the reset. They act
+// on the selected channel through the band panel; the mode lives only here.
 class EqModeControls : public QObject
 {
     Q_OBJECT
 
 public:
-    EqModeControls(EqChannels *channels, DeviceEditor *editor, EqBandPanel *panel, ResponsePlot *plot,
-                   QWidget *boxParent, QObject *parent = nullptr);
+    // Builds the section under parent, parametric mode checked; its
+    // questions are asked over parent's window.
+    EqModeControls(DeviceEditor *editor, EqChannels *channels, EqBandPanel *panel, QWidget *parent);
 
-    // Texts of the mode buttons; parametric mode checked, then connected.
-    void InitializeModeButtons(QRadioButton *graphic, QRadioButton *parametric);
-    void connectResetAndRestore(QPushButton *reset, m_PushButton *restore);
+    QWidget *widget() const { return m_root; }
+    // The plot stands after this section: handed over once it is built.
+    void setPlot(ResponsePlot *plot);
 
     bool graphicMode() const;
     // The bypass button follows the shown channel's gains.
@@ -37,6 +38,9 @@ public:
     QRadioButton *m_eqModeButton = nullptr;
 
 private:
+    void build(QWidget *parent);
+    void connectModeButtons();
+    void connectResetAndRestore();
     void convertMode(QRadioButton *button, bool on);
     void onRestoreClicked(bool checked);
     void onResetClicked();
@@ -46,9 +50,12 @@ private:
     EqChannels *m_channels;
     DeviceEditor *m_editor;
     EqBandPanel *m_panel;
-    ResponsePlot *m_plot;
+    ResponsePlot *m_plot = nullptr;
     QWidget *m_boxParent;
-    QRadioButton *m_graphicButton = nullptr;
+    QWidget *m_root = nullptr;
+    QPushButton *m_resetButton = nullptr;
     m_PushButton *m_restoreButton = nullptr;
+    QRadioButton *m_graphicButton = nullptr;
+    QRadioButton *m_parametricButton = nullptr;
     bool m_restoreCheckedAtPress = false;
 };

@@ -6,10 +6,11 @@
 #include "globaltables.h"
 #include "linkPartners.h"
 
-OutputEqChannels::OutputEqChannels(DeviceEditor *editor, const QList<CurveEq *> &curves,
-                                   const QList<QPair<int, int>> &linkPairs, QObject *parent)
-    : EqChannels(parent), m_editor(editor), m_curves(curves), m_linkPairs(linkPairs)
+OutputEqChannels::OutputEqChannels(DeviceEditor *editor, const QList<QPair<int, int>> &linkPairs, QObject *parent)
+    : EqChannels(parent), m_editor(editor), m_linkPairs(linkPairs)
 {
+    for (int c = 0; c < Records::OutputChannels; ++c)
+        m_curves.append(new CurveEq);
     connect(m_editor, &DeviceEditor::outputReplaced, this, [this](int channel) {
         loadCurve(channel);
         emit bandsReplaced(channel);
@@ -20,6 +21,11 @@ OutputEqChannels::OutputEqChannels(DeviceEditor *editor, const QList<CurveEq *> 
             loadCurve(channel);
     });
     connect(m_editor, &DeviceEditor::outputUnknown, this, &EqChannels::bandsUnknown);
+}
+
+OutputEqChannels::~OutputEqChannels()
+{
+    qDeleteAll(m_curves);
 }
 
 int OutputEqChannels::current() const
@@ -63,8 +69,6 @@ void OutputEqChannels::loadCurve(int channel)
     const output *record = m_editor->outputRecord(channel);
     if (!curve || !record)
         return;
-    for (int k = 0; k < Records::OutputBands; ++k)
-        CurveRecords::loadBand(*curve, k, record->EQ[k]);
-    CurveRecords::loadCrossover(*curve, *record);
+    CurveRecords::loadOutput(*curve, *record);
     curve->Recalculate();
 }

@@ -9,17 +9,21 @@ class DeviceEditor;
 
 // The main window's output channels for the EQ band panel and the response
 // plot: the shown channel is the selected one, bands are its 31 EQ bands,
-// and edits follow the channel copy's left/right pairs. A received record
-// is loaded into its channel's curve here, for every channel, and so are the
-// bands changed on a channel that is not shown.
+// and edits follow the channel copy's left/right pairs. It holds the ten
+// response curves. A received record is loaded into its channel's curve
+// here, for every channel and only here, and so are the bands changed on a
+// channel that is not shown.
 class OutputEqChannels : public EqChannels
 {
     Q_OBJECT
 
 public:
-    // The lists are the window's own, read as they are at each call.
-    OutputEqChannels(DeviceEditor *editor, const QList<CurveEq *> &curves, const QList<QPair<int, int>> &linkPairs,
-                     QObject *parent = nullptr);
+    // The pairs are the window's own, read as they are at each call.
+    OutputEqChannels(DeviceEditor *editor, const QList<QPair<int, int>> &linkPairs, QObject *parent = nullptr);
+    ~OutputEqChannels() override;
+
+    // Entry c is channel c's curve.
+    const QList<CurveEq *> &curves() const { return m_curves; }
 
     int current() const override;
     CurveEq *curve(int channel) const override;
@@ -32,6 +36,6 @@ private:
     void loadCurve(int channel);
 
     DeviceEditor *m_editor;
-    const QList<CurveEq *> &m_curves;
+    QList<CurveEq *> m_curves;
     const QList<QPair<int, int>> &m_linkPairs;
 };
