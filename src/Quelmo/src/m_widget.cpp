@@ -1,3 +1,6 @@
+// Construction and destruction of the window, and what it follows of the
+// link it builds: connection, lock and recognition.
+
 #include "m_widget.h"
 
 #include "appLog.h"
@@ -12,6 +15,7 @@
 #include "ResizableImageLabel.h"
 #include "m_widget_form.h"
 #include "masklayer.h"
+#include "modalbox.h"
 #include "messageModel.h"
 #include "outputEqChannels.h"
 #include "quelmoConstants.h"
@@ -144,4 +148,34 @@ m_widget::~m_widget()
 void m_widget::onTimeout()
 {
     m_titleBar->onTimeout();
+}
+
+void m_widget::DisconnectDevice()
+{
+    if (!m_model)
+        return;
+    // Detach first: stopping emits the link's disconnect, which must not
+    // reach a window that is being replaced or destroyed.
+    m_model->disconnect(this);
+    if (m_progressDialog)
+        m_model->disconnect(m_progressDialog);
+    m_model->stop();
+}
+
+// Each area shows its own part of a received record; the window only logs
+// and follows the device's lock and whether the device is recognised.
+void m_widget::ControlDataReception()
+{
+    connect(m_model, &MessageModel::sig_MissionCompleted, this, [] { qCDebug(lcWindow) << "当前消息发送任务完成"; });
+    connect(m_model, &MessageModel::sig_SystemData5ValueChange, this, &m_widget::showLockState);
+    connect(m_editor, &DeviceEditor::settingsUnknown, this, &m_widget::lockUnreadCode);
+    // Told once the refused edit's handler has returned.
+    connect(
+        m_editor, &DeviceEditor::editRefused, this,
+        [](const QString &message) { ModalBox::warning(tr("警告"), message); }, Qt::QueuedConnection);
+
+    // The device is known only between its version answer and the end of the link.
+    connect(m_model, &MessageModel::sig_UsbConnect, this, [this] { m_deviceRecognised = true; });
+    connect(m_model, &MessageModel::sig_UsbDisconnect, this, [this] { m_deviceRecognised = false; });
+    connect(m_model, &MessageModel::sig_VersionError, this, [this] { m_deviceRecognised = false; });
 }

@@ -6,7 +6,6 @@
 #include "deviceEditor.h"
 #include "deviceNotifier.h"
 #include "m_widget_form.h"
-#include "messageModel.h"
 #include "modalbox.h"
 #include "quelmoConstants.h"
 #include "titleBar.h"
@@ -27,24 +26,12 @@ bool isSignalProcessor(quint16 vendorId, quint16 productId)
 
 bool m_widget::ConnectDevice()
 {
-    if (m_model->start())
+    if (m_editor->startLink())
         return true;
     // Told once the window is up; without a device there is nothing to tell.
-    if (m_model->accessDenied())
+    if (m_editor->accessDenied())
         QTimer::singleShot(0, this, &m_widget::tellAccessDenied);
     return false;
-}
-
-void m_widget::DisconnectDevice()
-{
-    if (!m_model)
-        return;
-    // Detach first: stopping emits the link's disconnect, which must not
-    // reach a window that is being replaced or destroyed.
-    m_model->disconnect(this);
-    if (m_progressDialog)
-        m_model->disconnect(m_progressDialog);
-    m_model->stop();
 }
 
 void m_widget::registerDevice()
@@ -63,7 +50,7 @@ void m_widget::handleDeviceArrival(const QString &path, quint16 vendorId, quint1
     if (!isSignalProcessor(vendorId, productId) || !m_autoConnect)
         return;
     // Once per arrival: the model's retries while access is denied tell nothing.
-    if (!m_model->start() && m_model->accessDenied())
+    if (!m_editor->startLink() && m_editor->accessDenied())
         QTimer::singleShot(0, this, &m_widget::tellAccessDenied);
     qCDebug(lcWindow) << "USB插入" << path;
 }
@@ -74,7 +61,7 @@ void m_widget::handleDeviceRemoval(const QString &path, quint16 vendorId, quint1
         return;
     // Edits still queued go with the link; a batch tells its own loss.
     const int unsent = m_editor->dropUnsentEdits();
-    m_model->stop();
+    m_editor->stopLink();
     emit m_progressDialog->sig_Stop();
     qCDebug(lcWindow) << "USB拔出" << path;
     if (unsent > 0) {
@@ -86,14 +73,14 @@ void m_widget::handleDeviceRemoval(const QString &path, quint16 vendorId, quint1
 void m_widget::on_LinkButton_clicked()
 {
     setFocus();
-    if (m_model->m_running) {
+    if (m_editor->linkRunning()) {
         m_titleBar->showLinkState(LinkState::Disconnected);
-        m_model->stop();
+        m_editor->stopLink();
         emit m_progressDialog->sig_Stop();
         return;
     }
     m_titleBar->showLinkState(LinkState::Connecting);
-    if (m_model->start())
+    if (m_editor->startLink())
         return;
     m_titleBar->showLinkState(LinkState::Disconnected);
     showConnectFailure();
@@ -101,7 +88,7 @@ void m_widget::on_LinkButton_clicked()
 
 void m_widget::showConnectFailure()
 {
-    if (m_model->accessDenied()) {
+    if (m_editor->accessDenied()) {
         tellAccessDenied();
         return;
     }

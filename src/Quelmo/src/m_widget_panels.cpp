@@ -13,7 +13,6 @@
 #include "eqBandPanel.h"
 #include "eqModeControls.h"
 #include "globaltables.h"
-#include "messageModel.h"
 #include "modalbox.h"
 #include "responseChart.h"
 #include "responsePlot.h"
@@ -22,24 +21,6 @@
 
 #include <QAction>
 #include <QPushButton>
-
-// Each area shows its own part of a received record; the window only logs
-// and follows the device's lock and whether the device is recognised.
-void m_widget::ControlDataReception()
-{
-    connect(m_model, &MessageModel::sig_MissionCompleted, this, [] { qCDebug(lcWindow) << "当前消息发送任务完成"; });
-    connect(m_model, &MessageModel::sig_SystemData5ValueChange, this, &m_widget::showLockState);
-    connect(m_editor, &DeviceEditor::settingsUnknown, this, &m_widget::lockUnreadCode);
-    // Told once the refused edit's handler has returned.
-    connect(
-        m_editor, &DeviceEditor::editRefused, this,
-        [](const QString &message) { ModalBox::warning(tr("警告"), message); }, Qt::QueuedConnection);
-
-    // The device is known only between its version answer and the end of the link.
-    connect(m_model, &MessageModel::sig_UsbConnect, this, [this] { m_deviceRecognised = true; });
-    connect(m_model, &MessageModel::sig_UsbDisconnect, this, [this] { m_deviceRecognised = false; });
-    connect(m_model, &MessageModel::sig_VersionError, this, [this] { m_deviceRecognised = false; });
-}
 
 void m_widget::slot_OutputData1SetValue(uint8_t channelId, const output *data, bool type)
 {

@@ -63,6 +63,16 @@ bool DeviceEditor::linkRunning() const
     return m_model->m_running;
 }
 
+bool DeviceEditor::startLink()
+{
+    return m_model->start();
+}
+
+bool DeviceEditor::accessDenied() const
+{
+    return m_model->accessDenied();
+}
+
 void DeviceEditor::stopLink()
 {
     m_model->stop();

@@ -56,6 +56,10 @@ public:
     // The link runs (started, and neither stopped nor lost): only then are
     // edits and batches queued for the device.
     bool linkRunning() const;
+    // Starts the link; false when it already runs or no device opened.
+    bool startLink();
+    // The last start found the device but was refused access to it.
+    bool accessDenied() const;
     // Stops the link, as before another model takes the device over.
     void stopLink();
     // The version text the device reported.
