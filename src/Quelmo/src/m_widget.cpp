@@ -1,6 +1,7 @@
 #include "m_widget.h"
 
 #include "appLog.h"
+#include "crossoverEditor.h"
 #include "curveeq.h"
 #include "customprogressdialog.h"
 #include "deviceEditor.h"
@@ -43,8 +44,6 @@ m_widget::m_widget(int language, QWidget *parent)
 {
     ui.setupUi(this);
     ui.buildTitleBar(ui.mainWidget);
-    ui.buildCrossover(ui.centerwidget);
-    ui.buildCar(ui.centerwidget);
     ui.buildEqModes(ui.centerwidget);
     ui.buildChart(ui.centerwidget);
     setMinimumSize(1200, 690);
@@ -64,8 +63,6 @@ m_widget::m_widget(int language, QWidget *parent)
     m_iconFont.setPixelSize(18);
 
     m_autoConnect = true;
-    for (int ch = 0; ch < Records::OutputChannels; ++ch)
-        m_channelTypeMap[ch] = -1;
 
     m_encryptionDialog = new encryption_dialog(this);
     m_encryptionDialog->setWindowTitle(tr("加密"));
@@ -78,11 +75,13 @@ m_widget::m_widget(int language, QWidget *parent)
     m_maskLayer = new MaskLayer(ui.bodyWidget);
     m_maskLayer->hide();
 
+    InitializationTitleBar();
     InitializationSpeakerMenu();
+    createJointTuning();
     InitializePlot();
     InitializationControl();
     InitializationEqLayout();
-    ui.placeAreas(ui.TitleBar, ui.HightAndLowPassesWidget, ui.CarWidgetBG, ui.Balanced_widget, ui.ChartBGWidget);
+    ui.placeAreas(ui.TitleBar, m_crossoverEditor->widget(), m_carPicture->widget(), ui.Balanced_widget, ui.ChartBGWidget);
     ui.index(this);
     QMetaObject::connectSlotsByName(this);
     setTitleBar(ui.TitleBar);

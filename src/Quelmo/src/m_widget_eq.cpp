@@ -19,13 +19,12 @@ void m_widget::InitializePlot()
 {
     for (int ch = 0; ch < Records::OutputChannels; ++ch)
         m_curveList.append(new CurveEq);
-    m_eqChannels = std::make_unique<OutputEqChannels>(m_editor, m_curveList, m_linkPairList);
+    m_eqChannels = std::make_unique<OutputEqChannels>(m_editor, m_curveList, m_jointTuning->pairs());
     m_plot = new ResponsePlot(ui.CurvePlot, m_eqChannels.get(), Records::OutputChannels, Records::OutputBands, true, this);
     m_eqPanel = new EqBandPanel(m_eqChannels.get(), Records::OutputBands, this, m_titleFont, this);
     m_eqModes = new EqModeControls(m_eqChannels.get(), m_editor, m_eqPanel, m_plot, this, this);
     connect(m_plot, &ResponsePlot::sig_bandMoved, m_eqPanel, &EqBandPanel::SyncEqControls);
     connect(m_eqPanel, &EqBandPanel::sig_curveChanged, m_plot, &ResponsePlot::showChannelCurve);
-    m_plot->setCrossoverBoxes(ui.HPF_Hz_spinBox, ui.LPF_Hz_spinBox);
     m_plot->InitializePlot(QFont(QStringLiteral("Microsoft YaHei"), 14));
 }
 

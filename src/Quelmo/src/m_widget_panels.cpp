@@ -18,6 +18,7 @@
 #include "m_PushButton.h"
 #include "messageModel.h"
 #include "modalbox.h"
+#include "outputEqChannels.h"
 #include "responsePlot.h"
 #include "speakerTypes.h"
 #include "titleBar.h"
@@ -50,20 +51,19 @@ void m_widget::slot_OutputData1SetValue(uint8_t channelId, const output *data, b
 }
 
 
-void m_widget::InitializationControl()
+void m_widget::InitializationTitleBar()
 {
     m_titleBar = new TitleBar(&ui, m_editor, m_iconFont, m_textFont, m_titleFont, m_language, this);
     for (QAction *action : qAsConst(m_titleBar->m_languageActions))
         connect(action, &QAction::triggered, this, &m_widget::slot_LanguagesSelect);
+}
 
-    ui.LPF_Hz_spinBox->setFont(m_titleFont);
-    ui.HPF_Hz_spinBox->setFont(m_titleFont);
-    m_crossoverEditor = new CrossoverEditor(&ui, m_editor, m_curveList, m_linkPairList, m_textFont, this);
+void m_widget::InitializationControl()
+{
+    m_crossoverEditor = new CrossoverEditor(m_editor, m_eqChannels.get(), m_textFont, m_titleFont, ui.centerwidget);
     connectCrossoverPlot();
 
     m_eqModes->InitializeModeButtons(ui.IllustrationButton, ui.ParameterButton);
-
-    ui.EqLinkButton_2->setProperty("type", "default");
 
     ui.Reset_Eq_Button->setText(tr("重置均衡"));
     ui.Reset_Eq_Button->setProperty("type", "default");
@@ -74,7 +74,7 @@ void m_widget::InitializationControl()
 
     buildLineButtons();
 
-    m_strip = new ChannelStrip(ui.ChannelWidget, m_editor, m_iconFont, m_textFont, m_linkPairList, this);
+    m_strip = new ChannelStrip(ui.ChannelWidget, m_editor, m_iconFont, m_textFont, m_jointTuning, this);
     m_speakerTypes->attachTypeButtons(m_strip->m_typeButtons);
     connect(m_strip, &ChannelStrip::channelSelected, this, &m_widget::RefreshChannelView);
 }
@@ -120,6 +120,9 @@ void m_widget::DetachEditHandlers()
     m_eqPanel = nullptr;
     delete m_plot;
     m_plot = nullptr;
+    // Last: it reads the speaker types, and the areas above read its pairs.
+    delete m_jointTuning;
+    m_jointTuning = nullptr;
     QList<QObject *> sources;
     for (QPushButton *button : qAsConst(m_lineButtonList))
         sources.append(button);

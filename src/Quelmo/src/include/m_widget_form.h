@@ -19,7 +19,6 @@ class QWidget;
 class CustomComboBox;
 class InputSpinBox;
 class ResizableImageLabel;
-class delay_DoubleSpinBox_control;
 class m_PushButton;
 class main_channel_volume_DoubleSpinBox_control;
 
@@ -36,8 +35,6 @@ public:
     // EQ bands' hosts and the layouts the areas go into.
     void setupUi(QMainWindow *window);
     void buildTitleBar(QWidget *parent);
-    void buildCrossover(QWidget *parent);
-    void buildCar(QWidget *parent);
     void buildEqModes(QWidget *parent);
     void buildChart(QWidget *parent);
     // The areas into the frame, in the form's order, which Tab follows too.
@@ -96,9 +93,6 @@ public:
     QWidget *CarWidgetBG;
     QVBoxLayout *verticalLayout_4;
     QWidget *CarWidget;
-    // Car positions 1..22 in position order (index 0 is position 1).
-    QList<QPushButton *> delayButtons;
-    QList<delay_DoubleSpinBox_control *> delaySpinBoxes;
     QPushButton *EqLinkButton_2;
     QHBoxLayout *horizontalLayout_12;
     QRadioButton *CM_radioButton;

@@ -145,8 +145,6 @@ void TitleBar::setUpControls(const QFont &iconFont, const QFont &textFont, const
 
     m_ui->Titlelabel->clear();
     m_ui->Titlelabel->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/indexTop.png"))));
-    m_ui->Titlelabel_2->clear();
-    m_ui->Titlelabel_2->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/modelNumber.png"))));
 
     m_ui->Main_Sour_label->setText(tr("主音源:"));
     m_ui->Main_Sour_comboBox->setFont(textFont);

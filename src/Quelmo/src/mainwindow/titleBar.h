@@ -1,5 +1,7 @@
 #pragma once
 
+#include "m_widget_form.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -34,6 +36,8 @@ public:
              const QFont &titleFont, int language, QWidget *window);
     // Takes its settings actions out of g_settingsActions.
     ~TitleBar() override;
+
+    QPushButton *jointButton() const { return m_ui->jointButton; }
 
     void showLinkState(LinkState state);
     // A button the pointer left while a menu or dialog held the mouse gets no
