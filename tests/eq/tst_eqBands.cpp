@@ -428,15 +428,21 @@ private slots:
     }
 
     // A record of the shown channel received from the device refreshes its
-    // editors, so leaving a box afterwards writes nothing old back.
+    // editors, loaded into its curve once for all of them, so leaving a box
+    // afterwards writes nothing old back.
     void receivedRecordRefreshesTheEditors()
     {
         output record = simhid::outputRecord(0);
         record.EQ[6].freq = 777;
         record.EQ[6].level = 611;
+        record.lFreq = 9000;
         simhid::setOutputRecord(0, record);
+        const int loads = w->m_curves()[0]->m_recordLoads;
         w->m_model->ReadOutput(0);
         QVERIFY(settle());
+        QCOMPARE(w->m_curves()[0]->m_recordLoads, loads + 1);
+        QCOMPARE(w->ui.LPF_Hz_spinBox->value(), 9000);
+        QCOMPARE(w->m_curves()[0]->m_lpFreq, 9000);
         QCOMPARE(w->m_freqSpinBoxes()[6]->value(), 777);
         QCOMPARE(w->m_freqSpinBoxes()[6]->m_lastValue, 777);
         QCOMPARE(int(w->m_gainSpinBoxes()[6]->value()), 611);

@@ -5,6 +5,7 @@
 #include "editorFixture.h"
 #include "eqBandPanel.h"
 #include "eqModeControls.h"
+#include "jointTuning.h"
 #include "frequency_spinbox_control.h"
 #include "globaltables.h"
 #include "modalbox.h"
@@ -36,10 +37,11 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, converted);
         g_currentChannel = 0;
-        QList<QPair<int, int>> linkPairs;
+        QPushButton jointButton;
+        JointTuning joint(&jointButton, m_editor.get(), [] { return -1; }, nullptr, nullptr);
         QWidget window;
         auto *section = new QWidget(&window);
-        OutputEqChannels channels(m_editor.get(), linkPairs);
+        OutputEqChannels channels(m_editor.get(), &joint);
         EqBandPanel panel(&channels, Records::OutputBands, &window, window.font());
         EqModeControls modes(m_editor.get(), &channels, &panel, section);
         ResponseChart chart(&channels, section);

@@ -8,6 +8,7 @@
 #include "gain_doubleSpinBox_control.h"
 #include "globaltables.h"
 #include "outputEqChannels.h"
+#include "jointTuning.h"
 #include "responseChart.h"
 #include "responsePlot.h"
 
@@ -19,7 +20,8 @@ namespace {
 // The areas of the output EQ the window builds around the plot.
 struct Chart {
     explicit Chart(DeviceEditor *editor)
-        : channels(editor, linkPairs)
+        : joint(&jointButton, editor, [] { return -1; }, nullptr, nullptr)
+        , channels(editor, &joint)
         , chart(&channels, &host)
         , panel(&channels, Records::OutputBands, &host, host.font())
     {
@@ -30,7 +32,8 @@ struct Chart {
 
     QCPGraph *graph(int c) const { return chart.widget()->findChild<QCustomPlot *>()->graph(c); }
 
-    QList<QPair<int, int>> linkPairs;
+    QPushButton jointButton;
+    JointTuning joint;
     QWidget host;
     OutputEqChannels channels;
     ResponseChart chart;

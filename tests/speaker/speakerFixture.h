@@ -90,7 +90,7 @@ inline Write crossoverWrite(int c, const std::function<void(output&)>& change)
 }
 
 // Focus into each widget and out again, as a user tabbing through.
-inline void focusThrough(m_widget* w, const QList<QWidget*>& widgets)
+inline void focusThrough(QWidget* w, const QList<QWidget*>& widgets)
 {
     for (QWidget* widget : widgets) {
         widget->setFocus();

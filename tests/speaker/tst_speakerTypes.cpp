@@ -1,6 +1,7 @@
 // Speaker types, the car picture and its delays against the simulated
 // device: what block 145 and the channel records show, what choosing a
-// type and editing a delay send, and the two reset actions.
+// type sends, and the two reset actions. The car picture alone is tested
+// in tst_carPicture.cpp.
 
 #include "speakerFixture.h"
 #include "warningguard.h"
@@ -15,10 +16,8 @@
 using namespace SpeakerTest;
 
 using Types = std::array<int, 10>;
-using Action = std::function<void(m_widget*)>;
 using Positions = QMap<int, int>;
 Q_DECLARE_METATYPE(Types)
-Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Positions)
 Q_DECLARE_METATYPE(QList<int>)
 
@@ -350,56 +349,6 @@ private slots:
         QCOMPARE(writesSince(from).size(), 1);
         QCOMPARE(writesSince(from).first().channel, owner);
         QCOMPARE(simhid::outputRecord(owner).delay, 200);
-    }
-
-    void delayEditsSendTheSampleCode_data()
-    {
-        QTest::addColumn<Action>("edit");
-        QTest::addColumn<int>("code");
-
-        // Position 2 belongs to channel 1 (front-right tweeter), delay 0.
-        const auto typeIn = [](std::function<QRadioButton*(m_widget*)> unit, QString text) {
-            return Action([unit, text](m_widget* w) {
-                QTest::mouseClick(unit(w), Qt::LeftButton);
-                QDoubleSpinBox* box = delayBox(w, 2);
-                box->setFocus();
-                box->selectAll();
-                QTest::keyClicks(box, text);
-                QTest::keyClick(box, Qt::Key_Return);
-            });
-        };
-        const auto ms = [](m_widget* w) { return w->ui.MM_radioButton; };
-        const auto cm = [](m_widget* w) { return w->ui.CM_radioButton; };
-        const auto inch = [](m_widget* w) { return w->ui.Inch_radioButton; };
-        QTest::newRow("ms") << typeIn(ms, "2.5") << 120;
-        QTest::newRow("cm, the nearest sample") << typeIn(cm, "69") << 96;
-        QTest::newRow("inch") << typeIn(inch, "27") << 95;
-        QTest::newRow("beyond the range") << typeIn(ms, "25") << 960;
-        QTest::newRow("unchanged") << typeIn(ms, "0") << -1;
-        QTest::newRow("fraction of a sample")
-            << Action([](m_widget* w) { emit delayBox(w, 2)->editingFinished(12.7); }) << 12;
-        QTest::newRow("step up") << Action([](m_widget* w) {
-            delayBox(w, 2)->setFocus();
-            QTest::keyClick(delayBox(w, 2), Qt::Key_Up);
-        }) << 1;
-    }
-
-    void delayEditsSendTheSampleCode()
-    {
-        QFETCH(Action, edit);
-        QFETCH(int, code);
-        w = connectedWindow();
-        const int from = logSize();
-        edit(w.get());
-        QVERIFY(settle());
-        output expected = simhid::outputRecord(1);
-        QList<Write> writes;
-        if (code >= 0) {
-            expected.delay = static_cast<uint16_t>(code);
-            writes.append({OutputData, 1, OutputLevelBlock, levelBlock(expected)});
-        }
-        QCOMPARE(writesSince(from), writes);
-        QCOMPARE(int(delayBox(w.get(), 2)->value()), code >= 0 ? code : 0);
     }
 
     void positionsSelectTheirChannel()

@@ -4,6 +4,7 @@
 #include "m_widget.h"
 
 #include "appLog.h"
+#include "crossoverEditor.h"
 #include "curveeq.h"
 #include "customprogressdialog.h"
 #include "deviceEditor.h"
@@ -11,7 +12,6 @@
 #include "eqModeControls.h"
 #include "Link_dialog.h"
 #include "globaltables.h"
-#include "lookHelpers.h"
 #include "ResizableImageLabel.h"
 #include "m_widget_form.h"
 #include "masklayer.h"
@@ -48,8 +48,6 @@ m_widget::m_widget(int language, QWidget *parent)
     : CFramelessWindow(parent), m_language(language)
 {
     ui.setupUi(this);
-    ui.buildCrossover(ui.centerwidget);
-    ui.buildCar(ui.centerwidget);
     setMinimumSize(1200, 690);
 
     registerDevice();
@@ -67,8 +65,6 @@ m_widget::m_widget(int language, QWidget *parent)
     m_iconFont.setPixelSize(18);
 
     m_autoConnect = true;
-    for (int ch = 0; ch < Records::OutputChannels; ++ch)
-        m_channelTypeMap[ch] = -1;
 
     m_encryptionDialog = new encryption_dialog(this);
     m_encryptionDialog->setWindowTitle(tr("加密"));
@@ -81,18 +77,18 @@ m_widget::m_widget(int language, QWidget *parent)
     m_maskLayer = new MaskLayer(ui.bodyWidget);
     m_maskLayer->hide();
 
+    InitializationTitleBar();
     InitializationSpeakerMenu();
+    createJointTuning();
     InitializePlot();
     InitializationControl();
     InitializationEqLayout();
-    ui.placeAreas(m_titleBar->widget(), ui.HightAndLowPassesWidget, ui.CarWidgetBG, m_eqModes->widget(), m_chart->widget());
+    ui.placeAreas(m_titleBar->widget(), m_crossoverEditor->widget(), m_carPicture->widget(), m_eqModes->widget(),
+                  m_chart->widget());
     ui.index(this);
     QMetaObject::connectSlotsByName(this);
     setTitleBar(ui.TitleBar);
     addIgnoreWidget(ui.Titlelabel);
-    // The model picture, below the crossover editor.
-    ui.Titlelabel_2->clear();
-    ui.Titlelabel_2->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/modelNumber.png"))));
     ControlDataReception();
     connectSystemDialogs();
 

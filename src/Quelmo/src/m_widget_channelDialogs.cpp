@@ -32,15 +32,18 @@ void m_widget::createChannelDialogs()
                 [this, button] { openAllPassDialog(button->property("index").toInt()); });
     }
 
-    connect(ui.EqLinkButton_2, &QPushButton::pressed, this, &m_widget::openDelayGroupDialog);
+    connect(m_carPicture->delayGroupButton(), &QPushButton::pressed, this, &m_widget::openDelayGroupDialog);
     // The button stays hidden; its opener is kept all the same.
     connect(ui.InEqButton, &QPushButton::pressed, this, &m_widget::openInputEqDialog);
+}
 
+void m_widget::createJointTuning()
+{
     auto askCopyDirection = [this] {
         m_linkDialog->exec();
         return m_linkDialog->m_copyDirection;
     };
-    m_jointTuning = new JointTuning(ui.jointButton, m_editor, askCopyDirection, m_channelTypeMap, m_linkPairList, this);
+    m_jointTuning = new JointTuning(m_titleBar->jointButton(), m_editor, askCopyDirection, m_speakerTypes, this);
     connect(m_jointTuning, &JointTuning::sig_switchedOff, this, [this] { m_linkDialog->m_copyDirection = -1; });
     connect(m_jointTuning, &JointTuning::sig_linkPairsChanged, this, &m_widget::RefreshChannelView);
 }
@@ -66,7 +69,7 @@ void m_widget::openAllPassDialog(int channel)
 
 void m_widget::openDelayGroupDialog()
 {
-    auto *dialog = new delay_group_dialog(m_channelTypeMap, m_muteButtons(), *m_carPicture, m_volSpinBoxes(), m_iconFont);
+    auto *dialog = new delay_group_dialog(m_speakerTypes->channelTypes(), m_muteButtons(), *m_carPicture, m_volSpinBoxes(), m_iconFont);
     dialog->setWindowTitle(tr("延时组"));
     dialog->startConnect();
     dialog->exec();

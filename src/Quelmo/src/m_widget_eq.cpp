@@ -16,7 +16,7 @@
 
 void m_widget::InitializePlot()
 {
-    m_eqChannels = std::make_unique<OutputEqChannels>(m_editor, m_linkPairList);
+    m_eqChannels = std::make_unique<OutputEqChannels>(m_editor, m_jointTuning);
     m_eqPanel = new EqBandPanel(m_eqChannels.get(), Records::OutputBands, ui.widget_Eq, m_titleFont, this);
     m_eqModes = new EqModeControls(m_editor, m_eqChannels.get(), m_eqPanel, ui.centerwidget);
     m_chart = new ResponseChart(m_eqChannels.get(), ui.centerwidget);
@@ -24,7 +24,6 @@ void m_widget::InitializePlot()
     m_eqModes->setPlot(m_plot);
     connect(m_plot, &ResponsePlot::sig_bandMoved, m_eqPanel, &EqBandPanel::SyncEqControls);
     connect(m_eqPanel, &EqBandPanel::sig_curveChanged, m_plot, &ResponsePlot::showChannelCurve);
-    m_plot->setCrossoverBoxes(ui.HPF_Hz_spinBox, ui.LPF_Hz_spinBox);
 }
 
 void m_widget::InitializationEqLayout()

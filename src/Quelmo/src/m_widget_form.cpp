@@ -5,7 +5,6 @@
 #include "CustomComboBox.h"
 #include "InputSpinBox.h"
 #include "ResizableImageLabel.h"
-#include "delay_DoubleSpinBox_control.h"
 #include "m_PushButton.h"
 #include "main_channel_volume_DoubleSpinBox_control.h"
 
@@ -24,29 +23,6 @@
 #include <qcustomplot.h>
 
 #include <type_traits>
-
-namespace {
-
-struct CarPosition {
-    QPoint button;
-    QPoint spinBox;
-};
-
-// Top-left corners inside CarWidget of the delay button and delay box of
-// positions 1..22: left side odd, right side even, front 13..15, rear
-// 16..18, middle 21 and 22.
-const CarPosition kCarPositions[22] = {
-    {{42, 40}, {2, 40}},    {{158, 40}, {178, 40}},  {{42, 64}, {2, 64}},
-    {{158, 64}, {178, 64}}, {{42, 88}, {2, 88}},     {{158, 88}, {178, 88}},
-    {{42, 112}, {2, 112}},  {{158, 112}, {178, 112}}, {{42, 136}, {2, 136}},
-    {{158, 136}, {178, 136}}, {{42, 160}, {2, 160}}, {{158, 160}, {178, 160}},
-    {{60, 21}, {50, 1}},    {{140, 21}, {130, 1}},   {{100, 21}, {90, 1}},
-    {{60, 184}, {50, 204}}, {{100, 184}, {90, 204}}, {{140, 184}, {130, 204}},
-    {{42, 184}, {2, 184}},  {{158, 184}, {178, 184}}, {{70, 102}, {62, 122}},
-    {{126, 102}, {116, 122}},
-};
-
-}
 
 using FormParts::named;
 using FormParts::pointFont;
@@ -113,116 +89,6 @@ void MainWindow::setupUi(QMainWindow *window)
     verticalLayout_3->addWidget(bodyWidget);
     window->setCentralWidget(centralwidget);
     window->setWindowTitle(QCoreApplication::translate("MainWindow", "MainWindow"));
-}
-
-void MainWindow::buildCrossover(QWidget *parent)
-{
-    // Crossover editor.
-    HightAndLowPassesWidget = named<QWidget>(parent, "HightAndLowPassesWidget");
-    HightAndLowPassesWidget->setFixedWidth(220);
-    gridLayout = new QGridLayout(HightAndLowPassesWidget);
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
-    gridLayout->setHorizontalSpacing(0);
-    gridLayout->setVerticalSpacing(6);
-    gridLayout->setContentsMargins(10, 0, 10, 2);
-
-    Hight_label = named<QLabel>(HightAndLowPassesWidget, "Hight_label");
-    Low_label = named<QLabel>(HightAndLowPassesWidget, "Low_label");
-    Frequency_label = named<QLabel>(HightAndLowPassesWidget, "Frequency_label");
-    Type_label = named<QLabel>(HightAndLowPassesWidget, "Type_label");
-    Slope_label = named<QLabel>(HightAndLowPassesWidget, "Slope_label");
-    for (QLabel *l : {Hight_label, Low_label, Frequency_label, Type_label, Slope_label})
-        l->setAlignment(Qt::AlignCenter);
-    Hight_label->setFont(pointFont(Hight_label, 15));
-    Low_label->setFont(pointFont(Low_label, 15));
-    gridLayout->addWidget(Hight_label, 0, 0);
-    gridLayout->addWidget(Low_label, 0, 2);
-    gridLayout->addWidget(Frequency_label, 1, 1);
-    gridLayout->addWidget(Type_label, 2, 1);
-    gridLayout->addWidget(Slope_label, 3, 1);
-
-    HPF_Hz_spinBox = named<InputSpinBox>(HightAndLowPassesWidget, "HPF_Hz_spinBox");
-    LPF_Hz_spinBox = named<InputSpinBox>(HightAndLowPassesWidget, "LPF_Hz_spinBox");
-    for (InputSpinBox *s : {HPF_Hz_spinBox, LPF_Hz_spinBox}) {
-        s->setMinimumWidth(80);
-        s->setMaximumHeight(21);
-        s->setRange(20, 20000);
-        s->setFont(pointFont(s, 7));
-    }
-    gridLayout->addWidget(HPF_Hz_spinBox, 1, 0);
-    gridLayout->addWidget(LPF_Hz_spinBox, 1, 2);
-
-    HPF_Type_comboBox = named<QComboBox>(HightAndLowPassesWidget, "HPF_Type_comboBox");
-    LPF_Type_comboBox = named<QComboBox>(HightAndLowPassesWidget, "LPF_Type_comboBox");
-    HPF_Oct_comboBox = named<QComboBox>(HightAndLowPassesWidget, "HPF_Oct_comboBox");
-    LPF_Oct_comboBox = named<QComboBox>(HightAndLowPassesWidget, "LPF_Oct_comboBox");
-    for (QComboBox *c : {HPF_Type_comboBox, LPF_Type_comboBox, HPF_Oct_comboBox, LPF_Oct_comboBox}) {
-        c->setMinimumWidth(80);
-        c->setMaximumHeight(21);
-        c->setFont(pointFont(c, 8));
-    }
-    gridLayout->addWidget(HPF_Type_comboBox, 2, 0);
-    gridLayout->addWidget(LPF_Type_comboBox, 2, 2);
-    gridLayout->addWidget(HPF_Oct_comboBox, 3, 0);
-    gridLayout->addWidget(LPF_Oct_comboBox, 3, 2);
-
-    Titlelabel_2 = named<ResizableImageLabel>(HightAndLowPassesWidget, "Titlelabel_2");
-    Titlelabel_2->setMinimumHeight(23);
-    gridLayout->addWidget(Titlelabel_2, 4, 0, 1, 3);
-
-    Frequency_label->setText(QCoreApplication::translate("MainWindow", "频率"));
-    Low_label->setText(QCoreApplication::translate("MainWindow", "低通"));
-    Hight_label->setText(QCoreApplication::translate("MainWindow", "高通"));
-    Slope_label->setText(QCoreApplication::translate("MainWindow", "斜率"));
-    Type_label->setText(QCoreApplication::translate("MainWindow", "类型"));
-}
-
-void MainWindow::buildCar(QWidget *parent)
-{
-    // Car picture with the per-position delays.
-    CarWidgetBG = named<QWidget>(parent, "CarWidgetBG");
-    verticalLayout_4 = new QVBoxLayout(CarWidgetBG);
-    verticalLayout_4->setObjectName(QStringLiteral("verticalLayout_4"));
-    verticalLayout_4->setSpacing(6);
-
-    CarWidget = named<QWidget>(CarWidgetBG, "CarWidget");
-    CarWidget->setFixedWidth(220);
-    CarWidget->setMinimumHeight(230);
-    for (int n = 1; n <= 22; ++n) {
-        auto *button = new QPushButton(CarWidget);
-        button->setObjectName(QStringLiteral("CH%1_Delay_Button").arg(n));
-        button->setFixedSize(20, 20);
-        button->move(kCarPositions[n - 1].button);
-        delayButtons.append(button);
-
-        auto *spinBox = new delay_DoubleSpinBox_control(CarWidget);
-        spinBox->setObjectName(QStringLiteral("CH%1_Delay_SpinBox").arg(n));
-        spinBox->setMaximumSize(40, 20);
-        spinBox->setGeometry(QRect(kCarPositions[n - 1].spinBox, QSize(40, 20)));
-        spinBox->setAlignment(Qt::AlignCenter);
-        delaySpinBoxes.append(spinBox);
-    }
-    EqLinkButton_2 = named<QPushButton>(CarWidget, "EqLinkButton_2");
-    EqLinkButton_2->setFixedSize(43, 23);
-    EqLinkButton_2->move(174, 2);
-    verticalLayout_4->addWidget(CarWidget);
-
-    horizontalLayout_12 = new QHBoxLayout();
-    horizontalLayout_12->setObjectName(QStringLiteral("horizontalLayout_12"));
-    horizontalLayout_12->setSpacing(0);
-    CM_radioButton = named<QRadioButton>(CarWidgetBG, "CM_radioButton");
-    MM_radioButton = named<QRadioButton>(CarWidgetBG, "MM_radioButton");
-    Inch_radioButton = named<QRadioButton>(CarWidgetBG, "Inch_radioButton");
-    for (QRadioButton *r : {CM_radioButton, MM_radioButton, Inch_radioButton}) {
-        r->setFixedHeight(20);
-        horizontalLayout_12->addWidget(r);
-    }
-    verticalLayout_4->addLayout(horizontalLayout_12);
-
-    EqLinkButton_2->setText(QCoreApplication::translate("MainWindow", "延时组"));
-    CM_radioButton->setText(QCoreApplication::translate("MainWindow", "厘米"));
-    MM_radioButton->setText(QCoreApplication::translate("MainWindow", "毫秒"));
-    Inch_radioButton->setText(QCoreApplication::translate("MainWindow", "英寸"));
 }
 
 void MainWindow::index(QMainWindow *window)

@@ -14,6 +14,7 @@
 #include "eqModeControls.h"
 #include "globaltables.h"
 #include "modalbox.h"
+#include "outputEqChannels.h"
 #include "responseChart.h"
 #include "responsePlot.h"
 #include "speakerTypes.h"
@@ -29,25 +30,24 @@ void m_widget::slot_OutputData1SetValue(uint8_t channelId, const output *data, b
 }
 
 
-void m_widget::InitializationControl()
+void m_widget::InitializationTitleBar()
 {
     m_titleBar = new TitleBar(m_editor, m_iconFont, m_textFont, m_titleFont, m_language, ui.mainWidget);
     for (QAction *action : qAsConst(m_titleBar->m_languageActions))
         connect(action, &QAction::triggered, this, &m_widget::slot_LanguagesSelect);
+}
 
-    ui.LPF_Hz_spinBox->setFont(m_titleFont);
-    ui.HPF_Hz_spinBox->setFont(m_titleFont);
-    m_crossoverEditor = new CrossoverEditor(&ui, m_editor, m_eqChannels->curves(), m_linkPairList, m_textFont, this);
+void m_widget::InitializationControl()
+{
+    m_crossoverEditor = new CrossoverEditor(m_editor, m_eqChannels.get(), m_textFont, m_titleFont, ui.centerwidget);
     connectCrossoverPlot();
-
-    ui.EqLinkButton_2->setProperty("type", "default");
 
     // The areas subscribed first, so the curve holds the change by now.
     connect(m_editor, &DeviceEditor::outputReplaced, m_plot, &ResponsePlot::showChangedLine);
     connect(m_editor, &DeviceEditor::crossoverChanged, m_plot, &ResponsePlot::showChangedLine);
     connect(m_editor, &DeviceEditor::eqChanged, m_plot, &ResponsePlot::showChangedLine);
 
-    m_strip = new ChannelStrip(ui.ChannelWidget, m_editor, m_iconFont, m_textFont, m_linkPairList, this);
+    m_strip = new ChannelStrip(ui.ChannelWidget, m_editor, m_iconFont, m_textFont, m_jointTuning, this);
     m_speakerTypes->attachTypeButtons(m_strip->m_typeButtons);
     connect(m_strip, &ChannelStrip::channelSelected, this, &m_widget::RefreshChannelView);
 }
@@ -78,6 +78,9 @@ void m_widget::DetachEditHandlers()
     delete m_chart;
     m_chart = nullptr;
     m_plot = nullptr;
+    // Last: it reads the speaker types, and the areas above read its pairs.
+    delete m_jointTuning;
+    m_jointTuning = nullptr;
 }
 
 void m_widget::RefreshChannelView()

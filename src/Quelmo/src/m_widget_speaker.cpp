@@ -15,8 +15,8 @@
 
 void m_widget::InitializationSpeakerMenu()
 {
-    m_carPicture = new CarPicture(&ui, m_editor, m_titleFont, this);
-    m_speakerTypes = new SpeakerTypes(this, m_editor, m_channelTypeMap, m_carPicture);
+    m_carPicture = new CarPicture(m_editor, m_titleFont, ui.centerwidget);
+    m_speakerTypes = new SpeakerTypes(m_editor, m_carPicture, this);
     const auto selectChannel = [this](int channel) {
         if (channel >= 0 && channel < m_channelButtons().size())
             m_channelButtons()[channel]->setChecked(true);
@@ -57,6 +57,7 @@ void m_widget::slot_clearChannelType()
 
 void m_widget::connectCrossoverPlot()
 {
+    m_plot->setCrossoverBoxes(m_crossoverEditor->highPassBox(), m_crossoverEditor->lowPassBox());
     connect(m_crossoverEditor, &CrossoverEditor::sig_redrawCurrentCurve, m_plot, &ResponsePlot::RedrawCurrentCurve);
     connect(m_crossoverEditor, &CrossoverEditor::sig_partnerCurveChanged, m_plot, &ResponsePlot::RefreshGraph);
 }

@@ -4,6 +4,7 @@
 #include "channelStrip.h"
 #include "eqBandPanel.h"
 #include "framelesswindow.h"
+#include "jointTuning.h"
 #include "outputEqChannels.h"
 #include "responseChart.h"
 #include "speakerTypes.h"
@@ -108,7 +109,7 @@ public:
     double m_startDpi = 0.0;
     QMenu *m_soundEffectMenu() const { return m_titleBar->m_soundEffectMenu; }
     QMenu *m_settingsMenu() const { return m_titleBar->m_settingsMenu; }
-    QMap<int, int> &m_channelTypes() { return m_channelTypeMap; }
+    QMap<int, int> &m_channelTypes() { return m_speakerTypes->channelTypes(); }
     MessageModel *m_model = nullptr;
     // The typed edits of the device; areas and dialogs change it through this.
     DeviceEditor *m_editor = nullptr;
@@ -143,7 +144,7 @@ public:
     // band panel keeps the position keyboard moves start from.
     QWidget *m_eqSpinGrid(int row, int band) const { return m_eqPanel->spinBox(row, band); }
     Link_dialog *m_linkDialog = nullptr;
-    QList<QPair<int, int>> &m_linkPairs() { return m_linkPairList; }
+    QList<QPair<int, int>> &m_linkPairs() { return m_jointTuning->pairs(); }
     QMenu *m_speakerMenu() const { return m_speakerTypes->menu(); }
     // Entry t - 1 is the speaker-type action of type t.
     const QList<QAction *> &m_typeActions() const { return m_speakerTypes->typeActions(); }
@@ -172,8 +173,6 @@ private:
     bool refusedWhileLocked();
 
     DeviceNotifier *m_deviceNotifier = nullptr;
-    QMap<int, int> m_channelTypeMap;
-    QList<QPair<int, int>> m_linkPairList;
     bool m_tellingAccessDenied = false;
     std::unique_ptr<OutputEqChannels> m_eqChannels;
 
@@ -191,8 +190,10 @@ public:
     remixing_dialog *remixingDialog();
 
 private:
-    // Joint tuning with its kept link dialog, and the openers of the mixer,
-    // all-pass, input EQ and delay group dialogs.
+    // Joint tuning with its kept link dialog, built before the areas that
+    // follow its pairs.
+    void createJointTuning();
+    // The openers of the mixer, all-pass, input EQ and delay group dialogs.
     void createChannelDialogs();
     void openAllPassDialog(int channel);
     void openInputEqDialog();
@@ -255,6 +256,7 @@ private:
     // (a focused spin box emits editingFinished when the window hides);
     // the destructor cuts them off from the handlers first.
     void DetachEditHandlers();
+    void InitializationTitleBar();
     void InitializationSpeakerMenu();
     void InitializationControl();
     void connectCrossoverPlot();

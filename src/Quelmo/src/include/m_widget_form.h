@@ -19,7 +19,6 @@ class QWidget;
 class CustomComboBox;
 class InputSpinBox;
 class ResizableImageLabel;
-class delay_DoubleSpinBox_control;
 class m_PushButton;
 class main_channel_volume_DoubleSpinBox_control;
 
@@ -35,8 +34,6 @@ public:
     // The frame: the central, main and body widgets, the strip's and the
     // EQ bands' hosts and the layouts the areas go into.
     void setupUi(QMainWindow *window);
-    void buildCrossover(QWidget *parent);
-    void buildCar(QWidget *parent);
     // The areas into the frame, in the form's order, which Tab follows too.
     void placeAreas(QWidget *titleBar, QWidget *crossover, QWidget *car, QWidget *eqModes, QWidget *chart);
     // Every pointer below, found under the window by its object name.
@@ -93,9 +90,6 @@ public:
     QWidget *CarWidgetBG;
     QVBoxLayout *verticalLayout_4;
     QWidget *CarWidget;
-    // Car positions 1..22 in position order (index 0 is position 1).
-    QList<QPushButton *> delayButtons;
-    QList<delay_DoubleSpinBox_control *> delaySpinBoxes;
     QPushButton *EqLinkButton_2;
     QHBoxLayout *horizontalLayout_12;
     QRadioButton *CM_radioButton;

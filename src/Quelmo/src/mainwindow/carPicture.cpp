@@ -2,14 +2,36 @@
 
 #include "appLog.h"
 #include "delay_DoubleSpinBox_control.h"
-#include "m_widget_form.h"
 #include "deviceEditor.h"
+#include "formParts.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace {
+
+struct CarPosition {
+    QPoint button;
+    QPoint spinBox;
+};
+
+// Top-left corners inside CarWidget of the delay button and delay box of
+// positions 1..22: left side odd, right side even, front 13..15, rear
+// 16..18, middle 21 and 22.
+const CarPosition kCarPositions[CarPicture::PositionCount] = {
+    {{42, 40}, {2, 40}},    {{158, 40}, {178, 40}},  {{42, 64}, {2, 64}},
+    {{158, 64}, {178, 64}}, {{42, 88}, {2, 88}},     {{158, 88}, {178, 88}},
+    {{42, 112}, {2, 112}},  {{158, 112}, {178, 112}}, {{42, 136}, {2, 136}},
+    {{158, 136}, {178, 136}}, {{42, 160}, {2, 160}}, {{158, 160}, {178, 160}},
+    {{60, 21}, {50, 1}},    {{140, 21}, {130, 1}},   {{100, 21}, {90, 1}},
+    {{60, 184}, {50, 204}}, {{100, 184}, {90, 204}}, {{140, 184}, {130, 204}},
+    {{42, 184}, {2, 184}},  {{158, 184}, {178, 184}}, {{70, 102}, {62, 122}},
+    {{126, 102}, {116, 122}},
+};
 
 int shownDelay(int code)
 {
@@ -23,9 +45,10 @@ bool hasChannel(const QObject *widget)
 
 }
 
-CarPicture::CarPicture(Ui::MainWindow *ui, DeviceEditor *editor, const QFont &boxFont, QObject *parent)
-    : QObject(parent), m_buttons(ui->delayButtons), m_boxes(ui->delaySpinBoxes), m_editor(editor)
+CarPicture::CarPicture(DeviceEditor *editor, const QFont &boxFont, QWidget *parent)
+    : QObject(parent), m_editor(editor)
 {
+    build(parent);
     int n = 0;
     for (QPushButton *button : qAsConst(m_buttons)) {
         button->setCheckable(true);
@@ -50,20 +73,70 @@ CarPicture::CarPicture(Ui::MainWindow *ui, DeviceEditor *editor, const QFont &bo
         connect(box, &delay_DoubleSpinBox_control::sig_Clicked, this, &CarPicture::onBoxClicked);
         connect(box, &delay_DoubleSpinBox_control::editingFinished, this, &CarPicture::onDelayEdited);
     }
-    buildUnitButtons(ui);
     connect(m_editor, &DeviceEditor::outputUnknown, this, &CarPicture::showUnknown);
 }
 
-void CarPicture::buildUnitButtons(Ui::MainWindow *ui)
+void CarPicture::build(QWidget *parent)
+{
+    using FormParts::named;
+
+    m_widget = named<QWidget>(parent, "CarWidgetBG");
+    auto *column = new QVBoxLayout(m_widget);
+    column->setObjectName(QStringLiteral("verticalLayout_4"));
+    column->setSpacing(6);
+
+    auto *car = named<QWidget>(m_widget, "CarWidget");
+    car->setFixedWidth(220);
+    car->setMinimumHeight(230);
+    for (int n = 1; n <= PositionCount; ++n) {
+        auto *button = new QPushButton(car);
+        button->setObjectName(QStringLiteral("CH%1_Delay_Button").arg(n));
+        button->setFixedSize(20, 20);
+        button->move(kCarPositions[n - 1].button);
+        m_buttons.append(button);
+
+        auto *spinBox = new delay_DoubleSpinBox_control(car);
+        spinBox->setObjectName(QStringLiteral("CH%1_Delay_SpinBox").arg(n));
+        spinBox->setMaximumSize(40, 20);
+        spinBox->setGeometry(QRect(kCarPositions[n - 1].spinBox, QSize(40, 20)));
+        spinBox->setAlignment(Qt::AlignCenter);
+        m_boxes.append(spinBox);
+    }
+    m_delayGroupButton = named<QPushButton>(car, "EqLinkButton_2");
+    m_delayGroupButton->setFixedSize(43, 23);
+    m_delayGroupButton->move(174, 2);
+    column->addWidget(car);
+
+    auto *unitRow = new QHBoxLayout();
+    unitRow->setObjectName(QStringLiteral("horizontalLayout_12"));
+    unitRow->setSpacing(0);
+    auto *cm = named<QRadioButton>(m_widget, "CM_radioButton");
+    auto *ms = named<QRadioButton>(m_widget, "MM_radioButton");
+    auto *inch = named<QRadioButton>(m_widget, "Inch_radioButton");
+    for (QRadioButton *r : {cm, ms, inch}) {
+        r->setFixedHeight(20);
+        unitRow->addWidget(r);
+    }
+    column->addLayout(unitRow);
+
+    m_delayGroupButton->setText(QCoreApplication::translate("MainWindow", "延时组"));
+    cm->setText(QCoreApplication::translate("MainWindow", "厘米"));
+    ms->setText(QCoreApplication::translate("MainWindow", "毫秒"));
+    inch->setText(QCoreApplication::translate("MainWindow", "英寸"));
+    m_delayGroupButton->setProperty("type", "default");
+    buildUnitButtons({cm, ms, inch});
+}
+
+// units: centimetres, milliseconds and inches, in the order of DelayUnit.
+void CarPicture::buildUnitButtons(const QList<QRadioButton *> &units)
 {
     auto *group = new QButtonGroup(this);
-    const QList<QRadioButton *> units = {ui->CM_radioButton, ui->MM_radioButton, ui->Inch_radioButton};
     for (QRadioButton *button : units)
         group->addButton(button);
-    ui->CM_radioButton->setText(tr("厘米"));
-    ui->MM_radioButton->setText(tr("毫秒"));
-    ui->Inch_radioButton->setText(tr("英寸"));
-    ui->MM_radioButton->setChecked(true);
+    units[0]->setText(tr("厘米"));
+    units[1]->setText(tr("毫秒"));
+    units[2]->setText(tr("英寸"));
+    units[1]->setChecked(true);
     for (int unit = 0; unit < units.size(); ++unit) {
         connect(units[unit], &QRadioButton::clicked, this, [this, unit](bool checked) {
             if (checked)

@@ -7,18 +7,17 @@
 
 class QFont;
 class QPushButton;
+class QRadioButton;
+class QWidget;
 class DeviceEditor;
 class delay_DoubleSpinBox_control;
 struct output;
 
-namespace Ui {
-class MainWindow;
-}
-
-// The car picture: a button and a delay box at each of the 22 positions.
-// A position is shown while a channel's speaker type occupies it; it then
-// carries "chId", the one channel it belongs to, and its box shows and
-// edits that channel's delay in the unit the radio buttons below the car
+// The car picture ("CarWidgetBG", which it builds): a button and a delay box
+// at each of the 22 positions, the delay group button and the unit radio
+// buttons. A position is shown while a channel's speaker type occupies it;
+// it then carries "chId", the one channel it belongs to, and its box shows
+// and edits that channel's delay in the unit the radio buttons below the car
 // choose. Hidden positions keep their last "chId".
 class CarPicture : public QObject
 {
@@ -27,7 +26,12 @@ class CarPicture : public QObject
 public:
     static constexpr int PositionCount = 22;
 
-    CarPicture(Ui::MainWindow *ui, DeviceEditor *editor, const QFont &boxFont, QObject *parent);
+    CarPicture(DeviceEditor *editor, const QFont &boxFont, QWidget *parent);
+
+    // The section's root, for the window's layout.
+    QWidget *widget() const { return m_widget; }
+    // Opens the delay group dialog.
+    QPushButton *delayGroupButton() const { return m_delayGroupButton; }
 
     // Entry p is position p + 1.
     const QList<QPushButton *> &buttons() const { return m_buttons; }
@@ -66,7 +70,8 @@ signals:
     void sig_channelChosen(int channel);
 
 private:
-    void buildUnitButtons(Ui::MainWindow *ui);
+    void build(QWidget *parent);
+    void buildUnitButtons(const QList<QRadioButton *> &units);
     void onButtonToggled(bool checked);
     void onBoxClicked();
     void onDelayEdited(double value);
@@ -75,7 +80,9 @@ private:
     // The boxes of a channel whose record is unknown show nothing.
     void showUnknown(int channel);
 
+    DeviceEditor *m_editor;
+    QWidget *m_widget = nullptr;
+    QPushButton *m_delayGroupButton = nullptr;
     QList<QPushButton *> m_buttons;
     QList<delay_DoubleSpinBox_control *> m_boxes;
-    DeviceEditor *m_editor;
 };

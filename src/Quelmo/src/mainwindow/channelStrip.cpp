@@ -4,7 +4,7 @@
 #include "ChTypeButton.h"
 #include "channel_volume_DoubleSpinBox_control.h"
 #include "globaltables.h"
-#include "linkPartners.h"
+#include "jointTuning.h"
 #include "lookHelpers.h"
 #include "deviceEditor.h"
 
@@ -35,8 +35,8 @@ QString polarityText(bool inverted)
 }
 
 ChannelStrip::ChannelStrip(QWidget *channelWidget, DeviceEditor *editor, const QFont &iconFont,
-                           const QFont &textFont, const QList<QPair<int, int>> &linkPairs, QWidget *window)
-    : QObject(window), m_editor(editor), m_linkPairs(linkPairs)
+                           const QFont &textFont, const JointTuning *jointTuning, QObject *parent)
+    : QObject(parent), m_editor(editor), m_jointTuning(jointTuning)
 {
     buildColumns(channelWidget, iconFont, textFont);
     for (int c = 0; c < Records::OutputChannels; ++c) {
@@ -47,7 +47,7 @@ ChannelStrip::ChannelStrip(QWidget *channelWidget, DeviceEditor *editor, const Q
     }
     connect(m_editor, &DeviceEditor::outputReplaced, this, &ChannelStrip::showLevels);
     connect(m_editor, &DeviceEditor::outputUnknown, this, [this](int channel) { showUnknown(channel, true); });
-    createMuteKeys(window);
+    createMuteKeys(channelWidget->window());
 }
 
 const output *ChannelStrip::outputRecord(int channel) const
@@ -238,7 +238,7 @@ void ChannelStrip::showSelection(int current)
     if (current < 0 || current >= m_channelButtons.size())
         return;
     Look::setType(m_channelButtons[current], "focus");
-    for (int partner : distinctPartners(m_linkPairs, current)) {
+    for (int partner : m_jointTuning->partners(current)) {
         if (partner < m_channelButtons.size())
             Look::setType(m_channelButtons[partner], "Link");
     }
@@ -268,7 +268,7 @@ void ChannelStrip::onVolumeEdited(double value)
         const QSignalBlocker blocker(m_volSliders[c]);
         m_volSliders[c]->setValue(v);
     }
-    for (int p : distinctPartners(m_linkPairs, c)) {
+    for (int p : m_jointTuning->partners(c)) {
         const output *partner = outputRecord(p);
         if (!partner || m_editor->isOutputUnknown(p))
             continue;

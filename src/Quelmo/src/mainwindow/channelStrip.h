@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPair>
 #include <QSet>
 #include <QVector>
 
@@ -14,6 +13,7 @@ class QAction;
 class QFont;
 class QWidget;
 class DeviceEditor;
+class JointTuning;
 struct output;
 
 // The channel strip: ten columns of select button, volume slider and box,
@@ -25,9 +25,10 @@ class ChannelStrip : public QObject, public ChannelColumns
     Q_OBJECT
 
 public:
-    // linkPairs: the window's linked channel pairs, read on every volume edit.
+    // Builds the columns in channelWidget; the mute keys are its window's.
+    // jointTuning gives the partners a volume edit moves.
     ChannelStrip(QWidget *channelWidget, DeviceEditor *editor, const QFont &iconFont, const QFont &textFont,
-                 const QList<QPair<int, int>> &linkPairs, QWidget *window);
+                 const JointTuning *jointTuning, QObject *parent);
 
     // Select buttons look "focus" for the current channel, "Link" for its
     // partners and "channel" otherwise.
@@ -66,7 +67,7 @@ private:
     void showUnknown(int channel, bool unknown);
 
     DeviceEditor *m_editor;
-    const QList<QPair<int, int>> &m_linkPairs;
+    const JointTuning *m_jointTuning;
     // Each channel's mute as the first solo found it, with the user's own
     // mute changes during the solo; the last solo's end restores it.
     QVector<bool> m_mutedBeforeSolo;

@@ -1,14 +1,18 @@
 #include "crossoverEditor.h"
 
 #include "InputSpinBox.h"
+#include "ResizableImageLabel.h"
 #include "curveRecords.h"
 #include "curveeq.h"
+#include "eqChannels.h"
+#include "formParts.h"
 #include "globaltables.h"
-#include "linkPartners.h"
-#include "m_widget_form.h"
+#include "lookHelpers.h"
 #include "deviceEditor.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
 #include <QLabel>
 
 #include <algorithm>
@@ -29,35 +33,6 @@ int frequencyStep(int frequency)
     return frequency / 25 < 2 ? 1 : frequency / 25;
 }
 
-// What each combo edits: the curve's field, the record's field and the
-// plot point of its filter.
-struct ComboField {
-    QComboBox *combo;
-    int CurveEq::*curveField;
-    uint8_t output::*recordField;
-    int point;
-};
-
-QList<ComboField> comboFields(Ui::MainWindow *ui)
-{
-    return {
-        {ui->HPF_Type_comboBox, &CurveEq::m_hpType, &output::hFilter, CrossoverEditor::HighPassPoint},
-        {ui->HPF_Oct_comboBox, &CurveEq::m_hpSlope, &output::hLevel, CrossoverEditor::HighPassPoint},
-        {ui->LPF_Type_comboBox, &CurveEq::m_lpType, &output::lFilter, CrossoverEditor::LowPassPoint},
-        {ui->LPF_Oct_comboBox, &CurveEq::m_lpSlope, &output::lLevel, CrossoverEditor::LowPassPoint},
-    };
-}
-
-void setComboField(DeviceEditor *editor, const ComboField &field, int channel, int index)
-{
-    const bool high = field.point == CrossoverEditor::HighPassPoint;
-    const DeviceEditor::Filter which = high ? DeviceEditor::Filter::HighPass : DeviceEditor::Filter::LowPass;
-    if (field.recordField == &output::hFilter || field.recordField == &output::lFilter)
-        editor->setCrossoverType(channel, which, index);
-    else
-        editor->setCrossoverSlope(channel, which, index);
-}
-
 void loadCrossover(CurveEq *curve, const output &record)
 {
     if (!curve)
@@ -68,22 +43,34 @@ void loadCrossover(CurveEq *curve, const output &record)
 
 }
 
-CrossoverEditor::CrossoverEditor(Ui::MainWindow *ui, DeviceEditor *editor, const QList<CurveEq *> &curves,
-                                 const QList<QPair<int, int>> &linkPairs, const QFont &textFont, QObject *parent)
-    : QObject(parent), m_ui(ui), m_editor(editor), m_curves(curves), m_linkPairs(linkPairs)
+// What each combo edits: the curve's field, the record's field and the
+// plot point of its filter.
+struct CrossoverEditor::ComboField {
+    QComboBox *combo;
+    int CurveEq::*curveField;
+    uint8_t output::*recordField;
+    int point;
+};
+
+CrossoverEditor::CrossoverEditor(DeviceEditor *editor, EqChannels *channels, const QFont &textFont,
+                                 const QFont &titleFont, QWidget *parent)
+    : QObject(parent), m_editor(editor), m_channels(channels)
 {
+    build(parent);
+    m_lowPassBox->setFont(titleFont);
+    m_highPassBox->setFont(titleFont);
     // Filled before any handler is connected, so filling writes nothing.
     fill(textFont);
 
-    InputSpinBox *high = m_ui->HPF_Hz_spinBox;
-    InputSpinBox *low = m_ui->LPF_Hz_spinBox;
+    InputSpinBox *high = m_highPassBox;
+    InputSpinBox *low = m_lowPassBox;
     high->setRange(MinFrequency, MaxFrequency);
     low->setRange(MinFrequency, MaxFrequency);
     connect(high, QOverload<int>::of(&QSpinBox::valueChanged), this, &CrossoverEditor::applyCoupling);
     connect(low, QOverload<int>::of(&QSpinBox::valueChanged), this, &CrossoverEditor::applyCoupling);
     connect(high, &InputSpinBox::editingFinished, this, [this](int value) { onFrequencyEdited(HighPass, value); });
     connect(low, &InputSpinBox::editingFinished, this, [this](int value) { onFrequencyEdited(LowPass, value); });
-    for (const ComboField &field : comboFields(m_ui)) {
+    for (const ComboField &field : comboFields()) {
         QComboBox *combo = field.combo;
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 [this, combo](int index) { onIndexChosen(combo, index); });
@@ -97,23 +84,109 @@ CrossoverEditor::CrossoverEditor(Ui::MainWindow *ui, DeviceEditor *editor, const
     });
 }
 
+void CrossoverEditor::build(QWidget *parent)
+{
+    using FormParts::named;
+    using FormParts::pointFont;
+
+    m_widget = named<QWidget>(parent, "HightAndLowPassesWidget");
+    m_widget->setFixedWidth(220);
+    auto *grid = new QGridLayout(m_widget);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(6);
+    grid->setContentsMargins(10, 0, 10, 2);
+
+    m_highLabel = named<QLabel>(m_widget, "Hight_label");
+    m_lowLabel = named<QLabel>(m_widget, "Low_label");
+    m_frequencyLabel = named<QLabel>(m_widget, "Frequency_label");
+    m_typeLabel = named<QLabel>(m_widget, "Type_label");
+    m_slopeLabel = named<QLabel>(m_widget, "Slope_label");
+    for (QLabel *l : {m_highLabel, m_lowLabel, m_frequencyLabel, m_typeLabel, m_slopeLabel})
+        l->setAlignment(Qt::AlignCenter);
+    m_highLabel->setFont(pointFont(m_highLabel, 15));
+    m_lowLabel->setFont(pointFont(m_lowLabel, 15));
+    grid->addWidget(m_highLabel, 0, 0);
+    grid->addWidget(m_lowLabel, 0, 2);
+    grid->addWidget(m_frequencyLabel, 1, 1);
+    grid->addWidget(m_typeLabel, 2, 1);
+    grid->addWidget(m_slopeLabel, 3, 1);
+
+    m_highPassBox = named<InputSpinBox>(m_widget, "HPF_Hz_spinBox");
+    m_lowPassBox = named<InputSpinBox>(m_widget, "LPF_Hz_spinBox");
+    for (InputSpinBox *s : {m_highPassBox, m_lowPassBox}) {
+        s->setMinimumWidth(80);
+        s->setMaximumHeight(21);
+        s->setRange(20, 20000);
+        s->setFont(pointFont(s, 7));
+    }
+    grid->addWidget(m_highPassBox, 1, 0);
+    grid->addWidget(m_lowPassBox, 1, 2);
+
+    m_highTypeCombo = named<QComboBox>(m_widget, "HPF_Type_comboBox");
+    m_lowTypeCombo = named<QComboBox>(m_widget, "LPF_Type_comboBox");
+    m_highSlopeCombo = named<QComboBox>(m_widget, "HPF_Oct_comboBox");
+    m_lowSlopeCombo = named<QComboBox>(m_widget, "LPF_Oct_comboBox");
+    for (QComboBox *c : {m_highTypeCombo, m_lowTypeCombo, m_highSlopeCombo, m_lowSlopeCombo}) {
+        c->setMinimumWidth(80);
+        c->setMaximumHeight(21);
+        c->setFont(pointFont(c, 8));
+    }
+    grid->addWidget(m_highTypeCombo, 2, 0);
+    grid->addWidget(m_lowTypeCombo, 2, 2);
+    grid->addWidget(m_highSlopeCombo, 3, 0);
+    grid->addWidget(m_lowSlopeCombo, 3, 2);
+
+    auto *title = named<ResizableImageLabel>(m_widget, "Titlelabel_2");
+    title->setMinimumHeight(23);
+    grid->addWidget(title, 4, 0, 1, 3);
+    // The device's model number under the filters.
+    title->setPixmap(QPixmap::fromImage(Look::picture(QStringLiteral(":/Picture/modelNumber.png"))));
+
+    m_frequencyLabel->setText(QCoreApplication::translate("MainWindow", "频率"));
+    m_lowLabel->setText(QCoreApplication::translate("MainWindow", "低通"));
+    m_highLabel->setText(QCoreApplication::translate("MainWindow", "高通"));
+    m_slopeLabel->setText(QCoreApplication::translate("MainWindow", "斜率"));
+    m_typeLabel->setText(QCoreApplication::translate("MainWindow", "类型"));
+}
+
+QList<CrossoverEditor::ComboField> CrossoverEditor::comboFields() const
+{
+    return {
+        {m_highTypeCombo, &CurveEq::m_hpType, &output::hFilter, HighPassPoint},
+        {m_highSlopeCombo, &CurveEq::m_hpSlope, &output::hLevel, HighPassPoint},
+        {m_lowTypeCombo, &CurveEq::m_lpType, &output::lFilter, LowPassPoint},
+        {m_lowSlopeCombo, &CurveEq::m_lpSlope, &output::lLevel, LowPassPoint},
+    };
+}
+
+void CrossoverEditor::setComboField(const ComboField &field, int channel, int index)
+{
+    const bool high = field.point == HighPassPoint;
+    const DeviceEditor::Filter which = high ? DeviceEditor::Filter::HighPass : DeviceEditor::Filter::LowPass;
+    if (field.recordField == &output::hFilter || field.recordField == &output::lFilter)
+        m_editor->setCrossoverType(channel, which, index);
+    else
+        m_editor->setCrossoverSlope(channel, which, index);
+}
+
 void CrossoverEditor::fill(const QFont &textFont)
 {
-    for (QComboBox *combo : {m_ui->HPF_Type_comboBox, m_ui->LPF_Type_comboBox}) {
+    for (QComboBox *combo : {m_highTypeCombo, m_lowTypeCombo}) {
         combo->setFont(textFont);
         for (const QString &name : g_filterTypeNames)
             combo->addItem(QObject::tr(name.toUtf8().constData()));
     }
-    for (QComboBox *combo : {m_ui->HPF_Oct_comboBox, m_ui->LPF_Oct_comboBox}) {
+    for (QComboBox *combo : {m_highSlopeCombo, m_lowSlopeCombo}) {
         combo->setFont(textFont);
         for (const QString &name : g_slopeNames)
             combo->addItem(QObject::tr(name.toUtf8().constData()));
     }
-    m_ui->Hight_label->setText(tr("高通"));
-    m_ui->Low_label->setText(tr("低通"));
-    m_ui->Frequency_label->setText(tr("频率"));
-    m_ui->Type_label->setText(tr("类型"));
-    m_ui->Slope_label->setText(tr("斜率"));
+    m_highLabel->setText(tr("高通"));
+    m_lowLabel->setText(tr("低通"));
+    m_frequencyLabel->setText(tr("频率"));
+    m_typeLabel->setText(tr("类型"));
+    m_slopeLabel->setText(tr("斜率"));
 }
 
 const output *CrossoverEditor::outputRecord(int channel) const
@@ -123,13 +196,13 @@ const output *CrossoverEditor::outputRecord(int channel) const
 
 CurveEq *CrossoverEditor::curve(int channel) const
 {
-    return channel >= 0 && channel < m_curves.size() ? m_curves[channel] : nullptr;
+    return m_channels->curve(channel);
 }
 
 void CrossoverEditor::openLimits()
 {
-    m_ui->LPF_Hz_spinBox->setRange(MinFrequency, MaxFrequency);
-    m_ui->HPF_Hz_spinBox->setRange(MinFrequency, MaxFrequency);
+    m_lowPassBox->setRange(MinFrequency, MaxFrequency);
+    m_highPassBox->setRange(MinFrequency, MaxFrequency);
 }
 
 void CrossoverEditor::applyCoupling()
@@ -137,16 +210,16 @@ void CrossoverEditor::applyCoupling()
     // The high-pass frequency stays at or below the low-pass one. A record
     // that holds them the other way round (from the device or a file) is
     // shown as it stands: the limits then never cut a shown value.
-    const int high = m_ui->HPF_Hz_spinBox->value();
-    const int low = m_ui->LPF_Hz_spinBox->value();
-    m_ui->LPF_Hz_spinBox->setMinimum(std::min(high, low));
-    m_ui->HPF_Hz_spinBox->setMaximum(std::max(high, low));
+    const int high = m_highPassBox->value();
+    const int low = m_lowPassBox->value();
+    m_lowPassBox->setMinimum(std::min(high, low));
+    m_highPassBox->setMaximum(std::max(high, low));
 }
 
 void CrossoverEditor::showRecord(const output &record)
 {
-    InputSpinBox *high = m_ui->HPF_Hz_spinBox;
-    InputSpinBox *low = m_ui->LPF_Hz_spinBox;
+    InputSpinBox *high = m_highPassBox;
+    InputSpinBox *low = m_lowPassBox;
     {
         const QSignalBlocker highBlocker(high);
         const QSignalBlocker lowBlocker(low);
@@ -159,7 +232,7 @@ void CrossoverEditor::showRecord(const output &record)
         applyCoupling();
     }
     // Codes beyond the lists show no selection; nothing reads past them.
-    for (const ComboField &field : comboFields(m_ui)) {
+    for (const ComboField &field : comboFields()) {
         const int index = record.*field.recordField;
         const QSignalBlocker blocker(field.combo);
         field.combo->setCurrentIndex(index < field.combo->count() ? index : -1);
@@ -180,12 +253,17 @@ void CrossoverEditor::showChannel(int channel)
     showRecord(*record);
 }
 
+// The output channels, subscribed first, have loaded the record into its
+// curve: only the selected channel's boxes are left to show it.
 void CrossoverEditor::showReceived(int channel)
 {
-    if (const output *record = outputRecord(channel))
-        loadCrossover(curve(channel), *record);
-    if (channel == g_currentChannel)
-        showChannel(channel);
+    const output *record = outputRecord(channel);
+    if (channel != g_currentChannel || !record)
+        return;
+    const bool unknown = m_editor->isOutputUnknown(channel);
+    showUnknown(unknown);
+    if (!unknown)
+        showRecord(*record);
 }
 
 // Announced by a speaker type's preset (currentIndex as the model gives it:
@@ -205,9 +283,9 @@ void CrossoverEditor::showPreset(int channel, int currentIndex)
 
 void CrossoverEditor::showUnknown(bool unknown)
 {
-    m_ui->HPF_Hz_spinBox->showUnknown(unknown);
-    m_ui->LPF_Hz_spinBox->showUnknown(unknown);
-    for (const ComboField &field : comboFields(m_ui)) {
+    m_highPassBox->showUnknown(unknown);
+    m_lowPassBox->showUnknown(unknown);
+    for (const ComboField &field : comboFields()) {
         field.combo->setEnabled(!unknown);
         if (unknown) {
             const QSignalBlocker blocker(field.combo);
@@ -219,7 +297,7 @@ void CrossoverEditor::showUnknown(bool unknown)
 void CrossoverEditor::onFrequencyEdited(Filter filter, int value)
 {
     const int c = g_currentChannel;
-    InputSpinBox *box = filter == HighPass ? m_ui->HPF_Hz_spinBox : m_ui->LPF_Hz_spinBox;
+    InputSpinBox *box = filter == HighPass ? m_highPassBox : m_lowPassBox;
     int CurveEq::*curveField = filter == HighPass ? &CurveEq::m_hpFreq : &CurveEq::m_lpFreq;
     uint16_t output::*recordField = filter == HighPass ? &output::hFreq : &output::lFreq;
 
@@ -241,7 +319,7 @@ void CrossoverEditor::onFrequencyEdited(Filter filter, int value)
     const DeviceEditor::Filter which = filter == HighPass ? DeviceEditor::Filter::HighPass : DeviceEditor::Filter::LowPass;
     const int d = std::abs(f - prev);
     const bool rising = prev < f;
-    for (int p : distinctPartners(m_linkPairs, c)) {
+    for (int p : m_channels->partners(c)) {
         const output *partner = outputRecord(p);
         if (!partner || m_editor->isOutputUnknown(p))
             continue;
@@ -265,7 +343,7 @@ void CrossoverEditor::onIndexChosen(QComboBox *combo, int index)
 {
     if (index < 0)
         return;
-    for (const ComboField &field : comboFields(m_ui)) {
+    for (const ComboField &field : comboFields()) {
         if (field.combo != combo)
             continue;
         const int c = g_currentChannel;
@@ -277,7 +355,7 @@ void CrossoverEditor::onIndexChosen(QComboBox *combo, int index)
         const output *record = outputRecord(c);
         if (!record || record->*field.recordField == index)
             return;
-        for (int p : distinctPartners(m_linkPairs, c)) {
+        for (int p : m_channels->partners(c)) {
             const output *partner = outputRecord(p);
             if (!partner || m_editor->isOutputUnknown(p))
                 continue;
@@ -286,9 +364,9 @@ void CrossoverEditor::onIndexChosen(QComboBox *combo, int index)
                 partnerCurve->Recalculate();
             }
             emit sig_partnerCurveChanged(p);
-            setComboField(m_editor, field, p, index);
+            setComboField(field, p, index);
         }
-        setComboField(m_editor, field, c, index);
+        setComboField(field, c, index);
         return;
     }
 }

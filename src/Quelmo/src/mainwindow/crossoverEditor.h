@@ -4,24 +4,22 @@
 
 #include <QList>
 #include <QObject>
-#include <QPair>
 
 class QComboBox;
 class QFont;
+class QLabel;
+class QWidget;
 class CurveEq;
+class EqChannels;
 class InputSpinBox;
 class DeviceEditor;
 struct output;
 
-namespace Ui {
-class MainWindow;
-}
-
 // The high-pass and low-pass filters of the selected channel: a frequency
-// box, a filter-type combo and a slope combo for each. Edits go to the
-// channel's curve, its record and the device, and move linked
-// partners by the same difference. The high-pass box stays at or below the
-// low-pass box.
+// box, a filter-type combo and a slope combo for each, in the section
+// "HightAndLowPassesWidget" it builds. Edits go to the channel's curve, its
+// record and the device, and move linked partners by the same difference.
+// The high-pass box stays at or below the low-pass box.
 class CrossoverEditor : public QObject
 {
     Q_OBJECT
@@ -31,9 +29,15 @@ public:
     static constexpr int HighPassPoint = Records::OutputBands;
     static constexpr int LowPassPoint = Records::OutputBands + 1;
 
-    // curves and linkPairs are the window's; they outlive the editor.
-    CrossoverEditor(Ui::MainWindow *ui, DeviceEditor *editor, const QList<CurveEq *> &curves,
-                    const QList<QPair<int, int>> &linkPairs, const QFont &textFont, QObject *parent);
+    // channels gives each channel's curve and linked partners; it outlives
+    // the editor. The combos take textFont, the frequency boxes titleFont.
+    CrossoverEditor(DeviceEditor *editor, EqChannels *channels, const QFont &textFont, const QFont &titleFont,
+                    QWidget *parent);
+
+    // The section's root, for the window's layout.
+    QWidget *widget() const { return m_widget; }
+    InputSpinBox *highPassBox() const { return m_highPassBox; }
+    InputSpinBox *lowPassBox() const { return m_lowPassBox; }
 
     // Opens both frequency boxes to the full range.
     void openLimits();
@@ -53,8 +57,12 @@ signals:
 
 private:
     enum Filter { HighPass, LowPass };
+    struct ComboField;
 
+    void build(QWidget *parent);
     void fill(const QFont &textFont);
+    QList<ComboField> comboFields() const;
+    void setComboField(const ComboField &field, int channel, int index);
     void applyCoupling();
     void onFrequencyEdited(Filter filter, int value);
     void onIndexChosen(QComboBox *combo, int index);
@@ -64,8 +72,18 @@ private:
     const output *outputRecord(int channel) const;
     CurveEq *curve(int channel) const;
 
-    Ui::MainWindow *m_ui;
     DeviceEditor *m_editor;
-    const QList<CurveEq *> &m_curves;
-    const QList<QPair<int, int>> &m_linkPairs;
+    EqChannels *m_channels;
+    QWidget *m_widget = nullptr;
+    QLabel *m_highLabel = nullptr;
+    QLabel *m_lowLabel = nullptr;
+    QLabel *m_frequencyLabel = nullptr;
+    QLabel *m_typeLabel = nullptr;
+    QLabel *m_slopeLabel = nullptr;
+    InputSpinBox *m_highPassBox = nullptr;
+    InputSpinBox *m_lowPassBox = nullptr;
+    QComboBox *m_highTypeCombo = nullptr;
+    QComboBox *m_lowTypeCombo = nullptr;
+    QComboBox *m_highSlopeCombo = nullptr;
+    QComboBox *m_lowSlopeCombo = nullptr;
 };

@@ -2,7 +2,9 @@
 
 #include "deviceEditor.h"
 #include "globaltables.h"
+#include "linkPartners.h"
 #include "lookHelpers.h"
+#include "speakerTypes.h"
 
 #include <QPushButton>
 
@@ -21,13 +23,12 @@ QString withoutSide(QString name)
 }
 
 JointTuning::JointTuning(QPushButton *jointButton, DeviceEditor *editor, std::function<int()> askCopyDirection,
-                         const QMap<int, int> &channelTypes, QList<QPair<int, int>> &linkPairs, QObject *parent)
+                         const SpeakerTypes *speakerTypes, QObject *parent)
     : QObject(parent)
     , m_jointButton(jointButton)
     , m_editor(editor)
     , m_askCopyDirection(std::move(askCopyDirection))
-    , m_channelTypes(channelTypes)
-    , m_linkPairs(linkPairs)
+    , m_speakerTypes(speakerTypes)
 {
     connect(m_jointButton, &QPushButton::pressed, this, &JointTuning::onJointButtonPressed);
 }
@@ -48,11 +49,16 @@ QList<QPair<int, int>> JointTuning::linkPairsOf(const QMap<int, int> &channelTyp
     return pairs;
 }
 
+QList<int> JointTuning::partners(int channel) const
+{
+    return distinctPartners(m_linkPairs, channel);
+}
+
 void JointTuning::onJointButtonPressed()
 {
     if (m_copyDirection == -1) {
         m_copyDirection = m_askCopyDirection();
-        m_linkPairs = linkPairsOf(m_channelTypes);
+        m_linkPairs = linkPairsOf(m_speakerTypes->channelTypes());
     } else {
         m_copyDirection = -1;
         emit sig_switchedOff();

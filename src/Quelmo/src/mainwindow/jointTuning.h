@@ -9,22 +9,29 @@
 
 class DeviceEditor;
 class QPushButton;
+class SpeakerTypes;
 
 // Joint tuning of left and right speakers, switched by the title bar's link
 // button: on, it pairs every left speaker channel with the channels of the
 // same speaker on the other side and copies crossover and EQ from the side
-// the user picks; off, it forgets the pairs. The channel edit handlers then
-// mirror edits through the pairs.
+// the user picks; off, it forgets the pairs. It holds the pairs; the channel
+// edit handlers mirror edits to each channel's partners.
 class JointTuning : public QObject
 {
     Q_OBJECT
 
 public:
     // askCopyDirection asks the user which side is the reference: 0 left to
-    // right, 1 right to left, -1 none. channelTypes and linkPairs are the
-    // window's; linkPairs is written here.
+    // right, 1 right to left, -1 none. The pairs follow the types of
+    // speakerTypes as they are when joint tuning goes on.
     JointTuning(QPushButton *jointButton, DeviceEditor *editor, std::function<int()> askCopyDirection,
-                const QMap<int, int> &channelTypes, QList<QPair<int, int>> &linkPairs, QObject *parent);
+                const SpeakerTypes *speakerTypes, QObject *parent);
+
+    // The linked (channel, partner) pairs; empty while joint tuning is off.
+    const QList<QPair<int, int>> &pairs() const { return m_linkPairs; }
+    QList<QPair<int, int>> &pairs() { return m_linkPairs; }
+    // The channels that follow an edit of `channel`, each once.
+    QList<int> partners(int channel) const;
 
     // The link button's press: asks and copies, or switches joint tuning off.
     void onJointButtonPressed();
@@ -46,6 +53,6 @@ private:
     DeviceEditor *m_editor;
     std::function<int()> m_askCopyDirection;
     int m_copyDirection = -1;
-    const QMap<int, int> &m_channelTypes;
-    QList<QPair<int, int>> &m_linkPairs;
+    const SpeakerTypes *m_speakerTypes;
+    QList<QPair<int, int>> m_linkPairs;
 };

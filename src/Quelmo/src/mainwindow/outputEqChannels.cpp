@@ -4,10 +4,10 @@
 #include "curveeq.h"
 #include "deviceEditor.h"
 #include "globaltables.h"
-#include "linkPartners.h"
+#include "jointTuning.h"
 
-OutputEqChannels::OutputEqChannels(DeviceEditor *editor, const QList<QPair<int, int>> &linkPairs, QObject *parent)
-    : EqChannels(parent), m_editor(editor), m_linkPairs(linkPairs)
+OutputEqChannels::OutputEqChannels(DeviceEditor *editor, const JointTuning *jointTuning, QObject *parent)
+    : EqChannels(parent), m_editor(editor), m_jointTuning(jointTuning)
 {
     for (int c = 0; c < Records::OutputChannels; ++c)
         m_curves.append(new CurveEq);
@@ -53,7 +53,7 @@ bool OutputEqChannels::setBand(int channel, int band, const EqBand &value)
 
 QList<int> OutputEqChannels::partners(int channel) const
 {
-    return distinctPartners(m_linkPairs, channel);
+    return m_jointTuning->partners(channel);
 }
 
 bool OutputEqChannels::isUnknown(int channel) const

@@ -3,9 +3,9 @@
 #include "eqChannels.h"
 
 #include <QList>
-#include <QPair>
 
 class DeviceEditor;
+class JointTuning;
 
 // The main window's output channels for the EQ band panel and the response
 // plot: the shown channel is the selected one, bands are its 31 EQ bands,
@@ -18,8 +18,8 @@ class OutputEqChannels : public EqChannels
     Q_OBJECT
 
 public:
-    // The pairs are the window's own, read as they are at each call.
-    OutputEqChannels(DeviceEditor *editor, const QList<QPair<int, int>> &linkPairs, QObject *parent = nullptr);
+    // Edits follow the joint tuning's pairs as they are at each edit.
+    OutputEqChannels(DeviceEditor *editor, const JointTuning *jointTuning, QObject *parent = nullptr);
     ~OutputEqChannels() override;
 
     // Entry c is channel c's curve.
@@ -37,5 +37,5 @@ private:
 
     DeviceEditor *m_editor;
     QList<CurveEq *> m_curves;
-    const QList<QPair<int, int>> &m_linkPairs;
+    const JointTuning *m_jointTuning;
 };

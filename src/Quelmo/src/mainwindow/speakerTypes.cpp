@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QWidget>
 
 
 namespace {
@@ -32,17 +33,19 @@ QString typeName(int type)
 
 }
 
-SpeakerTypes::SpeakerTypes(QWidget *window, DeviceEditor *editor, QMap<int, int> &channelTypes, CarPicture *car)
-    : QObject(window), m_editor(editor), m_channelTypes(channelTypes), m_car(car)
+SpeakerTypes::SpeakerTypes(DeviceEditor *editor, CarPicture *car, QObject *parent)
+    : QObject(parent), m_editor(editor), m_car(car)
 {
-    buildMenu(window);
+    for (int c = 0; c < Records::OutputChannels; ++c)
+        m_channelTypes[c] = -1;
+    buildMenu();
     m_editor->followSettings(DeviceEditor::Settings::SpeakerTypes, this, [this] { showTypes(); });
     connect(m_editor, &DeviceEditor::outputReplaced, this, &SpeakerTypes::showDelay);
 }
 
-void SpeakerTypes::buildMenu(QWidget *window)
+void SpeakerTypes::buildMenu()
 {
-    m_speakerMenu = new QMenu(window);
+    m_speakerMenu = new QMenu(m_car->widget()->window());
 
     auto *undefined = new QAction(typeName(0), m_speakerMenu);
     undefined->setObjectName(QStringLiteral("actionUndefined"));

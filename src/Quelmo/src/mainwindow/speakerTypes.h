@@ -8,7 +8,6 @@
 
 class QAction;
 class QMenu;
-class QWidget;
 class CarPicture;
 class ChTypeButton;
 class DeviceEditor;
@@ -18,14 +17,18 @@ struct output;
 // The speaker type of each output channel: the type menu shared by the ten
 // type buttons, the type's place on the car picture, and the crossover and
 // mix presets a chosen type brings. The device keeps the types as one
-// setting of all channels.
+// setting of all channels. The map of each channel's type is held here.
 class SpeakerTypes : public QObject
 {
     Q_OBJECT
 
 public:
-    // channelTypes: the window's map of channel 0..9 to type, kept here.
-    SpeakerTypes(QWidget *window, DeviceEditor *editor, QMap<int, int> &channelTypes, CarPicture *car);
+    // The menu sits in the car picture's window.
+    SpeakerTypes(DeviceEditor *editor, CarPicture *car, QObject *parent);
+
+    // Channel 0..9 to its type: -1 until a type is set, then 0..28.
+    QMap<int, int> &channelTypes() { return m_channelTypes; }
+    const QMap<int, int> &channelTypes() const { return m_channelTypes; }
 
     QMenu *menu() const { return m_speakerMenu; }
     // Entry t - 1 is the action of type t = 1..28.
@@ -52,7 +55,7 @@ signals:
     void sig_channelChosen(int channel);
 
 private:
-    void buildMenu(QWidget *window);
+    void buildMenu();
     void onTypeButtonPressed(int channel);
     void chooseType(int type);
     void applyPresets(uint8_t channel, int type, int currentIndex);
@@ -64,7 +67,7 @@ private:
     void showDelay(int channel);
 
     DeviceEditor *m_editor;
-    QMap<int, int> &m_channelTypes;
+    QMap<int, int> m_channelTypes;
     CarPicture *m_car;
     QMenu *m_speakerMenu = nullptr;
     QList<QAction *> m_typeActions;
