@@ -14,18 +14,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
 #include <type_traits>
 
 using FormParts::named;
-using FormParts::pointFont;
 
 namespace Ui {
 

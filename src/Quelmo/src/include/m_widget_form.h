@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QList>
-
-class QButtonGroup;
 class QComboBox;
 class QCustomPlot;
 class QGridLayout;
@@ -14,7 +11,6 @@ class QRadioButton;
 class QSlider;
 class QVBoxLayout;
 class QWidget;
-
 
 class CustomComboBox;
 class InputSpinBox;
