@@ -95,6 +95,12 @@ check_edits() {
   screenshot edits
 }
 
+# A write the tool has sent but whose answer it has not read yet is told, at
+# an unplug, as a change that may not have reached the device: the edits'
+# last write, and the lock state the window writes back behind a read-all.
+# The replugs that are not meant to race with one start after it.
+settle() { sleep 1; }
+
 # replug_and_wait: one unplug/replug; the first frame and a whole read-all
 # after the replug must follow by themselves.
 replug_and_wait() {
@@ -106,6 +112,7 @@ replug_and_wait() {
   wait_read_all "$from" 60 || return 1
   first=$(frames_after "$from" | head -1 | cut -d' ' -f1)
   FIRST_FRAME_MS+=("$(ms_between "$PLUGGED_NS" "$first")")
+  settle
 }
 
 # An unplug while the outputs are being read, then a replug.
@@ -123,6 +130,7 @@ output_read_after() { reads_after "$1" | grep -q '^b4 3 '; }
 check_replugs() {
   local before=$(connected_count) i
   FIRST_FRAME_MS=()
+  settle
   for i in 1 2 3 4 5; do
     if [ "$i" -eq 3 ]; then
       check "replug $i (in the middle of a read-all) reconnects by itself" replug_mid_read_all
