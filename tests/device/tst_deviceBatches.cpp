@@ -8,6 +8,7 @@
 #include "protocol.h"
 
 #include <QSettings>
+#include <QThread>
 
 using DeviceFrames::bytes;
 using DeviceFrames::frame;
@@ -79,6 +80,24 @@ private slots:
         QCOMPARE(end.message, QString());
         QCOMPARE(progress.last().at(0).toInt(), 21);
         QCOMPARE(LinkFixture::requestFrames(), readAllFrames());
+    }
+
+    // A modal progress dialog runs the event loop in its progress handler;
+    // the progress of an edit answered right behind the batch's last frame
+    // then comes in while the batch is ending, and still ends it once.
+    void endsOnceWhileItsProgressRunsTheEventLoop()
+    {
+        QSignalSpy ended(m_editor.get(), &DeviceEditor::sig_BatchEnded);
+        connect(m_editor.get(), &DeviceEditor::sig_BatchProgress, this, [] {
+            QThread::msleep(30);
+            QCoreApplication::processEvents();
+        });
+        m_editor->readAll();
+        QVERIFY(m_editor->setMainVolume(70));
+        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY(LinkFixture::drain(*m_model));
+        QTest::qWait(300);
+        QCOMPARE(ended.count(), 1);
     }
 
     // Mute, the ten whole records, the mute restored; a replaced write of a

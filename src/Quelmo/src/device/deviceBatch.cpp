@@ -122,6 +122,10 @@ void DeviceBatch::fail(Failure reason)
 
 void DeviceBatch::end(Failure reason)
 {
+    // A progress handler that runs the event loop (a modal progress dialog's)
+    // can take the next progress, and end the batch, before follow() returns.
+    if (m_ended)
+        return;
     m_ended = true;
     m_failure = reason;
     disconnect(m_model, nullptr, this, nullptr);
