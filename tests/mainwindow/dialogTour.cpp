@@ -138,10 +138,7 @@ bool waitUntil(const std::function<bool()> &done, int ms)
 
 int main(int argc, char *argv[])
 {
-    skipUnusedOpenGl();
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    prepareApplication();
     QApplication app(argc, argv);
     app.installEventFilter(new ScreenConstrainFilter(&app));
     applyLookAndLocale(app);

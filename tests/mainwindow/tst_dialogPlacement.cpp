@@ -213,10 +213,7 @@ private:
 
 int main(int argc, char *argv[])
 {
-    skipUnusedOpenGl();
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    prepareApplication();
     QApplication app(argc, argv);
     app.installEventFilter(new ScreenConstrainFilter(&app));
     TestDialogPlacement test;
