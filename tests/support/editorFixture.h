@@ -34,7 +34,7 @@ protected:
         return end;
     }
 
-private slots:
+protected slots:
     void initTestCase() { QuelmoTest::installWarningGuard(); }
 
     void init()

@@ -6,8 +6,7 @@
 #include "audio_source_volume_dialog.h"
 #include "custom_audio_source_dialog.h"
 #include "default_audio_source_dialog.h"
-#include "deviceEditor.h"
-#include "linkFixture.h"
+#include "editorFixture.h"
 #include "rem_delay_dialog.h"
 #include "reset_dialog.h"
 #include "warningguard.h"
@@ -65,27 +64,17 @@ using DialogFactory = std::function<QDialog *(DeviceEditor *)>;
 
 Q_DECLARE_METATYPE(DialogFactory)
 
-class TestSystemDialogs : public QObject
+class TestSystemDialogs : public EditorFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QuelmoTest::installWarningGuard(); }
-
+    // The dialogs start from the factory's system settings.
     void init()
     {
-        simhid::reset();
-        m_model = LinkFixture::connectedModel();
-        QVERIFY(m_model);
-        m_editor = std::make_unique<DeviceEditor>(m_model.get());
-        *m_model->m_system = Records::factorySystem();
-    }
-
-    void cleanup()
-    {
-        m_editor.reset();
-        m_model.reset();
-        QCOMPARE(simhid::misuses(), QStringList());
+        EditorFixture::init();
+        if (!QTest::currentTestFailed())
+            *m_model->m_system = Records::factorySystem();
     }
 
     // Each dialog shows the record, clamped where a control cannot hold the
@@ -436,8 +425,6 @@ private:
         return states.join(',');
     }
 
-    std::unique_ptr<MessageModel> m_model;
-    std::unique_ptr<DeviceEditor> m_editor;
     QFont m_font = QFont(QStringLiteral("Microsoft YaHei"), 16);
 };
 
